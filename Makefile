@@ -1,0 +1,50 @@
+# The two commands of the README: `make test` and `make demo`.
+JOBS ?= $(shell nproc)
+GENERATOR := -G Ninja
+TEST_DIR := build/test
+RELEASE_DIR := build/release
+TSAN_DIR := build/tsan
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+
+export CLICOLOR_FORCE := 0
+
+.PHONY: setup test demo tsan fuzz bench format clean
+
+setup:
+	@bash scripts/setup
+
+test: setup
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+demo: setup
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	bash scripts/build-content $(RELEASE_DIR)
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
+
+tsan: setup
+	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	bash scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+bench: setup
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	for b in $(RELEASE_DIR)/bench/bench_*; do $$b; done
+
+format:
+	find src apps tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

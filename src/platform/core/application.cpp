@@ -1,0 +1,82 @@
+#include "platform/core/application.h"
+
+#include <mutex>
+#include <thread>
+
+namespace engine {
+namespace {
+
+struct AppState {
+  std::string persistent = "/tmp/torvik-data";
+  std::string dataPath;
+  std::string builtin;
+  std::string identifier = "der.aradurereri.torvik";
+  std::string absoluteUrl;
+  RuntimePlatform platform = RuntimePlatform::Android;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool quit = false;
+  std::vector<std::string> opened;
+  int width = 1280, height = 720, sleep = Screen::SystemSetting;
+};
+
+// Reachability is read from worker threads by download code, so it is guarded.
+std::mutex& stateMutex() {
+  static std::mutex m;
+  return m;
+}
+
+AppState& state() {
+  static AppState s;
+  return s;
+}
+
+}  // namespace
+
+const std::string& Application::persistentDataPath() { return state().persistent; }
+void Application::setPersistentDataPath(std::string p) { state().persistent = std::move(p); }
+const std::string& Application::dataPath() { return state().dataPath; }
+void Application::setDataPath(std::string p) { state().dataPath = std::move(p); }
+const std::string& Application::builtinResourcesPath() { return state().builtin; }
+void Application::setBuiltinResourcesPath(std::string p) { state().builtin = std::move(p); }
+RuntimePlatform Application::platform() { return state().platform; }
+void Application::setPlatform(RuntimePlatform p) { state().platform = p; }
+std::string Application::version() { return "2019.4.40"; }
+std::string Application::identifier() { return state().identifier; }
+void Application::setIdentifier(std::string id) { state().identifier = std::move(id); }
+
+NetworkReachability Application::internetReachability() {
+  std::lock_guard lock(stateMutex());
+  return state().reachability;
+}
+void Application::setInternetReachability(NetworkReachability r) {
+  std::lock_guard lock(stateMutex());
+  state().reachability = r;
+}
+
+int Application::processorCount() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void Application::Quit() { state().quit = true; }
+bool Application::quitRequested() { return state().quit; }
+void Application::OpenURL(const std::string& url) { state().opened.push_back(url); }
+const std::vector<std::string>& Application::openedUrls() { return state().opened; }
+const std::string& Application::absoluteURL() { return state().absoluteUrl; }
+void Application::setAbsoluteURL(std::string url) { state().absoluteUrl = std::move(url); }
+
+void Application::Reset() {
+  std::lock_guard lock(stateMutex());
+  state() = AppState{};
+}
+
+int Screen::width() { return state().width; }
+int Screen::height() { return state().height; }
+void Screen::setResolution(int w, int h) {
+  state().width = w;
+  state().height = h;
+}
+int Screen::sleepTimeout() { return state().sleep; }
+void Screen::setSleepTimeout(int v) { state().sleep = v; }
+
+}  // namespace engine

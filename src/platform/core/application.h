@@ -1,0 +1,56 @@
+#pragma once
+// Application services: folders, platform identity, reachability, screen, quit and open-address.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class RuntimePlatform { Android, LinuxPlayer, OtherPlatform };
+
+class Application {
+ public:
+  static const std::string& persistentDataPath();
+  static void setPersistentDataPath(std::string path);
+  // The package file on the device (an Android-style zip archive).
+  static const std::string& dataPath();
+  static void setDataPath(std::string path);
+  // Folder of the built-in resources archive.
+  static const std::string& builtinResourcesPath();
+  static void setBuiltinResourcesPath(std::string path);
+
+  static RuntimePlatform platform();
+  static void setPlatform(RuntimePlatform p);
+  static std::string version();  // engine version, "major.minor.patch"
+  static std::string identifier();
+  static void setIdentifier(std::string id);
+
+  static NetworkReachability internetReachability();
+  static void setInternetReachability(NetworkReachability r);
+
+  static int processorCount();
+
+  // Recorded requests; the headless host acts on quit.
+  static void Quit();
+  static bool quitRequested();
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& openedUrls();
+
+  static const std::string& absoluteURL();  // launch deep link
+  static void setAbsoluteURL(std::string url);
+
+  static void Reset();  // tests
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static void setResolution(int width, int height);
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+  static int sleepTimeout();
+  static void setSleepTimeout(int value);
+};
+
+}  // namespace engine
