@@ -1,0 +1,301 @@
+#include "assets/full_manifest.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "core/logger.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+
+namespace TorvikHot::AssetsRes {
+
+// The asset index: entries in one block, looked up by key without regard to case. Entries handed
+// out share ownership of the block, so they outlive a rebuild.
+struct FullManifest::Index {
+  std::vector<AB::ABIndexer> entries;
+  std::unordered_map<std::string_view, std::size_t, IgnoreCaseHash, IgnoreCaseEqual> byName;
+};
+
+void FullManifest::ReadFrom(std::istream& reader) {
+  std::string text{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  Parse(text);
+}
+
+void FullManifest::ReadFromString2(std::string_view text) {
+  if (Logger::Available()) {
+    std::size_t pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    Logger::Log("ReadFromString2   lins:" + std::to_string(pieces));
+    Logger::Log("ReadFromString2   content:" + std::string(text));
+  }
+  Parse(text);
+}
+
+std::shared_ptr<FullManifest> FullManifest::ReadFromString(std::string_view text) {
+  auto manifest = std::make_shared<FullManifest>();
+  manifest->ReadFromString2(text);
+  return manifest;
+}
+
+void FullManifest::ReadFrom(const std::string& path) {
+  auto text = ReadWholeFile(path);
+  if (!text) {
+    Logger::LogWarning("MyManifest does not exist: " + path);
+    return;
+  }
+  Parse(*text);
+}
+
+std::shared_ptr<FullManifest> FullManifest::Read(const std::string& path) {
+  std::optional<std::string> text;
+  auto manifest = std::make_shared<FullManifest>();
+  try {
+    text = ReadWholeFile(path);
+    if (text) manifest->Parse(*text);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(engine::Format("Exception caught reading file {0} as FullManifest", path) + "\n" + e.what());
+    throw;
+  }
+  if (!text) {
+    Logger::LogWarning("Cannot find file: " + path);
+    return nullptr;
+  }
+  return manifest;
+}
+
+void FullManifest::Parse(std::string_view text) {
+  FullManifest read;
+  text = SkipByteOrderMark(text);
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (line.starts_with("I:")) {
+      read.imageString_.emplace(line);
+      continue;
+    }
+    ABPtr ab;
+    try {
+      ab = AB::Parse(line);
+    } catch (const CatalogueFormatError& e) {
+      throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
+    }
+    if (!ab) continue;
+    if (std::string unsafe = ab->FindUnsafeName(); !unsafe.empty()) {
+      engine::Debug::LogError(engine::Format("Refused catalogue line {0}: {1}", lineNumber, unsafe));
+      continue;
+    }
+    if (ab->prefix) read.simplified_ = true;
+    read.Store(std::move(ab));
+  }
+  // Only a complete read replaces what this catalogue held.
+  imageString_ = std::move(read.imageString_);
+  abs_ = std::move(read.abs_);
+  positions_ = std::move(read.positions_);
+  simplified_ = read.simplified_;
+  assetsMap_.reset();
+}
+
+void FullManifest::Store(ABPtr ab) {
+  std::string key = ToLowerAscii(ab->bundle);
+  auto [place, added] = positions_.try_emplace(std::move(key), abs_.size());
+  if (added) {
+    abs_.push_back(std::move(ab));
+  } else {
+    abs_[place->second] = std::move(ab);
+  }
+}
+
+void FullManifest::WriteTo(std::ostream& writer) const {
+  std::string text = ToText();
+  writer.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string FullManifest::ToText() const {
+  std::vector<const AB*> sorted;
+  sorted.reserve(abs_.size());
+  std::size_t bytes = 0;
+  for (const auto& ab : abs_) {
+    sorted.push_back(ab.get());
+    bytes += 64 + ab->bundle.size() * 2;
+    for (const auto& asset : ab->assets) bytes += asset.size() + 1;
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  std::string out;
+  out.reserve(bytes + (imageString_ ? imageString_->size() + 1 : 0));
+  for (const AB* ab : sorted) {
+    ab->AppendTo(out);
+    out += '\n';
+  }
+  if (imageString_) {
+    out += *imageString_;
+    out += '\n';
+  }
+  return out;
+}
+
+bool FullManifest::WriteTo(const std::string& path) const {
+  std::string error;
+  if (ReplaceFile(path, ToText(), &error)) return true;
+  Logger::LogError("Cannot write catalogue " + path + ": " + error);
+  return false;
+}
+
+void FullManifest::BuildIndex() {
+  auto index = std::make_shared<Index>();
+  std::size_t total = 0;
+  for (const auto& ab : abs_) total += ab->assets.size();
+  index->entries.reserve(total);
+  index->byName.reserve(total);
+  for (const auto& ab : abs_) {
+    for (const auto& asset : ab->assets) {
+      index->entries.emplace_back(asset, ab);
+      const AB::ABIndexer& entry = index->entries.back();
+      auto [place, added] = index->byName.try_emplace(entry.name, index->entries.size() - 1);
+      if (!added) {
+        Logger::LogError("FullManifest has dup " + entry.name + ". The bundles: " +
+                         index->entries[place->second].ab->bundle + " and " + ab->bundle);
+      }
+    }
+  }
+  assetsMap_ = std::move(index);
+}
+
+std::shared_ptr<const AB::ABIndexer> FullManifest::GetABIndexer(std::string_view asset) {
+  if (asset.empty()) return nullptr;
+  if (!assetsMap_) BuildIndex();
+  auto found = assetsMap_->byName.find(asset);
+  if (found == assetsMap_->byName.end()) return nullptr;
+  return std::shared_ptr<const AB::ABIndexer>(assetsMap_, &assetsMap_->entries[found->second]);
+}
+
+void FullManifest::AddAB(ABPtr ab) {
+  if (!ab) return;
+  ABPtr old = Get(ab->bundle);
+  if (old) {
+    std::vector<std::string> merged = ab->assets;
+    for (const auto& asset : old->assets)
+      if (std::find(ab->assets.begin(), ab->assets.end(), asset) == ab->assets.end()) merged.push_back(asset);
+    std::sort(merged.begin(), merged.end(), CultureLess{});
+    ab->assets = std::move(merged);
+  }
+  Store(std::move(ab));
+  assetsMap_.reset();
+}
+
+void FullManifest::InternalAddAB(ABPtr ab) {
+  if (!ab) return;
+  Store(std::move(ab));
+  assetsMap_.reset();
+}
+
+ABPtr FullManifest::Get(std::string_view bundle) const {
+  auto found = positions_.find(ToLowerAscii(bundle));
+  return found == positions_.end() ? nullptr : abs_[found->second];
+}
+
+std::optional<std::string> FullManifest::GetHash(std::string_view bundle) const {
+  ABPtr ab = Get(bundle);
+  return ab ? ab->hash : std::nullopt;
+}
+
+void FullManifest::Remove(std::string_view bundle) {
+  auto found = positions_.find(ToLowerAscii(bundle));
+  if (found == positions_.end()) return;
+  std::size_t at = found->second;
+  positions_.erase(found);
+  abs_.erase(abs_.begin() + static_cast<std::ptrdiff_t>(at));
+  for (auto& [name, place] : positions_)
+    if (place > at) --place;
+  assetsMap_.reset();
+}
+
+bool FullManifest::IsCached(const MyManifest::Item& item) const {
+  ABPtr ab = Get(item.bundle);
+  return ab && ab->hash == item.hash;
+}
+
+bool FullManifest::IsCached(const AB& other) const {
+  ABPtr ab = Get(other.bundle);
+  return ab && ab->hash == other.hash && ab->isInLocalPath == other.isInLocalPath;
+}
+
+bool FullManifest::MatchTo(const MyManifest& sso) const {
+  if (abs_.size() != sso.bundleHashMap.size()) return false;
+  for (const auto& ab : abs_) {
+    const MyManifest::Item* item = sso.GetItem(ab->bundle);
+    if (!item || item->hash != ab->hash) return false;
+  }
+  return true;
+}
+
+void FullManifest::Validate(const std::string& localFolder) {
+  if (abs_.empty()) return;
+  if (!simplified_) Simplify();
+  std::vector<ABPtr> kept;
+  kept.reserve(abs_.size());
+  for (const auto& ab : abs_) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(localFolder) / ab->bundle, ec)) kept.push_back(ab);
+  }
+  if (kept.size() == abs_.size()) return;
+  abs_.clear();
+  positions_.clear();
+  for (auto& ab : kept) Store(std::move(ab));
+  assetsMap_.reset();
+}
+
+void FullManifest::Simplify() {
+  if (simplified_) return;
+  Logger::Log("Simplified manifest");
+  for (const auto& ab : abs_) ab->Simplify();
+  simplified_ = true;
+  assetsMap_.reset();  // entries hold the asset texts from before factoring
+}
+
+std::shared_ptr<FullManifest> FullManifest::Copy() const {
+  auto copy = std::make_shared<FullManifest>();
+  copy->imageString_ = imageString_;
+  copy->simplified_ = simplified_;
+  for (const auto& ab : abs_) copy->InternalAddAB(ab->Copy());
+  return copy;
+}
+
+bool FullManifest::RefrshSave(const FullManifest& newManifest, const std::string& manifestPath) {
+  std::vector<ABPtr> sorted = abs_;
+  std::sort(sorted.begin(), sorted.end(), [](const ABPtr& a, const ABPtr& b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  for (const auto& local : sorted) {
+    ABPtr fresh = newManifest.Get(local->bundle);
+    if (fresh && fresh->hash == local->hash) {
+      local->prefix = fresh->prefix;
+      local->postfix = fresh->postfix;
+      local->priority = fresh->priority;
+      local->assets = fresh->assets;
+      local->dependencies = fresh->dependencies;
+      local->size = fresh->size;
+    } else {
+      Remove(local->bundle);
+    }
+  }
+  assetsMap_.reset();
+  imageString_ = newManifest.imageString_;
+  return WriteTo(manifestPath);
+}
+
+std::optional<std::vector<TexInfo>> FullManifest::GetTexInfos() const {
+  if (!imageString_) return std::nullopt;
+  std::string_view entries = std::string_view(*imageString_).substr(2);
+  // An image line without entries (as SetTexInfos writes an empty list) lists no images.
+  if (TrimWhiteSpace(entries).empty()) return std::vector<TexInfo>{};
+  return TexInfo::Parse(entries);
+}
+
+void FullManifest::SetTexInfos(const std::vector<TexInfo>& images) { imageString_ = "I:" + TexInfo::ToString(images); }
+
+}  // namespace TorvikHot::AssetsRes
