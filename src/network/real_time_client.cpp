@@ -1,0 +1,357 @@
+#include "network/real_time_client.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "core/logger.h"
+#include "network/rtc_inflate.h"
+#include "network/rtc_utility.h"
+#include "platform/net/tcp_socket.h"
+
+struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
+  RealTimeClient* owner = nullptr;
+  std::shared_ptr<engine::Resolver> resolver;
+
+  // Set on the caller's thread (SetUrl, Connect).
+  std::string url;
+  int port = DefaultPort;
+
+  std::atomic<ConnectState> state{ConnectState::disconnected};
+  std::atomic<bool> stopRecv{false};
+  std::atomic<int> sendTimeout{SendTimeOut};
+  std::atomic<std::size_t> recvBufferLength{ReceiveBufferSize};
+
+  // Guards everything below: the current socket, the lookup and the threads.
+  std::mutex mutex;
+  std::shared_ptr<engine::TcpSocket> socket;
+  std::optional<engine::IPAddress> ipAddress;
+  std::shared_ptr<engine::NameLookup> lookup;
+  std::uint64_t lookupGeneration = 0;
+  std::vector<std::thread> threads;
+  bool destroyed = false;
+
+  Event<ConnectionStateChangedEventHandler> stateEvent;
+  Event<DataReceivedEventHandler> dataEvent;
+
+  void SetState(ConnectState next) {
+    if (state.exchange(next) != next) stateEvent.Raise(owner, next);
+  }
+  // A state found by the receive loop; nothing more is reported once a disconnect asked it to stop.
+  void ReportFromReceiver(ConnectState next) {
+    if (!stopRecv.load()) SetState(next);
+  }
+
+  void StartLookup();
+  void OnDnsResolved(std::uint64_t generation, const engine::LookupResult& result);
+  void ConnectInternal();
+  void OnConnectCompleted(const std::shared_ptr<engine::TcpSocket>& sock, bool ok, const std::string& error);
+  void OnReceive(const std::shared_ptr<engine::TcpSocket>& sock);
+  void Disconnect();
+};
+
+namespace {
+
+bool ReceiveExact(engine::TcpSocket& sock, std::uint8_t* into, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    std::size_t n = sock.Receive(into + got, count - got);
+    if (n == 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+// Readable with nothing to read means the peer (or our own shutdown) closed the stream.
+bool IsSocketConnected(engine::TcpSocket& sock) {
+  sock.WaitReadable();
+  if (sock.Available() == 0) return false;
+  return sock.Connected();
+}
+
+}  // namespace
+
+void RealTimeClient::Core::StartLookup() {
+  std::uint64_t generation;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (lookup || destroyed) return;
+    generation = ++lookupGeneration;
+  }
+  std::weak_ptr<Core> weak = weak_from_this();
+  try {
+    auto handle = resolver->Lookup(url, [weak, generation](const engine::LookupResult& result) {
+      if (auto core = weak.lock()) core->OnDnsResolved(generation, result);
+    });
+    std::lock_guard<std::mutex> lock(mutex);
+    // A literal host may have answered already, inside Lookup.
+    if (generation == lookupGeneration && !ipAddress && state.load() == ConnectState::disconnected &&
+        !socket)
+      lookup = handle;
+  } catch (const std::exception& e) {
+    Logger::LogException(e);
+  }
+}
+
+void RealTimeClient::Core::OnDnsResolved(std::uint64_t generation, const engine::LookupResult& result) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (generation != lookupGeneration || destroyed) return;  // abandoned by a disconnect
+    lookup.reset();
+    ++lookupGeneration;
+    if (!result.ok || result.addresses.empty()) {
+      Logger::LogException(engine::Format("RealTimeClient: name lookup of {0} failed: {1}", url,
+                                          result.ok ? std::string("no address") : result.error));
+      return;
+    }
+    ipAddress = result.addresses.front();
+  }
+  ConnectInternal();
+}
+
+void RealTimeClient::Core::ConnectInternal() {
+  engine::IPAddress address;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (destroyed || !ipAddress) return;
+    address = *ipAddress;
+  }
+  SetState(ConnectState::connecting);
+  std::shared_ptr<engine::TcpSocket> sock;
+  try {
+    sock = engine::TcpSocket::Create(address.family());
+  } catch (const engine::SocketError& e) {
+    Logger::LogException(e);
+    SetState(ConnectState::disconnected);
+    return;
+  }
+  sock->SetNoDelay(true);
+  sock->SetSendBufferSize(SendBufferSize);
+  sock->SetSendTimeout(sendTimeout.load());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (destroyed) return;
+    socket = sock;
+    engine::IPEndPoint endpoint{address, static_cast<std::uint16_t>(port)};
+    // The connect worker goes on as the connection's receive thread.
+    threads.emplace_back([self = shared_from_this(), sock, endpoint] {
+      std::string error;
+      bool ok = sock->Connect(endpoint, &error);
+      self->OnConnectCompleted(sock, ok, error);
+    });
+  }
+}
+
+void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpSocket>& sock, bool ok,
+                                              const std::string& error) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    ok = ok && socket == sock && sock->Connected();
+    if (ok) stopRecv.store(false);
+  }
+  if (!ok) {
+    if (!error.empty()) Logger::LogWarning(engine::Format("RealTimeClient: connect failed: {0}", error));
+    std::lock_guard<std::mutex> lock(mutex);
+    bool current = socket == sock;
+    if (current) socket.reset();
+    if (!current) return;  // a disconnect already took this attempt down
+  }
+  if (!ok) {
+    SetState(ConnectState::disconnected);
+    return;
+  }
+  SetState(ConnectState::connected);
+  OnReceive(sock);
+}
+
+void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
+  std::vector<std::uint8_t> recvBuffer(ReceiveBufferSize);
+  std::vector<std::uint8_t> scratch(8192);
+  std::uint8_t lengthBytes[IntLength];
+  auto setBuffer = [&](std::size_t size) {
+    recvBuffer = std::vector<std::uint8_t>(size);
+    recvBufferLength.store(size);
+  };
+  for (;;) {
+    if (stopRecv.load()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (socket != sock) {
+        ReportFromReceiver(ConnectState::connectFail);
+        return;
+      }
+    }
+    try {
+      if (!IsSocketConnected(*sock) || !ReceiveExact(*sock, recvBuffer.data(), IntLength)) {
+        ReportFromReceiver(ConnectState::connectFail);
+        return;
+      }
+      std::copy(recvBuffer.begin(), recvBuffer.begin() + IntLength, lengthBytes);
+      std::int32_t n = RTCUtility::ConvertBytesToInt(lengthBytes);
+      if (n == 0) {
+        ReportFromReceiver(ConnectState::connectFail);
+        return;
+      }
+      if (n < 0 || n > MAX_FRAME_SIZE) {
+        Logger::LogException(engine::Format("RealTimeClient: refused frame length {0}", n));
+        sock->Shutdown();
+        ReportFromReceiver(ConnectState::connectFail);
+        return;
+      }
+      auto length = static_cast<std::size_t>(n);
+      if (length > recvBuffer.size()) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
+      if (!ReceiveExact(*sock, recvBuffer.data(), length)) {
+        ReportFromReceiver(ConnectState::connectFail);
+        return;
+      }
+      if (length > 1 && !dataEvent.Empty()) {
+        std::vector<std::uint8_t> body;
+        if (recvBuffer[0] == 1)
+          body = rtc_detail::InflateGzip(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE, scratch);
+        else
+          body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
+        RTCUtility::Scramble(body.data(), body.size());
+        auto message = std::make_shared<RTCMessage>(std::move(body));
+        dataEvent.Raise(message);
+      }
+      if (recvBuffer.size() > 65536) setBuffer(ReceiveBufferSize);
+    } catch (const rtc_detail::InflateLimitError& e) {
+      Logger::LogException(e);
+      sock->Shutdown();
+      ReportFromReceiver(ConnectState::connectFail);
+      return;
+    } catch (const rtc_detail::InflateError& e) {
+      Logger::LogException(e);
+      ReportFromReceiver(ConnectState::connectUnknown);
+    } catch (const std::exception& e) {
+      Logger::LogException(e);
+      ReportFromReceiver(ConnectState::connectFail);
+    }
+  }
+}
+
+void RealTimeClient::Core::Disconnect() {
+  std::shared_ptr<engine::TcpSocket> sock;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (lookup) {
+      lookup->Abandon();
+      lookup.reset();
+    }
+    ++lookupGeneration;
+    sock = std::move(socket);
+    if (sock) stopRecv.store(true);
+  }
+  if (sock) {
+    // Shutting down a socket that never finished connecting fails harmlessly; the close still
+    // wakes any thread blocked on it.
+    sock->Close();
+  }
+  if (state.load() != ConnectState::disconnected) SetState(ConnectState::disconnected);
+}
+
+RealTimeClient::RealTimeClient(std::string_view address, std::shared_ptr<engine::Resolver> resolver)
+    : core_(std::make_shared<Core>()) {
+  core_->owner = this;
+  core_->resolver = resolver ? std::move(resolver) : engine::Resolver::System();
+  SetUrl(address);
+}
+
+RealTimeClient::~RealTimeClient() {
+  core_->stateEvent.Clear();
+  core_->dataEvent.Clear();
+  core_->Disconnect();
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->destroyed = true;
+    threads.swap(core_->threads);
+  }
+  for (auto& t : threads) {
+    if (t.get_id() == std::this_thread::get_id())
+      t.detach();  // dropped from inside one of its own handlers; the thread holds the core
+    else
+      t.join();
+  }
+}
+
+void RealTimeClient::SetUrl(std::string_view address) {
+  if (address.empty()) return;
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start <= address.size()) {
+    std::size_t colon = address.find(':', start);
+    if (colon == std::string_view::npos) colon = address.size();
+    if (colon > start) pieces.push_back(address.substr(start, colon - start));
+    start = colon + 1;
+  }
+  if (pieces.empty()) return;
+  core_->url = std::string(pieces[0]);
+  core_->port = DefaultPort;
+  if (pieces.size() > 1) {
+    std::int32_t value = 0;
+    std::string_view text = pieces[1];
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) core_->port = value;
+  }
+}
+
+void RealTimeClient::Connect() {
+  if (core_->url.empty()) throw std::invalid_argument("Value cannot be null. Parameter name: url");
+  ConnectState s = core_->state.load();
+  if (s == ConnectState::connecting || s == ConnectState::connected) return;
+  bool known;
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    if (core_->lookup) return;
+    known = core_->ipAddress.has_value();
+  }
+  if (known)
+    core_->ConnectInternal();
+  else
+    core_->StartLookup();
+}
+
+void RealTimeClient::SendRTCMessage(const std::shared_ptr<RTCMessage>& message) {
+  if (!message) return;
+  std::shared_ptr<engine::TcpSocket> sock;
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    sock = core_->socket;
+  }
+  if (!sock || core_->state.load() != ConnectState::connected) return;
+  const auto& content = message->Content();
+  if (content.size() > static_cast<std::size_t>(INT32_MAX)) {
+    Logger::LogError("RealTimeClient: message too large for one frame, dropped");
+    return;
+  }
+  auto header = RTCUtility::ConvertIntToBytes(static_cast<std::int32_t>(content.size()));
+  try {
+    sock->SendAll(header.data(), header.size());
+    sock->SendAll(content.data(), content.size());
+  } catch (const engine::SocketError& e) {
+    Logger::LogException(e);
+    core_->SetState(ConnectState::connectFail);
+  }
+}
+
+void RealTimeClient::Disconnect() { core_->Disconnect(); }
+
+const std::string& RealTimeClient::URL() const { return core_->url; }
+int RealTimeClient::Port() const { return core_->port; }
+ConnectState RealTimeClient::State() const { return core_->state.load(); }
+
+RealTimeClient::Event<RealTimeClient::ConnectionStateChangedEventHandler>& RealTimeClient::ConnectionStateChangedEvent() {
+  return core_->stateEvent;
+}
+RealTimeClient::Event<RealTimeClient::DataReceivedEventHandler>& RealTimeClient::DataReceivedEvent() {
+  return core_->dataEvent;
+}
+
+std::size_t RealTimeClient::ReceiveBufferLength() const { return core_->recvBufferLength.load(); }
+
+void RealTimeClient::SetSendTimeoutForNewSockets(int milliseconds) { core_->sendTimeout.store(milliseconds); }

@@ -1,0 +1,100 @@
+#pragma once
+// Client end of the game-server stream: length-prefixed frames over one TCP connection, a
+// receive thread that inflates and descrambles incoming bodies, and state reports.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "network/connect_state.h"
+#include "network/rtc_message.h"
+#include "platform/net/name_lookup.h"
+
+class RealTimeClient {
+ public:
+  static constexpr int DefaultPort = 8080;
+  static constexpr int SendBufferSize = 4096;
+  static constexpr int ReceiveBufferSize = 16384;
+  static constexpr int SendTimeOut = 15000;  // milliseconds
+  static constexpr int IntLength = 4;
+  // Largest frame (and inflated body) accepted from the server; a larger one ends the connection
+  // before anything of that size is allocated.
+  static constexpr std::int32_t MAX_FRAME_SIZE = 64 * 1024 * 1024;
+
+  using ConnectionStateChangedEventHandler = std::function<void(RealTimeClient* sender, ConnectState state)>;
+  using DataReceivedEventHandler = std::function<void(const std::shared_ptr<RTCMessage>& message)>;
+
+  // Handlers may be added and removed from any thread; they run without any client lock held.
+  template <class Handler>
+  class Event {
+   public:
+    std::uint64_t Add(Handler handler) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handlers_.emplace_back(++next_, std::move(handler));
+      return next_;
+    }
+    void Remove(std::uint64_t id) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+    }
+    void Clear() {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handlers_.clear();
+    }
+    bool Empty() const {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return handlers_.empty();
+    }
+    template <class... Args>
+    void Raise(Args&&... args) const {
+      std::vector<std::pair<std::uint64_t, Handler>> copy;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        copy = handlers_;
+      }
+      for (auto& h : copy) h.second(args...);
+    }
+
+   private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::uint64_t, Handler>> handlers_;
+    std::uint64_t next_ = 0;
+  };
+
+  // `resolver` answers the host lookups; the system's when null.
+  explicit RealTimeClient(std::string_view address, std::shared_ptr<engine::Resolver> resolver = nullptr);
+  // Disconnects and waits for the client's own threads (unless called on one of them).
+  ~RealTimeClient();
+  RealTimeClient(const RealTimeClient&) = delete;
+  RealTimeClient& operator=(const RealTimeClient&) = delete;
+
+  // "host:port"; an empty text changes nothing; a missing or non-numeric port is 8080.
+  void SetUrl(std::string_view address);
+  // Throws std::invalid_argument naming the url when the host is empty.
+  void Connect();
+  // Writes one frame; dropped unless connected. Socket errors are logged and report connectFail.
+  void SendRTCMessage(const std::shared_ptr<RTCMessage>& message);
+  void Disconnect();
+
+  const std::string& URL() const;
+  int Port() const;
+  ConnectState State() const;
+
+  Event<ConnectionStateChangedEventHandler>& ConnectionStateChangedEvent();
+  Event<DataReceivedEventHandler>& DataReceivedEvent();
+
+  // Current length of the receive buffer (it grows for large frames and falls back after them).
+  std::size_t ReceiveBufferLength() const;
+  // The send time-out set on new sockets; SendTimeOut unless changed (tests shorten it).
+  void SetSendTimeoutForNewSockets(int milliseconds);
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};

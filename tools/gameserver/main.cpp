@@ -1,0 +1,56 @@
+// torvik-gameserver: the local game server on loopback.
+//   torvik-gameserver [--host 127.0.0.1|::1] [--port N] [--echo] [--gzip] [--stall] [--seconds N]
+// Prints "listening <host> <port>", then reads commands from standard input, one a line:
+//   send TEXT | gzip TEXT | bad | close | echo on|off | quit
+// It stops by itself after --seconds (default 600) or at the end of its input.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "gameserver/game_server.h"
+#include "network/rtc_utility.h"
+
+int main(int argc, char** argv) {
+  gameserver::Options options;
+  options.lifetime = std::chrono::seconds(600);
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--host") options.host = next();
+    else if (arg == "--port") options.port = static_cast<std::uint16_t>(std::atoi(next().c_str()));
+    else if (arg == "--echo") options.echo = true;
+    else if (arg == "--gzip") options.echoCompressed = true;
+    else if (arg == "--stall") options.stall = true;
+    else if (arg == "--seconds") options.lifetime = std::chrono::seconds(std::atoi(next().c_str()));
+    else {
+      std::cerr << "unknown argument: " << arg << "\n";
+      return 2;
+    }
+  }
+  if (options.host != "127.0.0.1" && options.host != "::1") {
+    std::cerr << "only 127.0.0.1 or ::1\n";
+    return 2;
+  }
+  gameserver::GameServer server(options);
+  if (!server.Start()) return 1;
+  std::cout << "listening " << options.host << " " << server.port() << std::endl;
+  auto deadline = std::chrono::steady_clock::now() + options.lifetime;
+  std::string line;
+  while (std::chrono::steady_clock::now() < deadline && std::getline(std::cin, line)) {
+    auto space = line.find(' ');
+    std::string command = line.substr(0, space);
+    std::string text = space == std::string::npos ? "" : line.substr(space + 1);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    if (command == "send") server.SendFrame(bytes, false);
+    else if (command == "gzip") server.SendFrame(bytes, true);
+    else if (command == "bad") server.SendRaw({0, 0, 0, 9, 1, 'n', 'o', 't', 'g', 'z', 'i', 'p', '!'});
+    else if (command == "close") server.CloseClients();
+    else if (command == "echo") server.SetEcho(text == "on", options.echoCompressed);
+    else if (command == "quit") break;
+    else std::cerr << "unknown command: " << command << "\n";
+  }
+  server.Stop();
+  return 0;
+}
