@@ -1,5 +1,6 @@
 #include "network/http_request_builder.h"
 
+#include "platform/codec/percent_encoding.h"
 #include "platform/net/http_url.h"
 
 HttpRequestBuilder::HttpRequestBuilder(std::string serverUrl, std::string apiName)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/codec/percent_encoding.h"
 #include "platform/net/http_url.h"
 
 namespace {
