@@ -13,27 +13,16 @@
 #include "platform/prefs/player_prefs.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "prefs_persistent_folder.h"
 
 namespace {
 
 using engine::PlayerPrefs;
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public PersistentFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = engine::Application::persistentDataPath();
-    engine::Application::setPersistentDataPath(dir_.str());
-    PlayerPrefs::Unload();
-  }
-  void TearDown() override {
-    PlayerPrefs::Unload();
-    engine::Application::setPersistentDataPath(previous_);
-  }
   // What a new process would see.
   static void Restart() { PlayerPrefs::Unload(); }
-
-  testsupport::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(PlayerPrefsTest, ValuesSurviveARestartOnlyOnceSaved) {

@@ -9,30 +9,19 @@
 #include "platform/prefs/protected_store.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "prefs_persistent_folder.h"
 
 namespace {
 
 using engine::ProtectedStore;
 
-class ProtectedStoreTest : public ::testing::Test {
+class ProtectedStoreTest : public PersistentFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = engine::Application::persistentDataPath();
-    engine::Application::setPersistentDataPath(dir_.str());
-    engine::PlayerPrefs::Unload();
-  }
-  void TearDown() override {
-    engine::PlayerPrefs::Unload();
-    engine::Application::setPersistentDataPath(previous_);
-  }
   static mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
   }
-
-  testsupport::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(ProtectedStoreTest, RecordsAreWrittenReadReplacedAndDeleted) {
