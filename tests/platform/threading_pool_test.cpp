@@ -49,6 +49,8 @@ class Gauge {
   int running_ = 0, peak_ = 0, finished_ = 0;
 };
 
+// Threads of this process. Sanitizer runtimes start a helper thread with the first thread created,
+// so callers take their baseline after one thread has come and gone.
 std::size_t ProcessThreads() {
   std::size_t n = 0;
   for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
@@ -137,6 +139,7 @@ TEST(WorkerPool, ThrowingWorkItemIsLoggedAndTheThreadGoesOn) {
 }
 
 TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread) {
+  std::thread([] {}).join();
   const std::size_t threadsBefore = ProcessThreads();
   engine::WorkerPool pool(1, 2);
   engine::ManualResetEvent gate, started;
