@@ -143,11 +143,12 @@ TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread
   const std::size_t threadsBefore = ProcessThreads();
   engine::WorkerPool pool(1, 2);
   engine::ManualResetEvent gate, started;
-  std::atomic<bool> firstFinished{false};
+  std::atomic<bool> firstFinished{false}, queuedWhileStopping{true};
   auto token = std::make_shared<int>(0);
   pool.QueueUserWorkItem([&, token] {
     started.Set();
     gate.WaitOne(10s);
+    queuedWhileStopping = pool.QueueUserWorkItem([token] {});
     firstFinished = true;
   });
   auto queued = pool.Run([token] { return 1; });
@@ -162,6 +163,7 @@ TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread
   stopper.join();
 
   EXPECT_TRUE(firstFinished);
+  EXPECT_FALSE(queuedWhileStopping);
   EXPECT_EQ(pool.ThreadCount(), 0);
   EXPECT_EQ(ProcessThreads(), threadsBefore);
   EXPECT_EQ(token.use_count(), 1);  // no job keeps its captures past shutdown
