@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/threading/cancellable_sleep.h"
 #include "platform/threading/manual_reset_event.h"
 
 namespace {
@@ -47,6 +48,18 @@ TEST(ManualResetEvent, CloseReleasesWaitersWithFalseAndStaysClosed) {
   EXPECT_FALSE(event.IsSet());
   EXPECT_FALSE(event.WaitOne());  // returns at once instead of blocking forever
   EXPECT_TRUE(event.IsClosed());
+}
+
+TEST(CancellableSleep, CancelWakesASleeperAndShortensLaterSleeps) {
+  engine::CancellableSleep sleep;
+  EXPECT_TRUE(sleep.SleepFor(1ms));
+  std::atomic<int> result{-1};
+  std::thread sleeper([&] { result = sleep.SleepFor(10s) ? 1 : 0; });
+  sleep.Cancel();
+  sleeper.join();  // well before 10 s
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_TRUE(sleep.IsCancelled());
+  EXPECT_FALSE(sleep.SleepFor(10s));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class Gauge {
   int running_ = 0, peak_ = 0, finished_ = 0;
 };
 
+// Threads of this process. Sanitizer runtimes start a helper thread with the first thread created,
+// so callers take their baseline after one thread has come and gone.
 std::size_t ProcessThreads() {
   std::size_t n = 0;
   for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
@@ -137,14 +139,16 @@ TEST(WorkerPool, ThrowingWorkItemIsLoggedAndTheThreadGoesOn) {
 }
 
 TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread) {
+  std::thread([] {}).join();
   const std::size_t threadsBefore = ProcessThreads();
   engine::WorkerPool pool(1, 2);
   engine::ManualResetEvent gate, started;
-  std::atomic<bool> firstFinished{false};
+  std::atomic<bool> firstFinished{false}, queuedWhileStopping{true};
   auto token = std::make_shared<int>(0);
   pool.QueueUserWorkItem([&, token] {
     started.Set();
     gate.WaitOne(10s);
+    queuedWhileStopping = pool.QueueUserWorkItem([token] {});
     firstFinished = true;
   });
   auto queued = pool.Run([token] { return 1; });
@@ -159,6 +163,7 @@ TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread
   stopper.join();
 
   EXPECT_TRUE(firstFinished);
+  EXPECT_FALSE(queuedWhileStopping);
   EXPECT_EQ(pool.ThreadCount(), 0);
   EXPECT_EQ(ProcessThreads(), threadsBefore);
   EXPECT_EQ(token.use_count(), 1);  // no job keeps its captures past shutdown

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -53,19 +54,29 @@ void WorkerPool::GetMaxThreads(int& workerThreads, int& ioThreads) const {
 bool WorkerPool::Queue(WorkKind kind, std::function<void()> job) {
   if (!job) throw std::invalid_argument("worker pool: empty job");
   std::list<Thread> exited;
+  std::function<void()> refused;
+  const char* problem = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) {
-      Debug::LogWarning("Worker pool is shutting down; job dropped");
-      return false;
-    }
     Lane& l = lane(kind);
-    l.queue.push_back(std::move(job));
-    l.wake.notify_one();
-    StartThreadsLocked(kind, exited);
+    if (stopping_) {
+      refused = std::move(job);
+      problem = "Worker pool is shutting down; job dropped";
+    } else {
+      l.queue.push_back(std::move(job));
+      l.wake.notify_one();
+      if (!StartThreadsLocked(kind, exited) && l.threads == 0) {
+        refused = std::move(l.queue.back());  // no thread would ever run it
+        l.queue.pop_back();
+        problem = "Worker pool cannot start a thread; job dropped";
+      }
+    }
   }
   for (auto& t : exited) t.thread.join();
-  return true;
+  if (problem == nullptr) return true;
+  refused = nullptr;  // outside the lock: a task handle is marked canceled
+  Debug::LogWarning(problem);
+  return false;
 }
 
 void WorkerPool::Loop(WorkKind kind, Thread* self) {
@@ -99,16 +110,22 @@ void WorkerPool::Loop(WorkKind kind, Thread* self) {
   allExited_.notify_all();
 }
 
-void WorkerPool::StartThreadsLocked(WorkKind kind, std::list<Thread>& exited) {
+bool WorkerPool::StartThreadsLocked(WorkKind kind, std::list<Thread>& exited) {
   Lane& l = lane(kind);
   // Start threads while the queued jobs outnumber the threads waiting for work.
   while (l.queue.size() > static_cast<std::size_t>(l.idle + l.starting) && l.threads < l.max) {
     ReapExitedLocked(exited);
+    Thread& t = threads_.emplace_back();
+    try {
+      t.thread = std::thread([this, kind, self = &t] { Loop(kind, self); });
+    } catch (const std::system_error&) {  // out of threads; the running ones keep serving the queue
+      threads_.pop_back();
+      return false;
+    }
     ++l.threads;
     ++l.starting;
-    Thread& t = threads_.emplace_back();
-    t.thread = std::thread([this, kind, self = &t] { Loop(kind, self); });
   }
+  return true;
 }
 
 void WorkerPool::ReapExitedLocked(std::list<Thread>& out) {

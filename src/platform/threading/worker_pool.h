@@ -65,7 +65,8 @@ class WorkerPool {
   };
 
   void Loop(WorkKind kind, Thread* self);
-  void StartThreadsLocked(WorkKind kind, std::list<Thread>& exited);
+  // False when a needed thread could not be started.
+  bool StartThreadsLocked(WorkKind kind, std::list<Thread>& exited);
   void ReapExitedLocked(std::list<Thread>& out);
   Lane& lane(WorkKind kind) { return kind == WorkKind::Worker ? worker_ : io_; }
 

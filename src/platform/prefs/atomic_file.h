@@ -1,0 +1,16 @@
+#pragma once
+// Replaces a file in one step: the bytes go to a temporary file beside it, are flushed to disk and
+// then renamed over the target, so a failure at any point leaves the old file as it was.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace engine {
+
+// The temporary file is `path` + kAtomicTempSuffix. On failure returns false with the reason in `error`
+// and removes the temporary file.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string& error);
+
+inline constexpr const char* kAtomicTempSuffix = "~tmp";
+
+}  // namespace engine
