@@ -58,6 +58,22 @@ TEST_F(BuiltinResourcesTest, OneNameWithTwoKindsIsChosenByKind) {
   EXPECT_EQ(Resources::Load("config")->kind(), AssetKind::Text);  // first in archive order
 }
 
+TEST_F(BuiltinResourcesTest, ReleasedAssetIsReadAgainOnTheNextLoad) {
+  auto table = Resources::Load("Text/string_en", AssetKind::Text);
+  Resources::UnloadAsset(table);
+  EXPECT_FALSE(table->alive());
+  auto again = Resources::Load<engine::TextAsset>("Text/string_en", AssetKind::Text);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, table);
+  EXPECT_EQ(again->text(), R"([["OK","OK"]])");
+
+  testsupport::LogCapture log;
+  auto panel = Resources::Load("GameButtonPanel", AssetKind::Prefab);
+  Resources::UnloadAsset(panel);
+  EXPECT_TRUE(panel->alive());
+  EXPECT_TRUE(log.contains("UnloadAsset may only be used on individual assets"));
+}
+
 TEST_F(BuiltinResourcesTest, PathMayNameTheArchiveFileAndAMissingArchiveIsAnError) {
   std::filesystem::rename(dir / engine::kBuiltinArchiveName, dir / "other.bundle");
   testsupport::LogCapture log;

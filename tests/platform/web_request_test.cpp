@@ -64,6 +64,7 @@ TEST(WebRequestLocal, ReadsEntriesOfThePackageThroughJarUrls) {
       {prefix + "../../etc/passwd", WebRequestResult::ConnectionError, 0, "Malformed URL"},
       {"jar:file://" + package, WebRequestResult::ConnectionError, 0, "Malformed URL"},
       {"file://" + (dir / "absent.txt").string(), WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
+      {"file://" + dir.str(), WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},  // a folder
       {"file://relative/path", WebRequestResult::ConnectionError, 0, "Malformed URL"},
       {"gopher://host/x", WebRequestResult::ConnectionError, 0, "Unsupported Protocol"},
       {"no scheme", WebRequestResult::ConnectionError, 0, "Malformed URL"},

@@ -70,7 +70,6 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
   auto request = std::make_shared<AssetBundleCreateRequest>();
   std::thread([request, path] {
     auto read = ReadBundleData(path);
-    request->SetProgress(0.9f);
     MainThread::Post([request, path, read = std::move(read)]() mutable {
       if (read.data) {
         request->bundle_ = Register(path, std::move(read.data));

@@ -2,7 +2,8 @@
 // A loaded bundle: its asset table and payloads, loading assets by full path and kind. Loads of the
 // bundle and of its assets run synchronously or finish on a later frame (main-thread drain).
 // A bundle whose name is already loaded is refused (null and an error in the log) until the first
-// one is unloaded. Main thread only, except for the file read of an asynchronous load.
+// one is unloaded (a bundle that nobody holds any more counts as unloaded). Main thread only, except
+// for the file read of an asynchronous load.
 #include <memory>
 #include <string>
 #include <string_view>

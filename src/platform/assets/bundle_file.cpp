@@ -1,5 +1,6 @@
 #include "platform/assets/bundle_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +9,8 @@
 namespace engine {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder opens but reads nothing
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

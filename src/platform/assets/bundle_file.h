@@ -21,7 +21,7 @@ struct BundleReadResult {
 // `path` is a local file or "<package path>!assets/<name>" (also "!/assets/").
 BundleReadResult ReadBundleData(const std::string& path);
 
-// Whole-file read; empty on failure.
+// Whole-file read of a regular file; false on failure.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace engine

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/assets/bundle_file.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -75,15 +74,13 @@ std::optional<std::string> Package::Read(std::string_view entry) const {
     return std::nullopt;
   }
   if (isFolder_) {
-    std::ifstream in(fs::path(path_) / std::string(entry), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    std::string bytes;
+    if (!Exists(entry)) return std::nullopt;
+    if (!ReadWholeFile((fs::path(path_) / std::string(entry)).string(), bytes)) {
       Debug::LogError("Cannot read package entry " + std::string(entry) + " of " + path_);
       return std::nullopt;
     }
-    return std::move(ss).str();
+    return bytes;
   }
   std::lock_guard lock(mutex_);
   std::string name(entry);

@@ -92,6 +92,16 @@ std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
   return nullptr;
 }
 
+void Resources::UnloadAsset(const std::shared_ptr<Asset>& asset) {
+  if (!asset) return;
+  if (asset->kind() == AssetKind::Prefab || asset->kind() == AssetKind::Scene) {
+    Debug::LogError("UnloadAsset may only be used on individual assets and can not be used on object templates or scenes");
+    return;
+  }
+  // Loaders keep only weak references, so a destroyed asset is simply loaded afresh next time.
+  asset->Destroy();
+}
+
 void Resources::Reset() {
   std::lock_guard lock(mutex);
   archive.reset();

@@ -24,6 +24,10 @@ class Resources {
     return std::dynamic_pointer_cast<T>(Load(name, kind));
   }
 
+  // Releases one loaded asset: its data is freed and it reads as missing; the next Load of its name
+  // reads it again. Templates and scenes cannot be released this way (an error is logged).
+  static void UnloadAsset(const std::shared_ptr<Asset>& asset);
+
   // The archive file: builtinResourcesPath() + "/builtin.bundle"; the path may also name the file
   // itself. An empty path means the folder of the running program.
   static std::string ArchivePath();
