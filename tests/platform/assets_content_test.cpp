@@ -82,6 +82,7 @@ TEST_F(ContentBuilderTest, RefusesContentTheClientCouldNotLoad) {
       {"bundles/Login/HotRes/login.unity", "{}", "differ only in letter case"},
       {"bundles/login/x.txt", "x", "two bundle folders named login"},
       {"package/login", "x", "has the name of a bundle"},
+      {"bundles/stray.txt", "x", "is not inside a bundle folder"},
   };
   for (const auto& c : cases) {
     testsupport::TempDir t;

@@ -199,7 +199,8 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
   if (fs::is_directory(bundlesRoot, ec)) {
     for (const auto& dir : fs::directory_iterator(bundlesRoot)) {
       std::string folder = dir.path().filename().string();
-      if (!dir.is_directory() || folder.front() == '.') continue;
+      if (folder.front() == '.') continue;
+      if (!dir.is_directory()) throw ContentError(dir.path().string() + " is not inside a bundle folder");
       std::string name = engine::ToLowerAscii(folder);
       if (!engine::Package::IsSafeEntryName(name) || name.find('/') != std::string::npos)
         throw ContentError("bad bundle folder name: " + folder);
