@@ -1,0 +1,130 @@
+#include "platform/assets/asset.h"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/assets/audio_decoder.h"
+#include "platform/assets/texture_decoder.h"
+
+namespace engine {
+namespace {
+
+struct KindName {
+  AssetKind kind;
+  const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {AssetKind::Object, "object"},     {AssetKind::Text, "text"},         {AssetKind::Bytes, "bytes"},
+    {AssetKind::Prefab, "prefab"},     {AssetKind::Scene, "scene"},       {AssetKind::Texture, "texture"},
+    {AssetKind::AudioClip, "audio"},   {AssetKind::Material, "material"}, {AssetKind::Shader, "shader"},
+};
+
+// Shader "Custom/Name" { ... }: the quoted name after the keyword, comments and blanks allowed before.
+std::string DeclaredShaderName(const std::string& source) {
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    for (;;) {
+      while (i < source.size() && std::isspace(static_cast<unsigned char>(source[i]))) ++i;
+      if (source.compare(i, 2, "//") == 0) {
+        while (i < source.size() && source[i] != '\n') ++i;
+      } else if (source.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+        i += 3;
+      } else {
+        return;
+      }
+    }
+  };
+  skipBlanks();
+  if (source.compare(i, 6, "Shader") != 0) throw std::runtime_error("shader source does not start with Shader \"name\"");
+  i += 6;
+  skipBlanks();
+  if (i >= source.size() || source[i] != '"') throw std::runtime_error("shader declaration has no quoted name");
+  auto end = source.find('"', i + 1);
+  if (end == std::string::npos) throw std::runtime_error("shader name is not closed");
+  return source.substr(i + 1, end - i - 1);
+}
+
+}  // namespace
+
+const char* AssetKindName(AssetKind kind) {
+  for (const auto& k : kKindNames)
+    if (k.kind == kind) return k.name;
+  return "unknown";
+}
+
+std::optional<AssetKind> AssetKindFromName(std::string_view name) {
+  for (const auto& k : kKindNames)
+    if (name == k.name) return k.kind;
+  return std::nullopt;
+}
+
+bool IsStoredAssetKind(std::uint8_t value) {
+  return value >= static_cast<std::uint8_t>(AssetKind::Text) && value <= static_cast<std::uint8_t>(AssetKind::Shader);
+}
+
+bool AssetKindMatches(AssetKind requested, AssetKind stored) {
+  if (requested == AssetKind::Object || requested == stored) return true;
+  // Text and binary data are one asset class: either request finds both.
+  auto isData = [](AssetKind k) { return k == AssetKind::Text || k == AssetKind::Bytes; };
+  return isData(requested) && isData(stored);
+}
+
+void Asset::Destroy() {
+  if (!alive_) return;
+  alive_ = false;
+  ReleaseData();
+}
+
+bool Texture2D::hasAlpha() const {
+  if (format_ != "rgba32") return false;
+  for (std::size_t i = 3; i < pixels_.size(); i += 4)
+    if (pixels_[i] != 255) return true;
+  return false;
+}
+
+std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload) {
+  switch (kind) {
+    case AssetKind::Text:
+    case AssetKind::Bytes:
+      return std::make_shared<TextAsset>(kind, name, std::move(payload));
+    case AssetKind::Prefab:
+    case AssetKind::Scene:
+      return std::make_shared<JsonAsset>(kind, name, std::move(payload));
+    case AssetKind::Texture: {
+      auto image = DecodeImage(payload);
+      if (!image) return std::make_shared<Texture2D>(name, 0, 0, "raw", std::vector<std::uint8_t>(payload.begin(), payload.end()));
+      return std::make_shared<Texture2D>(name, image->width, image->height, "rgba32", std::move(image->rgba));
+    }
+    case AssetKind::AudioClip: {
+      auto info = ReadWavInfo(payload);
+      if (!info) return std::make_shared<AudioClip>(name, 0.0, 0, 0, std::move(payload));
+      return std::make_shared<AudioClip>(name, info->length, info->channels, info->frequency, std::move(payload));
+    }
+    case AssetKind::Material: {
+      auto doc = nlohmann::json::parse(payload);  // throws on malformed JSON
+      if (!doc.is_object()) throw std::runtime_error("material is not a JSON object");
+      std::string shader = doc.value("shader", std::string());
+      int queue = doc.value("renderQueue", -1);
+      std::string props = doc.contains("properties") ? doc["properties"].dump() : "{}";
+      return std::make_shared<Material>(name, std::move(shader), queue, std::move(props));
+    }
+    case AssetKind::Shader: {
+      std::string declared = DeclaredShaderName(payload);
+      return std::make_shared<Shader>(name, std::move(declared), std::move(payload));
+    }
+    case AssetKind::Object:
+      break;
+  }
+  throw std::runtime_error("not a stored asset kind");
+}
+
+std::string ObjectNameOf(std::string_view path) {
+  auto slash = path.find_last_of('/');
+  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  auto dot = file.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(file);
+  return std::string(file.substr(0, dot));
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#pragma once
+// Assets loaded from bundles and from the built-in resources. Every asset has a kind and an object
+// name; concrete classes hold what readers of that kind need. Assets are shared: a bundle unloaded
+// with unloadAllLoadedObjects=false leaves them usable, one unloaded with true destroys them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Stored in bundle files as one byte: never renumber.
+enum class AssetKind : std::uint8_t {
+  Object = 0,  // the most general type: matches every stored kind on load
+  Text = 1,
+  Bytes = 2,
+  Prefab = 3,
+  Scene = 4,
+  Texture = 5,
+  AudioClip = 6,
+  Material = 7,
+  Shader = 8,
+};
+
+const char* AssetKindName(AssetKind kind);
+std::optional<AssetKind> AssetKindFromName(std::string_view name);
+// A kind a bundle entry may carry (everything but Object).
+bool IsStoredAssetKind(std::uint8_t value);
+// Whether an entry stored as `stored` is returned for a load that asks for `requested`.
+bool AssetKindMatches(AssetKind requested, AssetKind stored);
+
+class Asset {
+ public:
+  Asset(AssetKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+  virtual ~Asset() = default;
+  Asset(const Asset&) = delete;
+  Asset& operator=(const Asset&) = delete;
+
+  AssetKind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  // False once destroyed (its bundle unloaded with unloadAllLoadedObjects=true): reads as missing.
+  bool alive() const { return alive_; }
+  void Destroy();
+
+ protected:
+  virtual void ReleaseData() {}
+
+ private:
+  AssetKind kind_;
+  std::string name_;
+  bool alive_ = true;
+};
+
+// Text and binary data assets: the exact stored bytes (a byte-order mark is kept).
+class TextAsset : public Asset {
+ public:
+  TextAsset(AssetKind kind, std::string name, std::string bytes)
+      : Asset(kind, std::move(name)), bytes_(std::move(bytes)) {}
+  const std::string& bytes() const { return bytes_; }
+  const std::string& text() const { return bytes_; }
+
+ protected:
+  void ReleaseData() override { std::string().swap(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+// Object templates and scenes: JSON object graphs that the scene layer instantiates.
+class JsonAsset : public Asset {
+ public:
+  JsonAsset(AssetKind kind, std::string name, std::string json)
+      : Asset(kind, std::move(name)), json_(std::move(json)) {}
+  const std::string& json() const { return json_; }
+
+ protected:
+  void ReleaseData() override { std::string().swap(json_); }
+
+ private:
+  std::string json_;
+};
+
+// PNG files are decoded to 8-bit RGBA; other image files keep their bytes (format "raw").
+class Texture2D : public Asset {
+ public:
+  Texture2D(std::string name, int width, int height, std::string format, std::vector<std::uint8_t> pixels)
+      : Asset(AssetKind::Texture, std::move(name)),
+        width_(width), height_(height), format_(std::move(format)), pixels_(std::move(pixels)) {}
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& format() const { return format_; }  // "rgba32" or "raw"
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  bool hasAlpha() const;  // any pixel below full opacity (rgba32 only)
+
+ protected:
+  void ReleaseData() override { std::vector<std::uint8_t>().swap(pixels_); }
+
+ private:
+  int width_, height_;
+  std::string format_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// Length, channels and frequency come from a WAV header; other formats keep only their bytes.
+class AudioClip : public Asset {
+ public:
+  AudioClip(std::string name, double length, int channels, int frequency, std::string data)
+      : Asset(AssetKind::AudioClip, std::move(name)),
+        length_(length), channels_(channels), frequency_(frequency), data_(std::move(data)) {}
+  double length() const { return length_; }
+  int channels() const { return channels_; }
+  int frequency() const { return frequency_; }
+  const std::string& data() const { return data_; }
+
+ protected:
+  void ReleaseData() override { std::string().swap(data_); }
+
+ private:
+  double length_;
+  int channels_, frequency_;
+  std::string data_;
+};
+
+// A material file is JSON: {"shader": name, "renderQueue": n, "properties": {...}}.
+class Material : public Asset {
+ public:
+  Material(std::string name, std::string shaderName, int renderQueue, std::string propertiesJson)
+      : Asset(AssetKind::Material, std::move(name)),
+        shaderName_(std::move(shaderName)), renderQueue_(renderQueue), properties_(std::move(propertiesJson)) {}
+  const std::string& shaderName() const { return shaderName_; }
+  int renderQueue() const { return renderQueue_; }  // -1: the shader's own queue
+  const std::string& propertiesJson() const { return properties_; }
+
+ private:
+  std::string shaderName_;
+  int renderQueue_;
+  std::string properties_;
+};
+
+// A shader file starts with its declaration: Shader "Custom/Name" { ... }.
+class Shader : public Asset {
+ public:
+  Shader(std::string assetName, std::string declaredName, std::string source)
+      : Asset(AssetKind::Shader, std::move(assetName)),
+        declaredName_(std::move(declaredName)), source_(std::move(source)) {}
+  // The name the shader declares, by which shaders are looked up (not the asset's file name).
+  const std::string& declaredName() const { return declaredName_; }
+  const std::string& source() const { return source_; }
+
+ private:
+  std::string declaredName_;
+  std::string source_;
+};
+
+// Builds the asset of a stored kind from its payload. Throws std::runtime_error on a payload that
+// cannot be read as that kind (a material that is not JSON, a shader without declaration).
+std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload);
+
+// Object name of an asset file: its file name without the last extension ("game.lua.txt" ->
+// "game.lua"; a leading "." is not an extension).
+std::string ObjectNameOf(std::string_view path);
+
+}  // namespace engine
