@@ -99,10 +99,8 @@ TEST_F(ContentBuilderTest, RefusesContentTheClientCouldNotLoad) {
 }
 
 TEST(ContentTool, BuildsTheProjectContentFolder) {
-  const char* source = std::getenv("TORVIK_SOURCE_DIR");
-  if (!source) GTEST_SKIP() << "run through ctest";
-  // The test program lives in <build>/tests/.
-  std::string binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+  std::string source = TORVIK_SOURCE_DIR;
+  std::string binary = TORVIK_BINARY_DIR;
   testsupport::TempDir out;
   std::string command = "'" + binary + "/tools/torvik-content' --source '" + source + "/content' --out '" +
                         out.str() + "' > /dev/null";
