@@ -8,12 +8,12 @@ bool Scene::IsValid() const { return SceneRuntime::FindScene(handle) != nullptr;
 bool Scene::isLoaded() const { return IsValid(); }
 
 std::string Scene::name() const {
-  auto* s = SceneRuntime::FindScene(handle);
+  auto* s = SceneRuntime::SceneRecord(handle);
   return s ? s->name : std::string();
 }
 
 int Scene::buildIndex() const {
-  auto* s = SceneRuntime::FindScene(handle);
+  auto* s = SceneRuntime::SceneRecord(handle);
   return s ? s->buildIndex : -1;
 }
 

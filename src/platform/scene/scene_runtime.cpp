@@ -298,6 +298,12 @@ SceneRuntime::SceneData* SceneRuntime::FindScene(int handle) {
   return nullptr;
 }
 
+const SceneRuntime::SceneData* SceneRuntime::SceneRecord(int handle) {
+  for (auto& sc : state().scenes)
+    if (sc->handle == handle) return sc.get();
+  return nullptr;
+}
+
 SceneRuntime::SceneData* SceneRuntime::FindSceneByName(const std::string& name) {
   for (auto& sc : state().scenes)
     if (sc->loaded && sc->name == name && sc->handle != state().persistent) return sc.get();
@@ -328,14 +334,12 @@ void SceneRuntime::CloseScene(int handle) {
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
     if (GameObject* go = r.get()) DestroyObjectNow(go);
+  // The record stays (closed) so that handles still tell their name.
   if ((sc = FindScene(handle))) {
     sc->loaded = false;
     sc->roots.clear();
   }
   auto& s = state();
-  s.scenes.erase(std::remove_if(s.scenes.begin(), s.scenes.end(),
-                                [handle](const auto& p) { return p->handle == handle; }),
-                 s.scenes.end());
   if (s.active == handle) {
     auto open = OpenScenes();
     s.active = open.empty() ? 0 : open.front()->handle;

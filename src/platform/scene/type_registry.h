@@ -78,6 +78,8 @@ template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class M> struct RefTarget { using Type = std::remove_pointer_t<M>; };
+template <class T> struct RefTarget<Ref<T>> { using Type = T; };
 template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
 
@@ -128,7 +130,7 @@ bool FromValueOf(const Value& v, M& out) {
     out = std::move(result);
     return true;
   } else if constexpr (detail::IsRef<M>::value || std::is_pointer_v<M>) {
-    using T = std::conditional_t<std::is_pointer_v<M>, std::remove_pointer_t<M>, typename detail::IsRef<M>::Target>;
+    using T = typename detail::RefTarget<M>::Type;
     if (!v.isNone() && v.kind() != ValueKind::Object && v.kind() != ValueKind::Asset) return false;
     out = detail::AdaptReference<T>(v.object());
     return true;
