@@ -1,0 +1,73 @@
+#include "platform/core/frame_loop.h"
+
+#include <vector>
+
+#include "platform/core/main_thread.h"
+#include "platform/core/time.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_runtime.h"
+#include "platform/tasks/task.h"
+
+namespace engine {
+namespace {
+
+struct Hook {
+  std::uint64_t id;
+  FramePhase phase;
+  std::function<void()> run;
+};
+
+std::vector<Hook>& hooks() {
+  static std::vector<Hook> list;
+  return list;
+}
+std::uint64_t nextHookId = 1;
+bool stepping = false;
+
+void RunHooks(FramePhase phase) {
+  auto list = hooks();  // a hook may add or remove hooks
+  for (auto& h : list)
+    if (h.phase == phase) h.run();
+}
+
+}  // namespace
+
+void FrameLoop::Step(double dt) {
+  stepping = true;
+  Time::BeginFrame(dt);
+  MainThread::Drain();
+  SceneManager::CompletePendingLoads();
+  RunHooks(FramePhase::Early);
+  SceneRuntime::RunStarts();
+  SceneRuntime::RunUpdates();
+  TaskScheduler::RunFrameStep();
+  SceneRuntime::RunLateUpdates();
+  RunHooks(FramePhase::Render);
+  TaskScheduler::RunEndOfFrameStep();
+  SceneRuntime::RunDeferredDestruction();
+  stepping = false;
+}
+
+void FrameLoop::SetPaused(bool paused) { SceneRuntime::BroadcastPause(paused); }
+void FrameLoop::SetFocused(bool focused) { SceneRuntime::BroadcastFocus(focused); }
+void FrameLoop::BroadcastQuit() { SceneRuntime::BroadcastQuit(); }
+
+std::uint64_t FrameLoop::AddHook(FramePhase phase, std::function<void()> hook) {
+  std::uint64_t id = nextHookId++;
+  hooks().push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void FrameLoop::RemoveHook(std::uint64_t id) {
+  auto& list = hooks();
+  std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+}
+
+bool FrameLoop::inFrame() { return stepping; }
+
+void FrameLoop::Reset() {
+  hooks().clear();
+  stepping = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The one frame loop. Each Step(dt) runs, in order:
+//   1. Time::BeginFrame(dt)          clocks advance
+//   2. MainThread::Drain()           work handed over by other threads
+//   3. early hooks                   input injection, finished scene loads
+//   4. Start                         for behaviours that have not started and are enabled
+//   5. Update                        per-frame step
+//   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
+//   7. LateUpdate                    after-frame step
+//   8. render hooks                  (headless: whatever the render layer records)
+//   9. end-of-frame waits
+//  10. deferred destruction          Destroy() calls of this frame take effect
+// The headless host calls Step with real frame times; tests use testsupport::FrameDriver.
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+enum class FramePhase { Early, Render };
+
+class FrameLoop {
+ public:
+  static void Step(double unscaledDeltaSeconds);
+
+  // Application notices to every behaviour that is enabled and active in the hierarchy.
+  static void SetPaused(bool paused);    // OnApplicationPause(paused)
+  static void SetFocused(bool focused);  // OnApplicationFocus(focused)
+  static void BroadcastQuit();           // OnApplicationQuit
+
+  // Hooks run at their phase, in the order added. Returns an id for removal.
+  static std::uint64_t AddHook(FramePhase phase, std::function<void()> hook);
+  static void RemoveHook(std::uint64_t id);
+
+  // True while a Step is running.
+  static bool inFrame();
+  // Removes every hook (tests).
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "platform/scene/type_registry.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/scene/mono_behaviour.h"
+
+namespace engine {
+namespace {
+
+struct Store {
+  std::map<std::string, TypeInfo, std::less<>> byName;
+  std::unordered_map<std::type_index, std::string> nameOf;
+};
+
+void AddTo(Store& s, TypeInfo info) {
+  s.nameOf[info.type] = info.name;
+  std::string name = info.name;
+  s.byName[name] = std::move(info);
+}
+
+Store& store() {
+  static Store s = [] {
+    Store b;
+    // The engine's own component types.
+    TypeInfo component;
+    component.name = "Component";
+    component.type = typeid(Component);
+    AddTo(b, std::move(component));
+    TypeInfo transform;
+    transform.name = "Transform";
+    transform.type = typeid(Transform);
+    transform.base = std::type_index(typeid(Component));
+    AddTo(b, std::move(transform));
+    TypeInfo behaviour;
+    behaviour.name = "Behaviour";
+    behaviour.type = typeid(Behaviour);
+    behaviour.base = std::type_index(typeid(Component));
+    AddTo(b, std::move(behaviour));
+    TypeInfo mono;
+    mono.name = "MonoBehaviour";
+    mono.type = typeid(MonoBehaviour);
+    mono.base = std::type_index(typeid(Behaviour));
+    AddTo(b, std::move(mono));
+    return b;
+  }();
+  return s;
+}
+
+}  // namespace
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  auto& s = store();
+  auto it = s.byName.find(name);
+  return it == s.byName.end() ? nullptr : &it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+  auto& s = store();
+  auto it = s.nameOf.find(type);
+  return it == s.nameOf.end() ? nullptr : Find(it->second);
+}
+
+const TypeInfo* TypeRegistry::Of(const Object& object) { return Find(std::type_index(typeid(object))); }
+
+std::vector<std::string> TypeRegistry::Names() {
+  std::vector<std::string> out;
+  for (auto& [name, info] : store().byName) out.push_back(name);
+  return out;
+}
+
+TypeInfo& TypeRegistry::Add(TypeInfo info) {
+  auto& s = store();
+  std::string name = info.name;
+  AddTo(s, std::move(info));
+  return s.byName[name];
+}
+
+const TypeInfo* TypeInfo::baseType() const { return base ? TypeRegistry::Find(*base) : nullptr; }
+
+std::string TypeInfo::baseName() const {
+  const TypeInfo* b = baseType();
+  return b ? b->name : std::string();
+}
+
+bool TypeInfo::IsA(std::string_view typeName) const {
+  for (const TypeInfo* t = this; t; t = t->baseType())
+    if (t->name == typeName) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const TypeInfo* t = this; t; t = t->baseType())
+    for (const auto& f : t->fields)
+      if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+  for (const TypeInfo* t = this; t; t = t->baseType())
+    for (const auto& m : t->methods)
+      if (m.name == methodName) return &m;
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->baseType()) chain.push_back(t);
+  std::vector<const FieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const auto& f : (*it)->fields) out.push_back(&f);
+  return out;
+}
+
+}  // namespace engine
