@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/main_thread.h"
@@ -219,6 +220,31 @@ TEST_F(HttpClientTest, MultipartPostDeliversFieldsAndFile) {
   EXPECT_EQ(upload_.fileName, "a.png");
   EXPECT_EQ(upload_.contentType, "image/png");
   EXPECT_EQ(upload_.fileData, picture);
+}
+
+TEST_F(HttpClientTest, BlockingPerformStaysOnItsThread) {
+  std::string streamed;
+  engine::HttpResponse whole, stopped, text;
+  std::vector<int> progress;
+  std::thread worker([&] {
+    whole = engine::HttpClient::Perform({.url = Url("big"), .onProgress = [&](int p) { progress.push_back(p); }},
+                                        [&](std::string_view piece) {
+                                          streamed.append(piece);
+                                          return true;
+                                        });
+    stopped = engine::HttpClient::Perform({.url = Url("big")}, [](std::string_view) { return false; });
+    text = engine::HttpClient::Perform({.url = Url("status/404")});
+  });
+  worker.join();
+  EXPECT_EQ(engine::MainThread::Pending(), 0u);
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_EQ(streamed, BigBody());
+  EXPECT_TRUE(whole.body.empty());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(stopped.result, HttpResult::Cancelled);
+  EXPECT_EQ(text.result, HttpResult::HttpError);
+  EXPECT_EQ(text.body, "status page");
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatRuns) {

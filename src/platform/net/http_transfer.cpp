@@ -21,6 +21,9 @@ std::string Trim(std::string_view s) {
 
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpRequest> request) : request_(std::move(request)) {}
 
+HttpTransfer::HttpTransfer(std::shared_ptr<HttpRequest> request, DataSink sink)
+    : request_(std::move(request)), blocking_(true), sink_(std::move(sink)) {}
+
 HttpTransfer::~HttpTransfer() {
   CloseFile();
   if (easy_) curl_easy_cleanup(easy_);
@@ -90,7 +93,12 @@ bool HttpTransfer::Setup() {
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<HttpTransfer*>(self);
   size_t bytes = size * count;
-  if (t->file_) {
+  if (t->sink_) {
+    if (!t->sink_(std::string_view(data, bytes))) {
+      t->sinkStopped_ = true;
+      return 0;
+    }
+  } else if (t->file_) {
     if (std::fwrite(data, 1, bytes, t->file_) != bytes) {
       t->writeFailed_ = true;
       t->writeErrno_ = errno;
@@ -133,6 +141,11 @@ int HttpTransfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, c
 void HttpTransfer::ReportProgress(int percent) {
   if (percent == lastPercent_ || !wantsProgress_) return;
   lastPercent_ = percent;
+  if (blocking_) {
+    request_->progress_.store(percent, std::memory_order_relaxed);
+    request_->options_.onProgress(percent);
+    return;
+  }
   MainThread::Post([request = request_, percent] {
     request->progress_.store(percent, std::memory_order_relaxed);
     if (request->options_.onProgress) request->options_.onProgress(percent);
@@ -149,7 +162,7 @@ void HttpTransfer::CloseFile() {
 }
 
 void HttpTransfer::Finish(CURLcode code) {
-  if (request_->cancelRequested()) return FinishCancelled();
+  if (request_->cancelRequested() || sinkStopped_) return FinishCancelled();
   long status = 0;
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   response_.statusCode = status;
@@ -196,6 +209,11 @@ void HttpTransfer::FinishWithError(HttpResult result, std::string error) {
 void HttpTransfer::Complete(HttpResponse response) {
   auto request = request_;
   request->response_ = std::move(response);
+  if (blocking_) {
+    if (request->response_.ok()) request->progress_.store(100, std::memory_order_relaxed);
+    request->done_.store(true, std::memory_order_release);
+    return;
+  }
   MainThread::Post([request] {
     if (request->response_.ok()) request->progress_.store(100, std::memory_order_relaxed);
     request->done_.store(true, std::memory_order_release);
