@@ -204,6 +204,23 @@ TEST_F(HttpClientTest, UnwritableTargetIsAFileError) {
   EXPECT_NE(response.error.find("missing/x.bin"), std::string::npos);
 }
 
+TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteSelfSignedCertificate((dir / "cert.pem").string(), (dir / "key.pem").string()));
+  signon::LoopbackHttpServer secure((dir / "cert.pem").string(), (dir / "key.pem").string());
+  std::atomic<int> served{0};
+  secure.server().Get("/text", [&](const httplib::Request&, httplib::Response& res) {
+    ++served;
+    res.set_content("secret", "text/plain");
+  });
+  ASSERT_TRUE(secure.Start());
+  ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+  auto response = testsupport::Fetch(client_, {.url = secure.baseUrl() + "text"});
+  EXPECT_EQ(response.result, HttpResult::NetworkError);
+  EXPECT_NE(response.error.find("certificate"), std::string::npos) << response.error;
+  EXPECT_EQ(served, 0);
+}
+
 TEST_F(HttpClientTest, MultipartPostDeliversFieldsAndFile) {
   std::string picture("\x89PNG\r\n\x1A\n\0\xFF", 10);
   auto response = testsupport::Fetch(
