@@ -174,8 +174,11 @@ TEST_F(HttpClientTest, FileGetReplacesTheTargetOnlyWhenComplete) {
   EXPECT_EQ(progress.back(), 100);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 
-  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"), .targetFile = target.string()});
+  progress.clear();
+  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"), .targetFile = target.string(),
+                                             .onProgress = [&](int p) { progress.push_back(p); }});
   EXPECT_EQ(failed.result, HttpResult::HttpError);
+  EXPECT_TRUE(progress.empty());
   EXPECT_EQ(testsupport::ReadFile(target), BigBody());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }

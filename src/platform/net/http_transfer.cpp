@@ -1,5 +1,6 @@
 #include "platform/net/http_transfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -134,7 +135,11 @@ int HttpTransfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, c
   if (t->request_->cancelRequested()) return 1;  // aborts the transfer
   curl_off_t total = t->isPost_ ? ulTotal : dlTotal;
   curl_off_t now = t->isPost_ ? ulNow : dlNow;
-  if (total > 0) t->ReportProgress(static_cast<int>(now * 100 / total));
+  if (total <= 0) return 0;
+  long status = 0;
+  curl_easy_getinfo(t->easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400 && !t->isPost_) return 0;  // the body of an error page is no progress
+  t->ReportProgress(static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100)));
   return 0;
 }
 
