@@ -11,6 +11,10 @@ void HttpRequestBuilder::AddURlParam(const std::string& key, const std::optional
   urlParams_.emplace_back(key, *value);
 }
 
+void HttpRequestBuilder::AddURlParam(const std::string& key, const char* value) {
+  if (value) urlParams_.emplace_back(key, value);
+}
+
 std::string HttpRequestBuilder::GetWholeUrl() const {
   std::string url = serverUrl_ + apiName_;
   char separator = '?';

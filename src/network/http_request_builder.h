@@ -13,6 +13,8 @@ class HttpRequestBuilder {
 
   // A missing value adds nothing; an empty one is sent as "key=".
   void AddURlParam(const std::string& key, const std::optional<std::string>& value);
+  // A null pointer is a missing value.
+  void AddURlParam(const std::string& key, const char* value);
 
   std::string GetWholeUrl() const;
 

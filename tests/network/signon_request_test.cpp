@@ -34,6 +34,12 @@ TEST(HttpRequestBuilder, JoinsBaseApiAndEncodedQueryInInsertionOrder) {
     for (const auto& [k, v] : c.params) builder.AddURlParam(k, v);
     EXPECT_EQ(builder.GetWholeUrl(), c.url);
   }
+
+  HttpRequestBuilder pointers("http://h/", HttpProtocol::ssoMergeQuerySMS);
+  const char* missing = nullptr;
+  pointers.AddURlParam("a", missing);
+  pointers.AddURlParam("b", "");
+  EXPECT_EQ(pointers.GetWholeUrl(), "http://h/ssoMergeQuerySMS?b=");
 }
 
 TEST(HttpServerApis, ServerListQueryOrderAndIpv6Flag) {

@@ -117,20 +117,25 @@ TEST_F(SignOnServerTest, DelayOutlastsAShortTimeoutAndStopCutsItShort) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 
-TEST_F(SignOnServerTest, MergeQueriesAreAnsweredAndRecorded) {
+TEST_F(SignOnServerTest, MergeQueriesAndHandMadeAnswers) {
   auto j = nlohmann::json::parse(Get("sso/ssoMergeQueryUser?uid=7&channel=fb").body);
   EXPECT_EQ(j["succ"], true);
-  server_.SetMergeAnswer(R"({"succ":true,"list":[]})");
+  server_.SetAnswerText("ssoMergeQuerySMS", R"({"succ":true,"list":[]})");
+  server_.SetAnswerText("ssoGetServerList", R"({"succ":true})");
+  EXPECT_EQ(Get("ssoGetServerList").body, R"({"succ":true})");
+  server_.SetAnswerText("ssoGetServerList", std::nullopt);
+  EXPECT_EQ(nlohmann::json::parse(Get("ssoGetServerList").body).size(), 28u);
   EXPECT_EQ(Get("sso/ssoMergeQuerySMS?uid=7&cell_num=%2B49").body, R"({"succ":true,"list":[]})");
   EXPECT_EQ(Get("nothing-here").statusCode, 404);
 
   auto requests = server_.requests();
-  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].api, "ssoMergeQueryUser");
-  EXPECT_EQ(requests[1].api, "ssoMergeQuerySMS");
-  EXPECT_EQ(requests[1].query, "uid=7&cell_num=%2B49");
-  ASSERT_NE(requests[1].Param("cell_num"), nullptr);
-  EXPECT_EQ(*requests[1].Param("cell_num"), "+49");
+  EXPECT_EQ(requests[1].api, "ssoGetServerList");
+  EXPECT_EQ(requests[3].api, "ssoMergeQuerySMS");
+  EXPECT_EQ(requests[3].query, "uid=7&cell_num=%2B49");
+  ASSERT_NE(requests[3].Param("cell_num"), nullptr);
+  EXPECT_EQ(*requests[3].Param("cell_num"), "+49");
 }
 
 }  // namespace

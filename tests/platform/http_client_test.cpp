@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/main_thread.h"
@@ -173,8 +174,11 @@ TEST_F(HttpClientTest, FileGetReplacesTheTargetOnlyWhenComplete) {
   EXPECT_EQ(progress.back(), 100);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 
-  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"), .targetFile = target.string()});
+  progress.clear();
+  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"), .targetFile = target.string(),
+                                             .onProgress = [&](int p) { progress.push_back(p); }});
   EXPECT_EQ(failed.result, HttpResult::HttpError);
+  EXPECT_TRUE(progress.empty());
   EXPECT_EQ(testsupport::ReadFile(target), BigBody());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -203,6 +207,23 @@ TEST_F(HttpClientTest, UnwritableTargetIsAFileError) {
   EXPECT_NE(response.error.find("missing/x.bin"), std::string::npos);
 }
 
+TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteSelfSignedCertificate((dir / "cert.pem").string(), (dir / "key.pem").string()));
+  signon::LoopbackHttpServer secure((dir / "cert.pem").string(), (dir / "key.pem").string());
+  std::atomic<int> served{0};
+  secure.server().Get("/text", [&](const httplib::Request&, httplib::Response& res) {
+    ++served;
+    res.set_content("secret", "text/plain");
+  });
+  ASSERT_TRUE(secure.Start());
+  ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+  auto response = testsupport::Fetch(client_, {.url = secure.baseUrl() + "text"});
+  EXPECT_EQ(response.result, HttpResult::NetworkError);
+  EXPECT_NE(response.error.find("certificate"), std::string::npos) << response.error;
+  EXPECT_EQ(served, 0);
+}
+
 TEST_F(HttpClientTest, MultipartPostDeliversFieldsAndFile) {
   std::string picture("\x89PNG\r\n\x1A\n\0\xFF", 10);
   auto response = testsupport::Fetch(
@@ -219,6 +240,31 @@ TEST_F(HttpClientTest, MultipartPostDeliversFieldsAndFile) {
   EXPECT_EQ(upload_.fileName, "a.png");
   EXPECT_EQ(upload_.contentType, "image/png");
   EXPECT_EQ(upload_.fileData, picture);
+}
+
+TEST_F(HttpClientTest, BlockingPerformStaysOnItsThread) {
+  std::string streamed;
+  engine::HttpResponse whole, stopped, text;
+  std::vector<int> progress;
+  std::thread worker([&] {
+    whole = engine::HttpClient::Perform({.url = Url("big"), .onProgress = [&](int p) { progress.push_back(p); }},
+                                        [&](std::string_view piece) {
+                                          streamed.append(piece);
+                                          return true;
+                                        });
+    stopped = engine::HttpClient::Perform({.url = Url("big")}, [](std::string_view) { return false; });
+    text = engine::HttpClient::Perform({.url = Url("status/404")});
+  });
+  worker.join();
+  EXPECT_EQ(engine::MainThread::Pending(), 0u);
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  EXPECT_EQ(streamed, BigBody());
+  EXPECT_TRUE(whole.body.empty());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(stopped.result, HttpResult::Cancelled);
+  EXPECT_EQ(text.result, HttpResult::HttpError);
+  EXPECT_EQ(text.body, "status page");
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatRuns) {

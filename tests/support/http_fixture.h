@@ -3,6 +3,7 @@
 // a condition holds, with a bound on the wait.
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "platform/net/http_client.h"
 
@@ -13,5 +14,8 @@ bool DrainUntil(const std::function<bool()>& condition, std::chrono::millisecond
 
 // Sends the request and drains until its completion has been handed over.
 engine::HttpResponse Fetch(engine::HttpClient& client, engine::HttpRequestOptions options);
+
+// Writes a fresh self-signed certificate for 127.0.0.1 and its key as PEM files.
+bool WriteSelfSignedCertificate(const std::string& certificateFile, const std::string& keyFile);
 
 }  // namespace testsupport

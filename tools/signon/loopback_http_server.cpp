@@ -2,32 +2,40 @@
 
 namespace signon {
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Server>()) { Configure(); }
+
+LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())), secure_(true) {
+  Configure();
+}
+
+void LoopbackHttpServer::Configure() {
   // One request per connection, so that Stop never waits on an idle keep-alive connection.
-  server_.set_keep_alive_max_count(1);
-  server_.set_read_timeout(5, 0);
-  server_.set_write_timeout(5, 0);
+  server_->set_keep_alive_max_count(1);
+  server_->set_read_timeout(5, 0);
+  server_->set_write_timeout(5, 0);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 bool LoopbackHttpServer::Start(const std::string& host, int port) {
   if (running()) return true;
+  if (!server_->is_valid()) return false;
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
   }
   host_ = host;
   if (port == 0) {
-    port_ = server_.bind_to_any_port(host);
+    port_ = server_->bind_to_any_port(host);
     if (port_ <= 0) return false;
   } else {
-    if (!server_.bind_to_port(host, port)) return false;
+    if (!server_->bind_to_port(host, port)) return false;
     port_ = port;
   }
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!server_.is_running()) {
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!server_->is_running()) {
     Stop();
     return false;
   }
@@ -40,13 +48,13 @@ void LoopbackHttpServer::Stop() {
     stopping_ = true;
   }
   wake_.notify_all();
-  server_.stop();
+  server_->stop();
   if (thread_.joinable()) thread_.join();
 }
 
 std::string LoopbackHttpServer::baseUrl() const {
   std::string host = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
-  return "http://" + host + ":" + std::to_string(port_) + "/";
+  return (secure_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + "/";
 }
 
 bool LoopbackHttpServer::Pause(std::chrono::milliseconds duration) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -16,25 +17,30 @@ namespace signon {
 class LoopbackHttpServer {
  public:
   LoopbackHttpServer();
+  // An https server with the certificate and key of these PEM files.
+  LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-  httplib::Server& server() { return server_; }
+  httplib::Server& server() { return *server_; }
 
   // Binds host:port (port 0 picks a free one) and waits, at most 5 s, until it accepts.
   bool Start(const std::string& host = "127.0.0.1", int port = 0);
   void Stop();
   bool running() const { return thread_.joinable(); }
   int port() const { return port_; }
-  // "http://host:port/"; IPv6 hosts in brackets.
+  // "http://host:port/" (https for a server with a certificate); IPv6 hosts in brackets.
   std::string baseUrl() const;
 
   // For handlers: waits for the time given or until Stop, whichever comes first; false when stopped.
   bool Pause(std::chrono::milliseconds duration);
 
  private:
-  httplib::Server server_;
+  void Configure();
+
+  std::unique_ptr<httplib::Server> server_;
+  bool secure_ = false;
   std::thread thread_;
   std::string host_;
   int port_ = 0;

@@ -43,9 +43,12 @@ void SignOnServer::QueueBehaviour(SignOnBehaviour behaviour) {
   queued_.push_back(behaviour);
 }
 
-void SignOnServer::SetMergeAnswer(std::string text) {
+void SignOnServer::SetAnswerText(const std::string& api, std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
-  mergeAnswer_ = std::move(text);
+  if (text)
+    answerTexts_[api] = std::move(*text);
+  else
+    answerTexts_.erase(api);
 }
 
 std::vector<SignOnRequest> SignOnServer::requests() const {
@@ -61,7 +64,7 @@ std::size_t SignOnServer::requestCount() const {
 void SignOnServer::Handle(const httplib::Request& req, httplib::Response& res, const std::string& api) {
   SignOnBehaviour behaviour;
   SignOnRecord record;
-  std::optional<std::string> mergeAnswer;
+  std::optional<std::string> answerText;
   {
     std::lock_guard lock(mutex_);
     SignOnRequest seen;
@@ -78,7 +81,7 @@ void SignOnServer::Handle(const httplib::Request& req, httplib::Response& res, c
       behaviour = standing_;
     }
     record = record_;
-    mergeAnswer = mergeAnswer_;
+    if (auto it = answerTexts_.find(api); it != answerTexts_.end()) answerText = it->second;
   }
 
   if (behaviour.delay.count() > 0 && !http_.Pause(behaviour.delay)) {
@@ -107,8 +110,8 @@ void SignOnServer::Handle(const httplib::Request& req, httplib::Response& res, c
     case SignOnMode::Answer:
       break;
   }
-  if (api != "ssoGetServerList" && mergeAnswer && behaviour.mode == SignOnMode::Answer) {
-    res.set_content(*mergeAnswer, "application/json");
+  if (answerText && behaviour.mode == SignOnMode::Answer) {
+    res.set_content(*answerText, "application/json");
     return;
   }
   res.set_content(ToJson(record).dump(), "application/json");

@@ -5,6 +5,7 @@
 // the error codes 203, 214 and 215. Every request is recorded for tests.
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,8 +60,9 @@ class SignOnServer {
   void SetBehaviour(SignOnBehaviour behaviour);
   // Behaviours for the next requests, one each, before the standing one applies again.
   void QueueBehaviour(SignOnBehaviour behaviour);
-  // The merge queries answer this text when set, otherwise the record's JSON.
-  void SetMergeAnswer(std::string text);
+  // In the answering mode the API named answers exactly this body instead of the record's JSON
+  // (the merge queries' own answers, or a hand-made sign-on answer); nullopt goes back to the record.
+  void SetAnswerText(const std::string& api, std::optional<std::string> text);
 
   std::vector<SignOnRequest> requests() const;
   std::size_t requestCount() const;
@@ -73,7 +75,7 @@ class SignOnServer {
   SignOnRecord record_;
   SignOnBehaviour standing_;
   std::deque<SignOnBehaviour> queued_;
-  std::optional<std::string> mergeAnswer_;
+  std::map<std::string, std::string> answerTexts_;
   std::vector<SignOnRequest> requests_;
 };
 

@@ -32,9 +32,13 @@ void HttpRequest::Cancel() {
 class HttpWorker {
  public:
   HttpWorker() {
+    GlobalInit();
+    multi_ = curl_multi_init();
+  }
+
+  static void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
   }
 
   ~HttpWorker() {
@@ -167,6 +171,14 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options) {
   };
   worker_->Queue(request);
   return request;
+}
+
+HttpResponse HttpClient::Perform(HttpRequestOptions options, std::function<bool(std::string_view)> sink) {
+  HttpWorker::GlobalInit();
+  auto request = std::make_shared<HttpRequest>(std::move(options));
+  HttpTransfer transfer(request, std::move(sink));
+  if (transfer.Setup()) transfer.Finish(curl_easy_perform(transfer.easy()));
+  return request->response();
 }
 
 std::size_t HttpClient::activeCount() const { return worker_->count(); }

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's HTTP client on libcurl: one worker thread runs every transfer of this client in a
 // curl multi loop, so the main thread never blocks on the network.
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/net/http_request.h"
 
@@ -19,6 +21,12 @@ class HttpClient {
 
   // Queues the request and returns its handle at once. Any thread.
   std::shared_ptr<HttpRequest> Send(HttpRequestOptions options);
+
+  // Runs the request on the calling thread (a worker of the caller's own) and returns when it
+  // has ended; onProgress runs on this thread, onComplete is not used. With a sink, the body is
+  // handed over piece by piece instead of being collected; a sink that returns false cancels.
+  static HttpResponse Perform(HttpRequestOptions options,
+                              std::function<bool(std::string_view)> sink = nullptr);
 
   // Requests queued or running.
   std::size_t activeCount() const;

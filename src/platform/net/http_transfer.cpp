@@ -1,5 +1,6 @@
 #include "platform/net/http_transfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,9 @@ std::string Trim(std::string_view s) {
 }  // namespace
 
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpRequest> request) : request_(std::move(request)) {}
+
+HttpTransfer::HttpTransfer(std::shared_ptr<HttpRequest> request, DataSink sink)
+    : request_(std::move(request)), blocking_(true), sink_(std::move(sink)) {}
 
 HttpTransfer::~HttpTransfer() {
   CloseFile();
@@ -90,7 +94,12 @@ bool HttpTransfer::Setup() {
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
   auto* t = static_cast<HttpTransfer*>(self);
   size_t bytes = size * count;
-  if (t->file_) {
+  if (t->sink_) {
+    if (!t->sink_(std::string_view(data, bytes))) {
+      t->sinkStopped_ = true;
+      return 0;
+    }
+  } else if (t->file_) {
     if (std::fwrite(data, 1, bytes, t->file_) != bytes) {
       t->writeFailed_ = true;
       t->writeErrno_ = errno;
@@ -126,13 +135,22 @@ int HttpTransfer::OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, c
   if (t->request_->cancelRequested()) return 1;  // aborts the transfer
   curl_off_t total = t->isPost_ ? ulTotal : dlTotal;
   curl_off_t now = t->isPost_ ? ulNow : dlNow;
-  if (total > 0) t->ReportProgress(static_cast<int>(now * 100 / total));
+  if (total <= 0) return 0;
+  long status = 0;
+  curl_easy_getinfo(t->easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (status >= 400 && !t->isPost_) return 0;  // the body of an error page is no progress
+  t->ReportProgress(static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100)));
   return 0;
 }
 
 void HttpTransfer::ReportProgress(int percent) {
   if (percent == lastPercent_ || !wantsProgress_) return;
   lastPercent_ = percent;
+  if (blocking_) {
+    request_->progress_.store(percent, std::memory_order_relaxed);
+    request_->options_.onProgress(percent);
+    return;
+  }
   MainThread::Post([request = request_, percent] {
     request->progress_.store(percent, std::memory_order_relaxed);
     if (request->options_.onProgress) request->options_.onProgress(percent);
@@ -149,7 +167,7 @@ void HttpTransfer::CloseFile() {
 }
 
 void HttpTransfer::Finish(CURLcode code) {
-  if (request_->cancelRequested()) return FinishCancelled();
+  if (request_->cancelRequested() || sinkStopped_) return FinishCancelled();
   long status = 0;
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   response_.statusCode = status;
@@ -196,6 +214,11 @@ void HttpTransfer::FinishWithError(HttpResult result, std::string error) {
 void HttpTransfer::Complete(HttpResponse response) {
   auto request = request_;
   request->response_ = std::move(response);
+  if (blocking_) {
+    if (request->response_.ok()) request->progress_.store(100, std::memory_order_relaxed);
+    request->done_.store(true, std::memory_order_release);
+    return;
+  }
   MainThread::Post([request] {
     if (request->response_.ok()) request->progress_.store(100, std::memory_order_relaxed);
     request->done_.store(true, std::memory_order_release);

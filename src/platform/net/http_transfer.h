@@ -4,8 +4,10 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/net/http_request.h"
 
@@ -13,7 +15,13 @@ namespace engine {
 
 class HttpTransfer {
  public:
+  // A body sink that receives each piece of the body (instead of the text buffer or the file);
+  // returning false stops the transfer as cancelled.
+  using DataSink = std::function<bool(std::string_view)>;
+
   explicit HttpTransfer(std::shared_ptr<HttpRequest> request);
+  // A transfer run on the calling thread: progress, the sink and the completion stay on it.
+  HttpTransfer(std::shared_ptr<HttpRequest> request, DataSink sink);
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -41,6 +49,9 @@ class HttpTransfer {
   curl_mime* mime_ = nullptr;
   std::FILE* file_ = nullptr;
   std::string tempFile_;
+  bool blocking_ = false;
+  DataSink sink_;
+  bool sinkStopped_ = false;
   bool writeFailed_ = false;
   int writeErrno_ = 0;
   bool wantsProgress_ = false;
