@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/assets/audio_decoder.h"
+#include "platform/core/log.h"
+#include "platform/scene/object_graph.h"
 #include "platform/assets/texture_decoder.h"
 
 namespace engine {
@@ -70,10 +72,28 @@ bool AssetKindMatches(AssetKind requested, AssetKind stored) {
   return isData(requested) && isData(stored);
 }
 
-void Asset::Destroy() {
-  if (!alive_) return;
-  alive_ = false;
-  ReleaseData();
+std::string Asset::typeName() const {
+  switch (kind_) {
+    case AssetKind::Text:
+    case AssetKind::Bytes: return "TextAsset";
+    case AssetKind::Prefab: return "GameObject";
+    case AssetKind::Scene: return "SceneAsset";
+    case AssetKind::Texture: return "Texture2D";
+    case AssetKind::AudioClip: return "AudioClip";
+    case AssetKind::Material: return "Material";
+    case AssetKind::Shader: return "Shader";
+    case AssetKind::Object: break;
+  }
+  return "Object";
+}
+
+std::shared_ptr<ObjectGraph> JsonAsset::graph() {
+  if (!graph_ && alive()) {
+    std::string error;
+    graph_ = ObjectGraph::Parse(json_, name(), &error);
+    if (!graph_) Debug::LogError("Cannot read object graph " + name() + ": " + error);
+  }
+  return graph_;
 }
 
 bool Texture2D::hasAlpha() const {

@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/object.h"
+
 namespace engine {
+
+class ObjectGraph;
 
 // Stored in bundle files as one byte: never renumber.
 enum class AssetKind : std::uint8_t {
@@ -31,26 +35,26 @@ bool IsStoredAssetKind(std::uint8_t value);
 // Whether an entry stored as `stored` is returned for a load that asks for `requested`.
 bool AssetKindMatches(AssetKind requested, AssetKind stored);
 
-class Asset {
+class Asset : public Object {
  public:
-  Asset(AssetKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
-  virtual ~Asset() = default;
-  Asset(const Asset&) = delete;
-  Asset& operator=(const Asset&) = delete;
+  Asset(AssetKind kind, std::string name) : kind_(kind) { set_name(std::move(name)); }
 
   AssetKind kind() const { return kind_; }
-  const std::string& name() const { return name_; }
+  std::string typeName() const override;
   // False once destroyed (its bundle unloaded with unloadAllLoadedObjects=true): reads as missing.
-  bool alive() const { return alive_; }
-  void Destroy();
+  bool alive() const { return life()->object != nullptr; }
+  // Frees the data at once; every handle then reads as missing.
+  void Destroy() { Object::DestroyImmediate(this); }
 
  protected:
   virtual void ReleaseData() {}
+  void DestroyNow() override {
+    ReleaseData();
+    MarkDead();
+  }
 
  private:
   AssetKind kind_;
-  std::string name_;
-  bool alive_ = true;
 };
 
 // Text and binary data assets: the exact stored bytes (a byte-order mark is kept).
@@ -74,12 +78,18 @@ class JsonAsset : public Asset {
   JsonAsset(AssetKind kind, std::string name, std::string json)
       : Asset(kind, std::move(name)), json_(std::move(json)) {}
   const std::string& json() const { return json_; }
+  // The parsed graph for instantiation, made on first use; null (logged) when the text is not a graph.
+  std::shared_ptr<ObjectGraph> graph();
 
  protected:
-  void ReleaseData() override { std::string().swap(json_); }
+  void ReleaseData() override {
+    std::string().swap(json_);
+    graph_.reset();
+  }
 
  private:
   std::string json_;
+  std::shared_ptr<ObjectGraph> graph_;
 };
 
 // PNG files are decoded to 8-bit RGBA; other image files keep their bytes (format "raw").

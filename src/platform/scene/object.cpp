@@ -1,10 +1,13 @@
 #include "platform/scene/object.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
+// Assets may be made on loader threads, so the id table is guarded.
+std::mutex liveMutex;
 int nextId = 1;
 
 std::unordered_map<int, Object*>& live() {
@@ -14,8 +17,10 @@ std::unordered_map<int, Object*>& live() {
 
 }  // namespace
 
-Object::Object() : id_(nextId++), life_(std::make_shared<detail::ObjectLife>()) {
+Object::Object() : life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
+  std::lock_guard lock(liveMutex);
+  id_ = nextId++;
   live()[id_] = this;
 }
 
@@ -23,6 +28,7 @@ Object::~Object() { MarkDead(); }
 
 void Object::MarkDead() {
   if (life_) life_->object = nullptr;
+  std::lock_guard lock(liveMutex);
   live().erase(id_);
 }
 
@@ -37,6 +43,7 @@ void Object::DestroyImmediate(Object* object) {
 void Object::DestroyNow() { MarkDead(); }
 
 Object* Object::FindByInstanceID(int id) {
+  std::lock_guard lock(liveMutex);
   auto it = live().find(id);
   return it == live().end() ? nullptr : it->second;
 }
