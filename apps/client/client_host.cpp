@@ -1,0 +1,91 @@
+#include "client_host.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/assets/asset.h"
+#include "platform/assets/resources.h"
+#include "platform/core/application.h"
+#include "platform/core/frame_loop.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread.h"
+#include "platform/core/time.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/threading/worker_pool.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kBootScene = "Boot";
+
+// The sample content that `make demo` builds sits in <build>/content; the host is <build>/apps/client.
+std::filesystem::path DefaultContentFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "content";
+  return exe.parent_path().parent_path().parent_path() / "content";
+}
+
+std::optional<std::string> BuiltinScene(const std::string& name) {
+  auto scene = engine::Resources::Load<engine::JsonAsset>("Scenes/" + name, engine::AssetKind::Scene);
+  if (!scene) return std::nullopt;
+  return scene->json();
+}
+
+}  // namespace
+
+ClientHost::ClientHost(HostOptions options) : options_(std::move(options)) {}
+
+bool ClientHost::Prepare() {
+  auto content = DefaultContentFolder();
+  if (options_.dataDir.empty()) options_.dataDir = (content / "persistent").string();
+  if (options_.packagePath.empty()) options_.packagePath = (content / "torvik.apk").string();
+  if (options_.builtinPath.empty()) options_.builtinPath = content.string();
+  if (options_.demo && options_.frames < 0 && options_.seconds < 0) options_.frames = 30;
+
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dataDir, ec);
+  if (ec) {
+    engine::Debug::LogError("Cannot create the data folder " + options_.dataDir + ": " + ec.message());
+    return false;
+  }
+  engine::Application::setPersistentDataPath(options_.dataDir);
+  engine::Application::setDataPath(options_.packagePath);
+  engine::Application::setBuiltinResourcesPath(options_.builtinPath);
+  engine::MainThread::BindToCurrentThread();
+  engine::SceneManager::SetSceneSource(BuiltinScene);
+  engine::SceneManager::SetBootSceneName(kBootScene);
+  return true;
+}
+
+int ClientHost::Run() {
+  engine::Debug::SetEcho(true);
+  if (!Prepare()) return 1;
+  engine::Debug::Log("Host: data " + options_.dataDir + ", package " + options_.packagePath);
+  if (!engine::SceneManager::LoadSceneAsync(0)) {
+    engine::Debug::LogError("Host: no boot scene");
+    return 1;
+  }
+  const auto frameLength = std::chrono::duration<double>(1.0 / options_.frameRate);
+  auto last = std::chrono::steady_clock::now();
+  double elapsed = 0;
+  for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    engine::FrameLoop::Step(frame == 0 ? 0.0 : dt);
+    elapsed += dt;
+    if (engine::Application::quitRequested()) break;
+    if (options_.seconds >= 0 && elapsed >= options_.seconds) break;
+    std::this_thread::sleep_until(now + frameLength);
+  }
+  engine::FrameLoop::BroadcastQuit();
+  engine::PlayerPrefs::Save();
+  engine::WorkerPool::Shared().Shutdown();
+  engine::Debug::Log("Host: stopped after " + std::to_string(engine::Time::frameCount()) + " frames");
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#include "host_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace host {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* HostUsage() {
+  return "usage: torvik-client [--demo] [--frames N] [--seconds S] [--data DIR] [--package FILE] "
+         "[--builtin DIR] [--fps N]";
+}
+
+std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error) {
+  HostOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) {
+        error = "missing value for " + std::string(a);
+        return std::nullopt;
+      }
+      return std::string_view(argv[++i]);
+    };
+    if (a == "--demo") {
+      o.demo = true;
+      continue;
+    }
+    auto v = value();
+    if (!v) return std::nullopt;
+    bool ok = true;
+    if (a == "--frames") ok = ParseNumber(*v, o.frames) && o.frames >= 0;
+    else if (a == "--seconds") ok = ParseNumber(*v, o.seconds) && o.seconds >= 0;
+    else if (a == "--fps") ok = ParseNumber(*v, o.frameRate) && o.frameRate > 0;
+    else if (a == "--data") o.dataDir = *v;
+    else if (a == "--package") o.packagePath = *v;
+    else if (a == "--builtin") o.builtinPath = *v;
+    else {
+      error = "unknown option " + std::string(a);
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "bad value for " + std::string(a) + ": " + std::string(*v);
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace host

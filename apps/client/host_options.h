@@ -1,0 +1,22 @@
+#pragma once
+// Command line of the headless host.
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+  bool demo = false;
+  long frames = -1;     // stop after this many frames (-1: no limit)
+  double seconds = -1;  // stop after this much real time (-1: no limit)
+  std::string dataDir;      // persistent data folder
+  std::string packagePath;  // the package zip
+  std::string builtinPath;  // folder (or file) of the built-in resources archive
+  double frameRate = 30;
+};
+
+// Parses argv; on a bad command line returns nullopt with the reason in `error`.
+std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);
+const char* HostUsage();
+
+}  // namespace host
