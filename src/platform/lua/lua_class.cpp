@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_error.h"
+#include "platform/lua/lua_path.h"
 #include "platform/lua/lua_state_core.h"
 
 namespace engine::lua {
@@ -146,10 +147,7 @@ int BoxToString(lua_State* L) {
 // Leaves the table at the dotted path of the globals on the stack, creating missing parts.
 void PushPathTable(lua_State* L, const std::string& path) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t dot = path.find('.', start);
-    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+  for (const std::string& part : SplitDotted(path)) {
     lua_getfield(L, -1, part.c_str());
     if (!lua_istable(L, -1)) {
       lua_pop(L, 1);
@@ -158,8 +156,6 @@ void PushPathTable(lua_State* L, const std::string& path) {
       lua_setfield(L, -3, part.c_str());
     }
     lua_remove(L, -2);
-    if (dot == std::string::npos) return;
-    start = dot + 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_error.h"
+#include "platform/lua/lua_path.h"
 #include "platform/lua/lua_state.h"
 #include "platform/lua/lua_state_core.h"
 #include "platform/lua/lua_value.h"
@@ -70,7 +71,7 @@ void LuaRef::Push(lua_State* L) const {
   if (core == nullptr)
     throw LuaException("the handle's script state is gone or the handle was released",
                        "LuaRef.Push()");
-  if (StateCore::Of(L) != core)
+  if (L != core->L && StateCore::Of(L) != core)
     throw LuaException("the handle belongs to another script state", "LuaRef.Push()");
   lua_rawgeti(L, LUA_REGISTRYINDEX, holder_->ref);
 }
@@ -87,26 +88,21 @@ struct FieldAccess {
 };
 
 // Leaves the table that holds the last part of the key on the stack, or returns false.
-bool WalkToParent(lua_State* L, const std::string& key, std::string& last) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t dot = key.find('.', start);
-    if (dot == std::string::npos) {
-      last = key.substr(start);
-      return true;
-    }
-    lua_getfield(L, -1, key.substr(start, dot - start).c_str());
+bool WalkToParent(lua_State* L, const std::vector<std::string>& parts) {
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    lua_getfield(L, -1, parts[i].c_str());
     lua_remove(L, -2);
     if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) return false;
-    start = dot + 1;
   }
+  return true;
 }
 
 int FieldAccessBody(lua_State* L) {
   auto* access = static_cast<FieldAccess*>(lua_touserdata(L, 1));
   lua_rawgeti(L, LUA_REGISTRYINDEX, access->ref);
-  std::string last;
-  if (!WalkToParent(L, *access->key, last)) return 0;
+  const std::vector<std::string> parts = SplitDotted(*access->key);
+  if (!WalkToParent(L, parts)) return 0;
+  const std::string& last = parts.back();
   if (access->value == nullptr) {
     lua_getfield(L, -1, last.c_str());
     access->result = Read(L, -1);
@@ -156,7 +152,7 @@ std::optional<std::vector<LuaValue>> ProtectedCall(StateCore* core, int ref, con
                                                    const std::vector<LuaValue>& args) {
   lua_State* L = core->L;
   const int top = lua_gettop(L);
-  PushTraceback(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   int count = 0;
   try {
@@ -180,7 +176,11 @@ std::optional<std::vector<LuaValue>> ProtectedCall(StateCore* core, int ref, con
   }
   std::vector<LuaValue> results;
   const int last = lua_gettop(L);
-  if (last > top + 1) {
+  if (last == top + 1) {
+    lua_settop(L, top);
+    return results;
+  }
+  {
     results.reserve(static_cast<std::size_t>(last - top - 1));
     for (int i = top + 2; i <= last; ++i) results.push_back(Read(L, i));
   }

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_error.h"
+#include "platform/lua/lua_path.h"
 #include "platform/lua/lua_state_core.h"
 
 namespace engine::lua {
@@ -76,20 +77,16 @@ struct Walk {
 int WalkBody(lua_State* L) {
   const std::string& path = *static_cast<Walk*>(lua_touserdata(L, 1))->path;
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t dot = path.find('.', start);
-    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    lua_getfield(L, -1, part.c_str());
-    lua_remove(L, -2);
-    if (dot == std::string::npos) return 1;
+  for (const std::string& part : SplitDotted(path)) {
     if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) {
       lua_pop(L, 1);
       lua_pushnil(L);
       return 1;
     }
-    start = dot + 1;
+    lua_getfield(L, -1, part.c_str());
+    lua_remove(L, -2);
   }
+  return 1;
 }
 
 // Leaves the value at the path on the stack; throws LuaException when the walk raised.
@@ -131,8 +128,8 @@ void PushTraceback(lua_State* L) {
 }
 
 LuaState::LuaState(std::string name) : name_(std::move(name)), core_(std::make_shared<StateCore>()) {
-  // LuaJIT's own allocator (luaL_newstate) is used: it runs clean under AddressSanitizer, and
-  // 64-bit LuaJIT builds refuse lua_newstate with a custom allocator.
+  // LuaJIT's own allocator (luaL_newstate): it runs clean under AddressSanitizer, so no custom
+  // allocator is needed (and builds with 64-bit GC references refuse one).
   lua_State* L = luaL_newstate();
   if (L == nullptr) throw std::runtime_error("cannot create a Lua state");
   core_->L = L;
