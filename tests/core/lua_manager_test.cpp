@@ -127,6 +127,18 @@ TEST_F(LuaManagerTest, FetchErrorLines) {
   EXPECT_THROW(m.Fetch("Broken"), LuaException);
 }
 
+TEST_F(LuaManagerTest, DoFunctionKeepsASingleFunctionResult) {
+  LuaManager& m = Ready({});
+  auto twice = m.DoFunction("return function(a) return a * 2 end", "Twice");
+  ASSERT_TRUE(twice.Valid());
+  EXPECT_EQ(*twice.Call({3})->front().As<double>(), 6.0);
+  capture.clear();
+  EXPECT_FALSE(m.DoFunction("return {}", "Table").Valid());
+  EXPECT_TRUE(capture.messages(engine::LogType::Error).empty());
+  EXPECT_FALSE(m.DoFunction("error('no')", "Raises").Valid());
+  EXPECT_TRUE(capture.contains("Failed to do LuaState.DoFunction: Raises"));
+}
+
 TEST_F(LuaManagerTest, EveryFetchRunsTheTextAnew) {
   LuaManager& m = Ready({{"lua2/counter.txt", "local n = 0\nreturn { bump = function() n = n + 1 return n end }"}});
   auto a = m.Fetch("Counter");

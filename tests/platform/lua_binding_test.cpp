@@ -63,6 +63,7 @@ void RegisterAnimals(ClassRegistry& r) {
               })
       .Method("Scene", [](CallContext& c) { return c.PushObject(&sceneDog, 7); })
       .Method("Fail", [](CallContext&) -> int { throw std::runtime_error("kaput"); })
+      .Property("broken", [](CallContext&) -> int { throw std::out_of_range("no such"); })
       .StaticProperty("count", [](CallContext& c) { return c.Push(42); });
 }
 
@@ -112,6 +113,9 @@ TEST_F(LuaBindingTest, NativeExceptionsBecomeErrorsAtTheScriptLine) {
                "return ok, e", "Game/Thrower");
   EXPECT_EQ(*r[0].As<bool>(), false);
   EXPECT_EQ(*r[1].As<std::string>(), "Game/Thrower:3: kaput");
+  auto getter = Run("local d = Zoo.Pets.Dog('a')\nreturn pcall(function()\n  return d.broken\nend)",
+                    "Game/Getter");
+  EXPECT_EQ(*getter[1].As<std::string>(), "Game/Getter:3: no such");
 
   testsupport::LogCapture capture;
   auto failed = state.DoString("\nZoo.Pets.Dog('b'):Bark('x', 1)\nZoo.Pets.Dog.Bark(nil)", "Game/Bad");

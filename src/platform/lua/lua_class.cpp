@@ -18,6 +18,20 @@ namespace {
 constexpr const char* kClassKey = "__engine_class";
 constexpr const char* kObjectCache = "engine.lua.objects";
 
+// Pushes "chunk:line: " of the nearest script function on the call stack (property accessors
+// are reached through a C metamethod, so level 1 is not always the script).
+void PushScriptLocation(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+    lua_getinfo(L, "Sl", &ar);
+    if (ar.currentline > 0) {
+      lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+      return;
+    }
+  }
+  lua_pushliteral(L, "");
+}
+
 // Runs an exported function; on a native error pushes "<script location>message" and
 // returns -1 so that the caller raises it with no C++ object left on its frame.
 int RunNative(lua_State* L, NativeFunction fn) {
@@ -32,7 +46,7 @@ int RunNative(lua_State* L, NativeFunction fn) {
       error = e.what();
     }
   }
-  luaL_where(L, 1);
+  PushScriptLocation(L);
   lua_pushlstring(L, error.data(), error.size());
   lua_concat(L, 2);
   return -1;
