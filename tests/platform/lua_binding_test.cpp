@@ -167,6 +167,14 @@ TEST_F(LuaBindingTest, ValuesRoundTrip) {
   EXPECT_EQ(*len[1].As<double>(), 0.0);
 }
 
+TEST_F(LuaBindingTest, LongArgumentListsGrowTheStackOrAreRefused) {
+  Run("function count(...) return select('#', ...) end");
+  LuaFunction count = state.GetFunction("count");
+  EXPECT_EQ(*count.Call(std::vector<LuaValue>(500, 1))->front().As<double>(), 500.0);
+  EXPECT_THROW(count.Call(std::vector<LuaValue>(100000, 1)), LuaException);
+  EXPECT_EQ(*count.Call({1, 2})->front().As<double>(), 2.0);  // the stack is back in order
+}
+
 TEST_F(LuaBindingTest, ChunksDropTheByteOrderMarkAndRaiseCompileErrors) {
   EXPECT_EQ(*Run("\xEF\xBB\xBFreturn 5")[0].As<double>(), 5.0);
   try {

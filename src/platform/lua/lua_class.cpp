@@ -438,6 +438,7 @@ LuaFunction CallContext::Function(int index) const {
 }
 
 int CallContext::Push(const LuaValue& value) const {
+  if (!lua_checkstack(L_, 4)) throw std::runtime_error("too many results");
   engine::lua::Push(L_, value);
   return 1;
 }

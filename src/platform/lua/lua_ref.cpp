@@ -151,6 +151,8 @@ namespace {
 std::optional<std::vector<LuaValue>> ProtectedCall(StateCore* core, int ref, const LuaTable* self,
                                                    const std::vector<LuaValue>& args) {
   lua_State* L = core->L;
+  if (!lua_checkstack(L, static_cast<int>(args.size()) + 4))
+    throw LuaException("too many arguments for a script call", "LuaFunction.Call()");
   const int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -176,11 +178,7 @@ std::optional<std::vector<LuaValue>> ProtectedCall(StateCore* core, int ref, con
   }
   std::vector<LuaValue> results;
   const int last = lua_gettop(L);
-  if (last == top + 1) {
-    lua_settop(L, top);
-    return results;
-  }
-  {
+  if (last > top + 1) {
     results.reserve(static_cast<std::size_t>(last - top - 1));
     for (int i = top + 2; i <= last; ++i) results.push_back(Read(L, i));
   }
