@@ -146,14 +146,40 @@ TEST_F(LuaBindingTest, DestroyedObjectsReadAsMissing) {
   EXPECT_NE(r[3].As<std::string>()->find("destroyed"), std::string::npos);
 }
 
+TEST_F(LuaBindingTest, ScriptOwnedObjectsLiveAsLongAsTheScriptHoldsThem) {
+  static int alive = 0;
+  struct Counted : Dog {
+    explicit Counted(std::string n) : Dog(std::move(n)) { ++alive; }
+    ~Counted() override { --alive; }
+  };
+  state.Classes().Class<Counted>("Zoo.Counted").Base<Dog>().Constructor([](CallContext& c) {
+    return c.PushOwned(std::make_shared<Counted>(c.String(1)));
+  });
+  Run("keep = Zoo.Counted('k') do local tmp = Zoo.Counted('t') end");
+  EXPECT_EQ(alive, 2);
+  state.FullGC();
+  EXPECT_EQ(alive, 1);
+  auto kept = state.GetGlobal("keep");
+  ASSERT_TRUE(kept.Is<NativeObject>());
+  EXPECT_EQ(static_cast<Counted*>(kept.As<NativeObject>()->handle.object)->name(), "k");
+  Run("keep = nil");
+  state.FullGC();
+  EXPECT_EQ(alive, 1);  // the native value still shares ownership
+  kept = LuaValue{};
+  EXPECT_EQ(alive, 0);
+  Run("local a = Zoo.Pets.Dog.Scene() local b = Zoo.Pets.Dog.Scene() same = rawequal(a, b)");
+  EXPECT_EQ(*state.GetGlobal("same").As<bool>(), true);
+}
+
 TEST_F(LuaBindingTest, ValuesRoundTrip) {
   Run("function echo(...) return ... end");
   LuaFunction echo = state.GetFunction("echo");
   std::string zeros("a\0b\0", 4);
   auto r = echo.Call({true, 2.5, "text", Bytes{zeros}, Vector3{1, 2, 3}, Color{0.5f, 0, 1, 1},
-                      LuaValue{}})
+                      LuaValue{}, Vector2{4, 5}})
                .value();
-  ASSERT_EQ(r.size(), 7u);
+  ASSERT_EQ(r.size(), 8u);
+  EXPECT_EQ(*r[7].As<Vector2>(), (Vector2{4, 5}));
   EXPECT_EQ(*r[0].As<bool>(), true);
   EXPECT_EQ(*r[1].As<double>(), 2.5);
   EXPECT_EQ(*r[2].As<std::string>(), "text");

@@ -17,6 +17,7 @@ std::shared_ptr<const ByteCodec>& CodecSlot() {
   return codec;
 }
 
+constexpr const char* kVector2Meta = "engine.lua.Vector2";
 constexpr const char* kVector3Meta = "engine.lua.Vector3";
 constexpr const char* kColorMeta = "engine.lua.Color";
 
@@ -78,6 +79,13 @@ void Push(lua_State* L, const LuaValue& value) {
                            "LuaValue.Push()");
       core->classes->PushObject(L, *cls, o.handle, o.owned);
     }
+    void operator()(const Vector2& v) const {
+      lua_createtable(L, 0, 2);
+      PushFloatField(L, "x", v.x);
+      PushFloatField(L, "y", v.y);
+      luaL_getmetatable(L, kVector2Meta);
+      lua_setmetatable(L, -2);
+    }
     void operator()(const Vector3& v) const {
       lua_createtable(L, 0, 3);
       PushFloatField(L, "x", v.x);
@@ -124,6 +132,8 @@ LuaValue Read(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TSTRING && GetByteCodec().Read(L, index, bytes)) return bytes;
   switch (lua_type(L, index)) {
     case LUA_TTABLE:
+      if (HasMetatable(L, index, kVector2Meta))
+        return Vector2{FloatField(L, index, "x"), FloatField(L, index, "y")};
       if (HasMetatable(L, index, kVector3Meta))
         return Vector3{FloatField(L, index, "x"), FloatField(L, index, "y"),
                        FloatField(L, index, "z")};
@@ -148,6 +158,8 @@ LuaValue Read(lua_State* L, int index) {
 // Vector and colour tables get their metatables here so that Read can tell them apart; the
 // engine's value-type bindings add their methods to these same metatables.
 void EnsureValueMetatables(lua_State* L) {
+  luaL_newmetatable(L, kVector2Meta);
+  lua_pop(L, 1);
   luaL_newmetatable(L, kVector3Meta);
   lua_pop(L, 1);
   luaL_newmetatable(L, kColorMeta);

@@ -11,6 +11,11 @@ struct lua_State;
 
 namespace engine::lua {
 
+struct Vector2 {
+  float x = 0, y = 0;
+  bool operator==(const Vector2&) const = default;
+};
+
 struct Vector3 {
   float x = 0, y = 0, z = 0;
   bool operator==(const Vector3&) const = default;
@@ -48,9 +53,9 @@ struct NativeObject {
 };
 
 // nil (also "none"), bool, number, string, bytes, table, function, any other script value,
-// engine object, vector, colour.
+// engine object, vectors, colour.
 using LuaVariant = std::variant<std::monostate, bool, double, std::string, Bytes, LuaTable,
-                                LuaFunction, LuaRef, NativeObject, Vector3, Color>;
+                                LuaFunction, LuaRef, NativeObject, Vector2, Vector3, Color>;
 struct LuaValue : LuaVariant {
   using LuaVariant::LuaVariant;
   LuaValue(const char* text) : LuaVariant(std::string(text)) {}
@@ -85,8 +90,9 @@ void Push(lua_State* L, const LuaValue& value);
 // whose object is gone read as nil.
 LuaValue Read(lua_State* L, int index);
 
-// Creates the metatables that mark vector and colour tables (named "engine.lua.Vector3" and
-// "engine.lua.Color" in the registry); the value-type bindings add their methods to them.
+// Creates the metatables that mark vector and colour tables ("engine.lua.Vector2",
+// "engine.lua.Vector3" and "engine.lua.Color" in the registry); the value-type bindings add
+// their methods to them.
 void EnsureValueMetatables(lua_State* L);
 
 }  // namespace engine::lua
