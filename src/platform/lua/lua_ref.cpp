@@ -188,6 +188,12 @@ std::optional<std::vector<LuaValue>> ProtectedCall(StateCore* core, int ref, con
 
 }  // namespace
 
+std::optional<std::vector<LuaValue>> LuaFunction::Call() const { return Call({}); }
+
+std::optional<std::vector<LuaValue>> LuaFunction::CallWith(const LuaTable& self) const {
+  return CallWith(self, {});
+}
+
 std::optional<std::vector<LuaValue>> LuaFunction::Call(const std::vector<LuaValue>& args) const {
   RequireMainThread("LuaFunction.Call()");
   StateCore* core = LiveCore();

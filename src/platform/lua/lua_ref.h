@@ -56,10 +56,12 @@ class LuaFunction : public LuaRef {
   // Protected call with a traceback. A script error is logged (message and traceback) and gives
   // nullopt; an invalid handle gives nullopt quietly. Throws LuaException for arguments that
   // cannot be passed and for a call from another thread.
-  std::optional<std::vector<LuaValue>> Call(const std::vector<LuaValue>& args = {}) const;
+  std::optional<std::vector<LuaValue>> Call() const;
+  std::optional<std::vector<LuaValue>> Call(const std::vector<LuaValue>& args) const;
   // Same, the first argument a table, then `args` (the script-host calling form).
+  std::optional<std::vector<LuaValue>> CallWith(const LuaTable& self) const;
   std::optional<std::vector<LuaValue>> CallWith(const LuaTable& self,
-                                                const std::vector<LuaValue>& args = {}) const;
+                                                const std::vector<LuaValue>& args) const;
 };
 
 }  // namespace engine::lua
