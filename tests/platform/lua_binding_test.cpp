@@ -51,7 +51,8 @@ void RegisterAnimals(ClassRegistry& r) {
             return 0;
           })
       .Method("Sound", [](CallContext& c) { return c.Push(c.Self<Animal>().Sound()); })
-      .Method("IsNull", [](CallContext& c) { return c.Push(c.Object<Animal>(1) == nullptr); });
+      .Method("IsNull", [](CallContext& c) { return c.Push(c.Object<Animal>(1) == nullptr); })
+      .Method("IsNullObject", [](CallContext& c) { return c.Push(c.IsNullObject(1)); });
   r.Class<Dog>("Zoo.Pets.Dog")
       .Base<Animal>()
       .Constructor([](CallContext& c) { return c.PushOwned(std::make_shared<Dog>(c.String(1))); })
@@ -140,6 +141,12 @@ TEST_F(LuaBindingTest, DestroyedObjectsReadAsMissing) {
   liveIds.clear();  // the scene destroys the object
   EXPECT_TRUE(state.GetGlobal("held").IsNil());
   auto r = Run("return Zoo.Animal.IsNull(held), tostring(held), pcall(function() return held.name end)");
+  auto generic = Run("return Zoo.Animal.IsNullObject(held), Zoo.Animal.IsNullObject(nil), "
+                     "Zoo.Animal.IsNullObject(Zoo.Pets.Dog('x')), Zoo.Animal.IsNullObject({})");
+  EXPECT_EQ(*generic[0].As<bool>(), true);
+  EXPECT_EQ(*generic[1].As<bool>(), true);
+  EXPECT_EQ(*generic[2].As<bool>(), false);
+  EXPECT_EQ(*generic[3].As<bool>(), false);
   EXPECT_EQ(*r[0].As<bool>(), true);
   EXPECT_EQ(*r[1].As<std::string>(), "null");
   EXPECT_EQ(*r[2].As<bool>(), false);

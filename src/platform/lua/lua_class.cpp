@@ -396,6 +396,12 @@ int CallContext::ArgCount() const { return lua_gettop(L_); }
 
 bool CallContext::IsNil(int index) const { return lua_isnoneornil(L_, index); }
 
+bool CallContext::IsNullObject(int index) const {
+  if (lua_isnoneornil(L_, index)) return true;
+  ClassRegistry::Box* box = ClassRegistry::ToBox(L_, index);
+  return box != nullptr && !ClassRegistry::IsAlive(*box);
+}
+
 double CallContext::Number(int index) const {
   if (!lua_isnumber(L_, index))
     throw std::runtime_error(BadArgument(index, "number", TypeNameAt(L_, index)));

@@ -180,6 +180,8 @@ class CallContext {
   lua_State* state() const { return L_; }
   int ArgCount() const;
   bool IsNil(int index) const;
+  // Nil, or an engine object that has been destroyed (the scripts' null check).
+  bool IsNullObject(int index) const;
 
   double Number(int index) const;
   std::int64_t Integer(int index) const;
