@@ -162,7 +162,8 @@ int BoxToString(lua_State* L) {
 void PushPathTable(lua_State* L, const std::string& path) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   for (const std::string& part : SplitDotted(path)) {
-    lua_getfield(L, -1, part.c_str());
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);  // a namespace's own field, never one inherited by a class table
     if (!lua_istable(L, -1)) {
       lua_pop(L, 1);
       lua_newtable(L);
