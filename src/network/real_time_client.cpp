@@ -9,6 +9,7 @@
 
 #include "core/logger.h"
 #include "network/rtc_inflate.h"
+#include "network/rtc_stream_reader.h"
 #include "network/rtc_utility.h"
 #include "platform/net/tcp_socket.h"
 
@@ -52,27 +53,6 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   void OnReceive(const std::shared_ptr<engine::TcpSocket>& sock);
   void Disconnect();
 };
-
-namespace {
-
-bool ReceiveExact(engine::TcpSocket& sock, std::uint8_t* into, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count) {
-    std::size_t n = sock.Receive(into + got, count - got);
-    if (n == 0) return false;
-    got += n;
-  }
-  return true;
-}
-
-// Readable with nothing to read means the peer (or our own shutdown) closed the stream.
-bool IsSocketConnected(engine::TcpSocket& sock) {
-  sock.WaitReadable();
-  if (sock.Available() == 0) return false;
-  return sock.Connected();
-}
-
-}  // namespace
 
 void RealTimeClient::Core::StartLookup() {
   std::uint64_t generation;
@@ -169,8 +149,9 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
 
 void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
   std::vector<std::uint8_t> recvBuffer(ReceiveBufferSize);
-  std::vector<std::uint8_t> scratch(8192);
   std::uint8_t lengthBytes[IntLength];
+  rtc_detail::StreamReader reader(*sock);
+  rtc_detail::GzipInflater inflater;  // one per receive thread
   auto setBuffer = [&](std::size_t size) {
     recvBuffer = std::vector<std::uint8_t>(size);
     recvBufferLength.store(size);
@@ -185,7 +166,7 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
       }
     }
     try {
-      if (!IsSocketConnected(*sock) || !ReceiveExact(*sock, recvBuffer.data(), IntLength)) {
+      if (!reader.IsConnected() || !reader.ReadExact(recvBuffer.data(), IntLength)) {
         ReportFromReceiver(ConnectState::connectFail);
         return;
       }
@@ -203,14 +184,14 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
       }
       auto length = static_cast<std::size_t>(n);
       if (length > recvBuffer.size()) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
-      if (!ReceiveExact(*sock, recvBuffer.data(), length)) {
+      if (!reader.ReadExact(recvBuffer.data(), length)) {
         ReportFromReceiver(ConnectState::connectFail);
         return;
       }
       if (length > 1 && !dataEvent.Empty()) {
         std::vector<std::uint8_t> body;
         if (recvBuffer[0] == 1)
-          body = rtc_detail::InflateGzip(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE, scratch);
+          body = inflater.Inflate(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE);
         else
           body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
         RTCUtility::Scramble(body.data(), body.size());

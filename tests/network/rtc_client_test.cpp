@@ -93,7 +93,6 @@ class RtcClientTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     Logger::SetDebug(true);
-    baselineThreads = ThreadCount();
   }
   void TearDown() override { Logger::SetDebug(false); }
 
@@ -101,7 +100,9 @@ class RtcClientTest : public ::testing::TestWithParam<const char*> {
     options.host = GetParam();
     options.lifetime = 60s;
     server = std::make_unique<gameserver::GameServer>(options);
-    return server->Start();
+    bool started = server->Start();
+    baselineThreads = ThreadCount();  // the server's accept and watchdog threads included
+    return started;
   }
   std::string Address() const {
     bool v6 = std::string(GetParam()) == "::1";
@@ -164,7 +165,7 @@ TEST_P(RtcClientTest, ConnectsSendsFramesAndDeliversPlainAndGzipBodies) {
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 0}));
   EXPECT_TRUE(server->WaitForClientsGone(5s));
   client.reset();
-  EXPECT_TRUE(WaitForThreadCount(baselineThreads + 2));  // only the server's accept and watchdog
+  EXPECT_TRUE(WaitForThreadCount(baselineThreads)) << ThreadCount() << " threads, " << baselineThreads << " before";
 }
 
 TEST_P(RtcClientTest, ReceiveBufferGrowsInStepsAndFallsBackAfterLargeFrames) {
