@@ -41,9 +41,14 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   void SetState(ConnectState next) {
     if (state.exchange(next) != next) stateEvent.Raise(owner, next);
   }
-  // A state found by the receive loop; nothing more is reported once a disconnect asked it to stop.
-  void ReportFromReceiver(ConnectState next) {
-    if (!stopRecv.load()) SetState(next);
+  // A state found by the receive loop of `sock`; nothing more is reported once a disconnect
+  // asked it to stop, or once a new connect of this client replaced the socket.
+  void ReportFromReceiver(const std::shared_ptr<engine::TcpSocket>& sock, ConnectState next) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopRecv.load() || (socket && socket != sock)) return;
+    }
+    SetState(next);
   }
 
   void StartLookup();
@@ -111,10 +116,11 @@ void RealTimeClient::Core::ConnectInternal() {
   sock->SetNoDelay(true);
   sock->SetSendBufferSize(SendBufferSize);
   sock->SetSendTimeout(sendTimeout.load());
+  std::shared_ptr<engine::TcpSocket> previous;
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (destroyed) return;
-    socket = sock;
+    previous = std::exchange(socket, sock);
     engine::IPEndPoint endpoint{address, static_cast<std::uint16_t>(port)};
     // The connect worker goes on as the connection's receive thread.
     threads.emplace_back([self = shared_from_this(), sock, endpoint] {
@@ -123,6 +129,8 @@ void RealTimeClient::Core::ConnectInternal() {
       self->OnConnectCompleted(sock, ok, error);
     });
   }
+  // A connect after a broken stream: the old socket's receive loop ends without a report.
+  if (previous) previous->Close();
 }
 
 void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpSocket>& sock, bool ok,
@@ -158,34 +166,36 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
   };
   for (;;) {
     if (stopRecv.load()) return;
+    bool current;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (socket != sock) {
-        ReportFromReceiver(ConnectState::connectFail);
-        return;
-      }
+      current = socket == sock;
+    }
+    if (!current) {
+      ReportFromReceiver(sock, ConnectState::connectFail);
+      return;
     }
     try {
       if (!reader.IsConnected() || !reader.ReadExact(recvBuffer.data(), IntLength)) {
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       std::copy(recvBuffer.begin(), recvBuffer.begin() + IntLength, lengthBytes);
       std::int32_t n = RTCUtility::ConvertBytesToInt(lengthBytes);
       if (n == 0) {
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       if (n < 0 || n > MAX_FRAME_SIZE) {
         Logger::LogException(engine::Format("RealTimeClient: refused frame length {0}", n));
         sock->Shutdown();
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       auto length = static_cast<std::size_t>(n);
       if (length > recvBuffer.size()) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
       if (!reader.ReadExact(recvBuffer.data(), length)) {
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       if (length > 1 && !dataEvent.Empty()) {
@@ -202,14 +212,14 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
     } catch (const rtc_detail::InflateLimitError& e) {
       Logger::LogException(e);
       sock->Shutdown();
-      ReportFromReceiver(ConnectState::connectFail);
+      ReportFromReceiver(sock, ConnectState::connectFail);
       return;
     } catch (const rtc_detail::InflateError& e) {
       Logger::LogException(e);
-      ReportFromReceiver(ConnectState::connectUnknown);
+      ReportFromReceiver(sock, ConnectState::connectUnknown);
     } catch (const std::exception& e) {
       Logger::LogException(e);
-      ReportFromReceiver(ConnectState::connectFail);
+      ReportFromReceiver(sock, ConnectState::connectFail);
     }
   }
 }

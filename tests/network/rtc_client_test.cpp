@@ -197,8 +197,15 @@ TEST_P(RtcClientTest, PeerCloseReportsFailAndEndsTheReceiveThread) {
   server->CloseClients();
   ASSERT_TRUE(rec.WaitForState(ConnectState::connectFail));
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3}));
+  // Connecting again reuses the address found before and opens a fresh stream.
+  client->Connect();
+  for (int i = 0; i < 500 && rec.states().size() < 5; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3, 1, 2}));
+  ASSERT_TRUE(ServerHasClient());
+  server->SendFrame(Text("again"), false);
+  EXPECT_EQ(rec.WaitForMessages(1).size(), 1u);
   client->Disconnect();
-  EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3, 1, 2, 0}));
 }
 
 TEST_P(RtcClientTest, BadGzipBodyReportsUnknownAndTheStreamGoesOn) {
@@ -329,6 +336,52 @@ TEST(RtcClientLookup, SystemResolverFindsLocalhost) {
   for (int i = 0; i < 500 && rec.states().size() < 2; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_GE(rec.states().size(), 2u);
   EXPECT_EQ(rec.states()[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A listener whose accept queue is full: further connects hang in the handshake.
+struct FullListener {
+  std::shared_ptr<engine::TcpSocket> listener;
+  std::vector<std::shared_ptr<engine::TcpSocket>> fillers;
+  std::vector<std::thread> threads;
+  std::uint16_t port = 0;
+  FullListener() {
+    listener = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
+    listener->Bind({engine::IPAddress::Loopback(), 0});
+    listener->Listen(0);
+    port = listener->LocalPort();
+    for (int i = 0; i < 4; ++i) {
+      auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
+      fillers.push_back(s);
+      threads.emplace_back([s, p = port] { s->Connect({engine::IPAddress::Loopback(), p}); });
+    }
+    std::this_thread::sleep_for(50ms);  // let the queue fill
+  }
+  ~FullListener() {
+    for (auto& s : fillers) s->Close();
+    listener->Close();
+    for (auto& t : threads) t.join();
+  }
+};
+
+TEST(RtcClientConnecting, DisconnectWhileConnectingEndsTheAttemptAndItsThread) {
+  FullListener full;
+  std::size_t before = ThreadCount();
+  {
+    RealTimeClient client("127.0.0.1:" + std::to_string(full.port));
+    Recorder rec(client);
+    client.Connect();
+    std::this_thread::sleep_for(100ms);  // bounded wait: the handshake gets no answer
+    ASSERT_EQ(client.State(), ConnectState::connecting);
+    client.SendRTCMessage(std::make_shared<RTCMessage>(Text("dropped")));
+    client.Connect();  // already connecting: nothing
+    client.Disconnect();
+    EXPECT_EQ(rec.states(), (std::vector<int>{1, 0}));
+  }
+  EXPECT_TRUE(WaitForThreadCount(before)) << ThreadCount() << " threads, " << before << " before";
 }
 
 }  // namespace
