@@ -29,6 +29,7 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   // Guards everything below: the current socket, the lookup and the threads.
   std::mutex mutex;
   std::shared_ptr<engine::TcpSocket> socket;
+  std::atomic<const engine::TcpSocket*> currentSocket{nullptr};  // socket.get(), read without the lock
   std::optional<engine::IPAddress> ipAddress;
   std::shared_ptr<engine::NameLookup> lookup;
   std::uint64_t lookupGeneration = 0;
@@ -121,6 +122,7 @@ void RealTimeClient::Core::ConnectInternal() {
     std::lock_guard<std::mutex> lock(mutex);
     if (destroyed) return;
     previous = std::exchange(socket, sock);
+    currentSocket.store(sock.get());
     engine::IPEndPoint endpoint{address, static_cast<std::uint16_t>(port)};
     // The connect worker goes on as the connection's receive thread.
     threads.emplace_back([self = shared_from_this(), sock, endpoint] {
@@ -144,7 +146,10 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
     if (!error.empty()) Logger::LogWarning(engine::Format("RealTimeClient: connect failed: {0}", error));
     std::lock_guard<std::mutex> lock(mutex);
     bool current = socket == sock;
-    if (current) socket.reset();
+    if (current) {
+      socket.reset();
+      currentSocket.store(nullptr);
+    }
     if (!current) return;  // a disconnect already took this attempt down
   }
   if (!ok) {
@@ -166,12 +171,7 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
   };
   for (;;) {
     if (stopRecv.load()) return;
-    bool current;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      current = socket == sock;
-    }
-    if (!current) {
+    if (currentSocket.load() != sock.get()) {
       ReportFromReceiver(sock, ConnectState::connectFail);
       return;
     }
@@ -198,15 +198,16 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
         ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
-      if (length > 1 && !dataEvent.Empty()) {
-        std::vector<std::uint8_t> body;
-        if (recvBuffer[0] == 1)
-          body = inflater.Inflate(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE);
-        else
-          body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
-        RTCUtility::Scramble(body.data(), body.size());
-        auto message = std::make_shared<RTCMessage>(std::move(body));
-        dataEvent.Raise(message);
+      if (length > 1) {
+        dataEvent.RaiseMade([&] {
+          std::vector<std::uint8_t> body;
+          if (recvBuffer[0] == 1)
+            body = inflater.Inflate(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE);
+          else
+            body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
+          RTCUtility::Scramble(body.data(), body.size());
+          return std::make_shared<RTCMessage>(std::move(body));
+        });
       }
       if (recvBuffer.size() > 65536) setBuffer(ReceiveBufferSize);
     } catch (const rtc_detail::InflateLimitError& e) {
@@ -234,6 +235,8 @@ void RealTimeClient::Core::Disconnect() {
     }
     ++lookupGeneration;
     sock = std::move(socket);
+    socket = nullptr;
+    currentSocket.store(nullptr);
     if (sock) stopRecv.store(true);
   }
   if (sock) {

@@ -55,6 +55,15 @@ class RealTimeClient {
     void Raise(Args&&... args) const {
       for (const auto& h : *Snapshot()) h.second(args...);
     }
+    // Builds the argument only when someone listens; false when nobody did.
+    template <class Make>
+    bool RaiseMade(Make make) const {
+      auto handlers = Snapshot();
+      if (handlers->empty()) return false;
+      auto argument = make();
+      for (const auto& h : *handlers) h.second(argument);
+      return true;
+    }
 
    private:
     using List = std::vector<std::pair<std::uint64_t, Handler>>;
