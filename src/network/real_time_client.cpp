@@ -126,9 +126,14 @@ void RealTimeClient::Core::ConnectInternal() {
     engine::IPEndPoint endpoint{address, static_cast<std::uint16_t>(port)};
     // The connect worker goes on as the connection's receive thread.
     threads.emplace_back([self = shared_from_this(), sock, endpoint] {
-      std::string error;
-      bool ok = sock->Connect(endpoint, &error);
-      self->OnConnectCompleted(sock, ok, error);
+      try {
+        std::string error;
+        bool ok = sock->Connect(endpoint, &error);
+        self->OnConnectCompleted(sock, ok, error);
+      } catch (const std::exception& e) {
+        // A state handler threw outside the receive loop's own guard.
+        Logger::LogException(e);
+      }
     });
   }
   // A connect after a broken stream: the old socket's receive loop ends without a report.
