@@ -83,17 +83,19 @@ void RealTimeClient::Core::StartLookup() {
 }
 
 void RealTimeClient::Core::OnDnsResolved(std::uint64_t generation, const engine::LookupResult& result) {
+  bool found = result.ok && !result.addresses.empty();
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (generation != lookupGeneration || destroyed) return;  // abandoned by a disconnect
     lookup.reset();
     ++lookupGeneration;
-    if (!result.ok || result.addresses.empty()) {
-      Logger::LogException(engine::Format("RealTimeClient: name lookup of {0} failed: {1}", url,
-                                          result.ok ? std::string("no address") : result.error));
-      return;
-    }
-    ipAddress = result.addresses.front();
+    if (found) ipAddress = result.addresses.front();
+  }
+  if (!found) {
+    // The client stays disconnected; the scripts decide when to try again.
+    Logger::LogException(engine::Format("RealTimeClient: name lookup of {0} failed: {1}", url,
+                                        result.ok ? std::string("no address") : result.error));
+    return;
   }
   ConnectInternal();
 }
