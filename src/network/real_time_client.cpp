@@ -336,7 +336,8 @@ void RealTimeClient::SendRTCMessage(const std::shared_ptr<RTCMessage>& message) 
     sock->SendAll(content.data(), content.size());
   } catch (const engine::SocketError& e) {
     Logger::LogException(e);
-    core_->SetState(ConnectState::connectFail);
+    // A write cut short by Disconnect reports nothing more.
+    if (core_->currentSocket.load() == sock.get()) core_->SetState(ConnectState::connectFail);
   }
 }
 

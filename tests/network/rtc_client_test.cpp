@@ -385,3 +385,24 @@ TEST(RtcClientConnecting, DisconnectWhileConnectingEndsTheAttemptAndItsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtcClientSending, DisconnectDuringABlockedWriteReportsNothingMore) {
+  gameserver::Options options;
+  options.stall = true;
+  options.receiveBufferSize = 4096;
+  gameserver::GameServer server(options);
+  ASSERT_TRUE(server.Start());
+  RealTimeClient client("127.0.0.1:" + std::to_string(server.port()));
+  Recorder rec(client);
+  client.Connect();
+  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
+  std::thread sender([&] { client.SendRTCMessage(std::make_shared<RTCMessage>(Bytes(8 << 20, 'x'))); });
+  std::this_thread::sleep_for(100ms);  // bounded wait: the write is blocked on the full peer
+  client.Disconnect();
+  sender.join();
+  EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 0}));
+}
+
+}  // namespace
