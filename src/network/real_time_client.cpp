@@ -9,6 +9,7 @@
 
 #include "core/logger.h"
 #include "network/rtc_inflate.h"
+#include "network/rtc_stream_reader.h"
 #include "network/rtc_utility.h"
 #include "platform/net/tcp_socket.h"
 
@@ -28,6 +29,7 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   // Guards everything below: the current socket, the lookup and the threads.
   std::mutex mutex;
   std::shared_ptr<engine::TcpSocket> socket;
+  std::atomic<const engine::TcpSocket*> currentSocket{nullptr};  // socket.get(), read without the lock
   std::optional<engine::IPAddress> ipAddress;
   std::shared_ptr<engine::NameLookup> lookup;
   std::uint64_t lookupGeneration = 0;
@@ -40,9 +42,14 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   void SetState(ConnectState next) {
     if (state.exchange(next) != next) stateEvent.Raise(owner, next);
   }
-  // A state found by the receive loop; nothing more is reported once a disconnect asked it to stop.
-  void ReportFromReceiver(ConnectState next) {
-    if (!stopRecv.load()) SetState(next);
+  // A state found by the receive loop of `sock`; nothing more is reported once a disconnect
+  // asked it to stop, or once a new connect of this client replaced the socket.
+  void ReportFromReceiver(const std::shared_ptr<engine::TcpSocket>& sock, ConnectState next) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopRecv.load() || (socket && socket != sock)) return;
+    }
+    SetState(next);
   }
 
   void StartLookup();
@@ -52,27 +59,6 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   void OnReceive(const std::shared_ptr<engine::TcpSocket>& sock);
   void Disconnect();
 };
-
-namespace {
-
-bool ReceiveExact(engine::TcpSocket& sock, std::uint8_t* into, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count) {
-    std::size_t n = sock.Receive(into + got, count - got);
-    if (n == 0) return false;
-    got += n;
-  }
-  return true;
-}
-
-// Readable with nothing to read means the peer (or our own shutdown) closed the stream.
-bool IsSocketConnected(engine::TcpSocket& sock) {
-  sock.WaitReadable();
-  if (sock.Available() == 0) return false;
-  return sock.Connected();
-}
-
-}  // namespace
 
 void RealTimeClient::Core::StartLookup() {
   std::uint64_t generation;
@@ -97,17 +83,19 @@ void RealTimeClient::Core::StartLookup() {
 }
 
 void RealTimeClient::Core::OnDnsResolved(std::uint64_t generation, const engine::LookupResult& result) {
+  bool found = result.ok && !result.addresses.empty();
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (generation != lookupGeneration || destroyed) return;  // abandoned by a disconnect
     lookup.reset();
     ++lookupGeneration;
-    if (!result.ok || result.addresses.empty()) {
-      Logger::LogException(engine::Format("RealTimeClient: name lookup of {0} failed: {1}", url,
-                                          result.ok ? std::string("no address") : result.error));
-      return;
-    }
-    ipAddress = result.addresses.front();
+    if (found) ipAddress = result.addresses.front();
+  }
+  if (!found) {
+    // The client stays disconnected; the scripts decide when to try again.
+    Logger::LogException(engine::Format("RealTimeClient: name lookup of {0} failed: {1}", url,
+                                        result.ok ? std::string("no address") : result.error));
+    return;
   }
   ConnectInternal();
 }
@@ -131,18 +119,27 @@ void RealTimeClient::Core::ConnectInternal() {
   sock->SetNoDelay(true);
   sock->SetSendBufferSize(SendBufferSize);
   sock->SetSendTimeout(sendTimeout.load());
+  std::shared_ptr<engine::TcpSocket> previous;
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (destroyed) return;
-    socket = sock;
+    previous = std::exchange(socket, sock);
+    currentSocket.store(sock.get());
     engine::IPEndPoint endpoint{address, static_cast<std::uint16_t>(port)};
     // The connect worker goes on as the connection's receive thread.
     threads.emplace_back([self = shared_from_this(), sock, endpoint] {
-      std::string error;
-      bool ok = sock->Connect(endpoint, &error);
-      self->OnConnectCompleted(sock, ok, error);
+      try {
+        std::string error;
+        bool ok = sock->Connect(endpoint, &error);
+        self->OnConnectCompleted(sock, ok, error);
+      } catch (const std::exception& e) {
+        // A state handler threw outside the receive loop's own guard.
+        Logger::LogException(e);
+      }
     });
   }
+  // A connect after a broken stream: the old socket's receive loop ends without a report.
+  if (previous) previous->Close();
 }
 
 void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpSocket>& sock, bool ok,
@@ -156,7 +153,10 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
     if (!error.empty()) Logger::LogWarning(engine::Format("RealTimeClient: connect failed: {0}", error));
     std::lock_guard<std::mutex> lock(mutex);
     bool current = socket == sock;
-    if (current) socket.reset();
+    if (current) {
+      socket.reset();
+      currentSocket.store(nullptr);
+    }
     if (!current) return;  // a disconnect already took this attempt down
   }
   if (!ok) {
@@ -169,66 +169,65 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
 
 void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
   std::vector<std::uint8_t> recvBuffer(ReceiveBufferSize);
-  std::vector<std::uint8_t> scratch(8192);
   std::uint8_t lengthBytes[IntLength];
+  rtc_detail::StreamReader reader(*sock);
+  rtc_detail::GzipInflater inflater;  // one per receive thread
   auto setBuffer = [&](std::size_t size) {
     recvBuffer = std::vector<std::uint8_t>(size);
     recvBufferLength.store(size);
   };
   for (;;) {
     if (stopRecv.load()) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (socket != sock) {
-        ReportFromReceiver(ConnectState::connectFail);
-        return;
-      }
+    if (currentSocket.load() != sock.get()) {
+      ReportFromReceiver(sock, ConnectState::connectFail);
+      return;
     }
     try {
-      if (!IsSocketConnected(*sock) || !ReceiveExact(*sock, recvBuffer.data(), IntLength)) {
-        ReportFromReceiver(ConnectState::connectFail);
+      if (!reader.IsConnected() || !reader.ReadExact(recvBuffer.data(), IntLength)) {
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       std::copy(recvBuffer.begin(), recvBuffer.begin() + IntLength, lengthBytes);
       std::int32_t n = RTCUtility::ConvertBytesToInt(lengthBytes);
       if (n == 0) {
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       if (n < 0 || n > MAX_FRAME_SIZE) {
         Logger::LogException(engine::Format("RealTimeClient: refused frame length {0}", n));
         sock->Shutdown();
-        ReportFromReceiver(ConnectState::connectFail);
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
       auto length = static_cast<std::size_t>(n);
       if (length > recvBuffer.size()) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
-      if (!ReceiveExact(*sock, recvBuffer.data(), length)) {
-        ReportFromReceiver(ConnectState::connectFail);
+      if (!reader.ReadExact(recvBuffer.data(), length)) {
+        ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
-      if (length > 1 && !dataEvent.Empty()) {
-        std::vector<std::uint8_t> body;
-        if (recvBuffer[0] == 1)
-          body = rtc_detail::InflateGzip(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE, scratch);
-        else
-          body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
-        RTCUtility::Scramble(body.data(), body.size());
-        auto message = std::make_shared<RTCMessage>(std::move(body));
-        dataEvent.Raise(message);
+      if (length > 1) {
+        dataEvent.RaiseMade([&] {
+          std::vector<std::uint8_t> body;
+          if (recvBuffer[0] == 1)
+            body = inflater.Inflate(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE);
+          else
+            body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
+          RTCUtility::Scramble(body.data(), body.size());
+          return std::make_shared<RTCMessage>(std::move(body));
+        });
       }
       if (recvBuffer.size() > 65536) setBuffer(ReceiveBufferSize);
     } catch (const rtc_detail::InflateLimitError& e) {
       Logger::LogException(e);
       sock->Shutdown();
-      ReportFromReceiver(ConnectState::connectFail);
+      ReportFromReceiver(sock, ConnectState::connectFail);
       return;
     } catch (const rtc_detail::InflateError& e) {
       Logger::LogException(e);
-      ReportFromReceiver(ConnectState::connectUnknown);
+      ReportFromReceiver(sock, ConnectState::connectUnknown);
     } catch (const std::exception& e) {
       Logger::LogException(e);
-      ReportFromReceiver(ConnectState::connectFail);
+      ReportFromReceiver(sock, ConnectState::connectFail);
     }
   }
 }
@@ -243,6 +242,8 @@ void RealTimeClient::Core::Disconnect() {
     }
     ++lookupGeneration;
     sock = std::move(socket);
+    socket = nullptr;
+    currentSocket.store(nullptr);
     if (sock) stopRecv.store(true);
   }
   if (sock) {
@@ -335,7 +336,8 @@ void RealTimeClient::SendRTCMessage(const std::shared_ptr<RTCMessage>& message) 
     sock->SendAll(content.data(), content.size());
   } catch (const engine::SocketError& e) {
     Logger::LogException(e);
-    core_->SetState(ConnectState::connectFail);
+    // A write cut short by Disconnect reports nothing more.
+    if (core_->currentSocket.load() == sock.get()) core_->SetState(ConnectState::connectFail);
   }
 }
 

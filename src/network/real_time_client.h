@@ -35,34 +35,45 @@ class RealTimeClient {
    public:
     std::uint64_t Add(Handler handler) {
       std::lock_guard<std::mutex> lock(mutex_);
-      handlers_.emplace_back(++next_, std::move(handler));
+      auto next = std::make_shared<List>(*handlers_);
+      next->emplace_back(++next_, std::move(handler));
+      handlers_ = std::move(next);
       return next_;
     }
     void Remove(std::uint64_t id) {
       std::lock_guard<std::mutex> lock(mutex_);
-      std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+      auto next = std::make_shared<List>(*handlers_);
+      std::erase_if(*next, [id](const auto& h) { return h.first == id; });
+      handlers_ = std::move(next);
     }
     void Clear() {
       std::lock_guard<std::mutex> lock(mutex_);
-      handlers_.clear();
+      handlers_ = std::make_shared<List>();
     }
-    bool Empty() const {
-      std::lock_guard<std::mutex> lock(mutex_);
-      return handlers_.empty();
-    }
+    bool Empty() const { return Snapshot()->empty(); }
     template <class... Args>
     void Raise(Args&&... args) const {
-      std::vector<std::pair<std::uint64_t, Handler>> copy;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        copy = handlers_;
-      }
-      for (auto& h : copy) h.second(args...);
+      for (const auto& h : *Snapshot()) h.second(args...);
+    }
+    // Builds the argument only when someone listens; false when nobody did.
+    template <class Make>
+    bool RaiseMade(Make make) const {
+      auto handlers = Snapshot();
+      if (handlers->empty()) return false;
+      auto argument = make();
+      for (const auto& h : *handlers) h.second(argument);
+      return true;
     }
 
    private:
+    using List = std::vector<std::pair<std::uint64_t, Handler>>;
+    // Raising works on a snapshot: handlers added or removed meanwhile count from the next raise.
+    std::shared_ptr<const List> Snapshot() const {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return handlers_;
+    }
     mutable std::mutex mutex_;
-    std::vector<std::pair<std::uint64_t, Handler>> handlers_;
+    std::shared_ptr<const List> handlers_ = std::make_shared<List>();
     std::uint64_t next_ = 0;
   };
 

@@ -3,6 +3,7 @@
 // limit. Private to the stream client.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -18,9 +19,24 @@ class InflateLimitError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Inflates one or more concatenated gzip members through `scratch` (its size is the chunk).
-// Throws InflateError on malformed or truncated data, InflateLimitError past `limit` bytes.
-std::vector<std::uint8_t> InflateGzip(const std::uint8_t* data, std::size_t size, std::size_t limit,
-                                      std::vector<std::uint8_t>& scratch);
+// Keeps one zlib stream across bodies (reset per body) so that each frame does not pay for
+// setting up the reader and its window again.
+class GzipInflater {
+ public:
+  GzipInflater();
+  ~GzipInflater();
+  GzipInflater(const GzipInflater&) = delete;
+  GzipInflater& operator=(const GzipInflater&) = delete;
+  // As InflateGzip.
+  std::vector<std::uint8_t> Inflate(const std::uint8_t* data, std::size_t size, std::size_t limit);
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+};
+
+// Inflates one or more concatenated gzip members. Throws InflateError on malformed or
+// truncated data, InflateLimitError when the result would exceed `limit` bytes.
+std::vector<std::uint8_t> InflateGzip(const std::uint8_t* data, std::size_t size, std::size_t limit);
 
 }  // namespace rtc_detail

@@ -2,15 +2,17 @@
 //   torvik-gameserver [--host 127.0.0.1|::1] [--port N] [--echo] [--gzip] [--stall] [--seconds N]
 // Prints "listening <host> <port>", then reads commands from standard input, one a line:
 //   send TEXT | gzip TEXT | bad | close | echo on|off | quit
-// It stops by itself after --seconds (default 600) or at the end of its input.
+// It stops by itself after --seconds (default 600), at "quit" or at the end of its input.
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "gameserver/game_server.h"
-#include "network/rtc_utility.h"
 
 int main(int argc, char** argv) {
   gameserver::Options options;
@@ -36,9 +38,31 @@ int main(int argc, char** argv) {
   gameserver::GameServer server(options);
   if (!server.Start()) return 1;
   std::cout << "listening " << options.host << " " << server.port() << std::endl;
+  // Commands are read on their own thread so that the lifetime ends the program even while
+  // standard input stays open.
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> lines;
+  bool ended = false;
+  std::thread([&] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      std::lock_guard<std::mutex> lock(mutex);
+      lines.push_back(line);
+      arrived.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    arrived.notify_all();
+  }).detach();
   auto deadline = std::chrono::steady_clock::now() + options.lifetime;
-  std::string line;
-  while (std::chrono::steady_clock::now() < deadline && std::getline(std::cin, line)) {
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!arrived.wait_until(lock, deadline, [&] { return !lines.empty() || ended; })) break;
+    if (lines.empty()) break;  // end of input
+    std::string line = lines.front();
+    lines.pop_front();
+    lock.unlock();
     auto space = line.find(' ');
     std::string command = line.substr(0, space);
     std::string text = space == std::string::npos ? "" : line.substr(space + 1);

@@ -1,0 +1,33 @@
+#pragma once
+// Reads the receive side of the game-server stream through a small read-ahead buffer, so that
+// a burst of small frames costs one socket read instead of several per frame. Private to the
+// stream client.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/net/tcp_socket.h"
+
+namespace rtc_detail {
+
+class StreamReader {
+ public:
+  static constexpr std::size_t kReadAhead = 65536;
+
+  explicit StreamReader(engine::TcpSocket& socket) : socket_(socket), ahead_(kReadAhead) {}
+
+  // The close test: data already read ahead means open; otherwise waits without a time limit
+  // until the socket is readable, and readable with nothing available means the peer closed.
+  bool IsConnected();
+  // Fills `into` with exactly `count` bytes; false when the peer closed first.
+  // Throws engine::SocketError.
+  bool ReadExact(std::uint8_t* into, std::size_t count);
+
+ private:
+  engine::TcpSocket& socket_;
+  std::vector<std::uint8_t> ahead_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace rtc_detail
