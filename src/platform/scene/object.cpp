@@ -8,8 +8,9 @@ namespace {
 int nextId = 1;
 
 std::unordered_map<int, Object*>& live() {
-  static std::unordered_map<int, Object*> map;
-  return map;
+  // Never freed: objects owned by other statics may be destroyed at exit after this would be.
+  static auto* map = new std::unordered_map<int, Object*>();
+  return *map;
 }
 
 }  // namespace

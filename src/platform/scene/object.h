@@ -16,6 +16,7 @@
 namespace engine {
 
 class Object;
+class SceneRuntime;
 
 namespace detail {
 struct ObjectLife {
@@ -57,6 +58,7 @@ class Object {
   void MarkDead();
 
  private:
+  friend class SceneRuntime;
   int id_;
   std::string name_;
   std::shared_ptr<detail::ObjectLife> life_;
@@ -95,10 +97,8 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
-  static T* Cast(Object* o) {
-    if constexpr (std::is_same_v<T, Object>) return o;
-    else return dynamic_cast<T*>(o);
-  }
+  // A Ref<T> is only ever made from a T* (or a Ref of a derived type), so the cell holds a T.
+  static T* Cast(Object* o) { return static_cast<T*>(o); }
   std::shared_ptr<detail::ObjectLife> life_;
 };
 

@@ -36,8 +36,8 @@ struct State {
 };
 
 State& state() {
-  static State s;
-  return s;
+  static auto* s = new State();  // lives to process exit
+  return *s;
 }
 
 void NotifyUnloaded(Scene scene) {

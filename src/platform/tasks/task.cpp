@@ -36,8 +36,8 @@ struct Routine {
 namespace {
 
 std::vector<std::shared_ptr<Routine>>& routines() {
-  static std::vector<std::shared_ptr<Routine>> list;
-  return list;
+  static auto* list = new std::vector<std::shared_ptr<Routine>>();  // lives to process exit
+  return *list;
 }
 Routine* current = nullptr;
 
