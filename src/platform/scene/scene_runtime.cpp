@@ -336,7 +336,12 @@ SceneRuntime::SceneData& SceneRuntime::CreateScene(std::string name, int buildIn
 
 void SceneRuntime::CloseScene(int handle) {
   SceneData* sc = FindScene(handle);
-  if (!sc) return;
+  if (!sc) {
+    // A scene whose load never ran just closes.
+    for (auto& rec : state().scenes)
+      if (rec->handle == handle) rec->closed = true;
+    return;
+  }
   auto roots = sc->roots;
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
@@ -344,6 +349,7 @@ void SceneRuntime::CloseScene(int handle) {
   // The record stays (closed) so that handles still tell their name.
   if ((sc = FindScene(handle))) {
     sc->loaded = false;
+    sc->closed = true;
     sc->roots.clear();
   }
   auto& s = state();
