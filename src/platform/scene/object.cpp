@@ -1,11 +1,15 @@
 #include "platform/scene/object.h"
 
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
-int nextId = 1;
+// Assets may be made on worker threads (decoding), so ids and the live table are thread-safe.
+std::atomic<int> nextId{1};
+std::mutex liveMutex;
 
 std::unordered_map<int, Object*>& live() {
   // Never freed: objects owned by other statics may be destroyed at exit after this would be.
@@ -17,6 +21,7 @@ std::unordered_map<int, Object*>& live() {
 
 Object::Object() : id_(nextId++), life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
+  std::lock_guard lock(liveMutex);
   live()[id_] = this;
 }
 
@@ -24,6 +29,7 @@ Object::~Object() { MarkDead(); }
 
 void Object::MarkDead() {
   if (life_) life_->object = nullptr;
+  std::lock_guard lock(liveMutex);
   live().erase(id_);
 }
 
@@ -38,6 +44,7 @@ void Object::DestroyImmediate(Object* object) {
 void Object::DestroyNow() { MarkDead(); }
 
 Object* Object::FindByInstanceID(int id) {
+  std::lock_guard lock(liveMutex);
   auto it = live().find(id);
   return it == live().end() ? nullptr : it->second;
 }

@@ -6,7 +6,8 @@
 //   engine::Object::Destroy(go);          // deferred to the end of the frame
 //   ... after the frame: t == nullptr, t.get() == nullptr
 //
-// Every object has a process-unique instance id (never reused). A Ref holds a shared "life" cell
+// Every object has a process-unique instance id (never reused); objects may be made on any thread,
+// but scene objects and handles are used on the main thread only. A Ref holds a shared "life" cell
 // that the object clears in its destructor, so a handle may outlive its object safely; native code
 // and script bindings both keep Refs, never raw pointers, across frames.
 #include <memory>
