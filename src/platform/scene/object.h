@@ -19,6 +19,25 @@ namespace engine {
 class Object;
 class SceneRuntime;
 
+// Editor-facing flags the engine keeps on objects; queries may filter on them.
+enum class HideFlags : unsigned {
+  None = 0,
+  HideInHierarchy = 1,
+  HideInInspector = 2,
+  DontSaveInEditor = 4,
+  NotEditable = 8,
+  DontSaveInBuild = 16,
+  DontUnloadUnusedAsset = 32,
+  DontSave = 52,
+  HideAndDontSave = 61,
+};
+inline HideFlags operator|(HideFlags a, HideFlags b) {
+  return static_cast<HideFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool HasAny(HideFlags value, HideFlags test) {
+  return (static_cast<unsigned>(value) & static_cast<unsigned>(test)) != 0;
+}
+
 namespace detail {
 struct ObjectLife {
   Object* object = nullptr;
@@ -34,6 +53,9 @@ class Object {
   int GetInstanceID() const { return id_; }
   virtual std::string name() const { return name_; }
   virtual void set_name(std::string n) { name_ = std::move(n); }
+
+  HideFlags hideFlags() const { return hideFlags_; }
+  void set_hideFlags(HideFlags f) { hideFlags_ = f; }
 
   // Type name as the type registry knows it ("GameObject", "Transform", "MarchSimulator.PathDrawer").
   virtual std::string typeName() const { return "Object"; }
@@ -62,6 +84,7 @@ class Object {
   friend class SceneRuntime;
   int id_;
   std::string name_;
+  HideFlags hideFlags_ = HideFlags::None;
   std::shared_ptr<detail::ObjectLife> life_;
 };
 
