@@ -127,6 +127,8 @@ TEST_F(SceneObjects, ComponentQueriesWithAndWithoutInactiveObjects) {
   EXPECT_EQ(deep->GetComponentInParent<Transform>(true), deep->transform());
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>().size(), 0u);
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>(true).size(), 1u);
+  r->set_hideFlags(engine::HideFlags::HideInHierarchy | engine::HideFlags::DontSave);
+  EXPECT_TRUE(engine::HasAny(engine::FindObjectsOfType<Receiver>(true)[0]->hideFlags(), engine::HideFlags::DontSave));
   EXPECT_EQ(deep->GetComponent("MonoBehaviour"), r);  // by registered name, base types match
   EXPECT_EQ(deep->GetComponent("Tests.ScriptLike"), nullptr);
   auto* added = root->AddComponent("Tests.ScriptLike");

@@ -209,6 +209,26 @@ TEST_F(FrameTasks, ExceptionOfANestedTaskReachesItsParent) {
   EXPECT_EQ(a2, 0);
 }
 
+TEST_F(FrameTasks, GuardedTaskReportsHowItsStepsEnded) {
+  std::vector<std::string> seen;
+  int alive = 0;
+  std::vector<std::string> reports;
+  auto report = [&](std::exception_ptr e) {
+    if (!e) return reports.push_back("ok");
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      reports.push_back(x.what());
+    }
+  };
+  host->StartCoroutine(engine::Guarded(Child(seen, alive, true), report));
+  host->StartCoroutine(engine::Guarded(Child(seen, alive, false), report));
+  EXPECT_TRUE(reports.empty());
+  driver.Step();
+  EXPECT_EQ(reports, (std::vector<std::string>{"child failed", "ok"}));
+  EXPECT_EQ(alive, 0);
+}
+
 Task Forever(int& alive, int& ticks) {
   Alive guard(alive);
   for (;;) {

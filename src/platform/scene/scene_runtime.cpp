@@ -19,8 +19,9 @@ struct State {
 };
 
 State& state() {
-  static State s;
-  return s;
+  // Never freed: tearing the world down at exit would run component code after other statics died.
+  static auto* s = new State();
+  return *s;
 }
 
 // Runs one lifecycle notice; an exception is logged and the step goes on.
@@ -157,6 +158,7 @@ void SceneRuntime::DestroyComponentNow(Component* c) {
   if (c->awake_) Notice(c, [&] { c->OnDestroy(); });
   if (!ref) return;
   Unregister(c);
+  c->MarkDead();
   GameObject* go = c->gameObject();
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -206,7 +208,12 @@ void SceneRuntime::DestroyObjectNow(GameObject* root) {
 }
 
 void SceneRuntime::Free(GameObject* go) {
-  for (const auto& c : go->components_) Unregister(c.get());
+  // Handles read as missing before any destructor runs.
+  for (const auto& c : go->components_) {
+    Unregister(c.get());
+    c->MarkDead();
+  }
+  go->MarkDead();
   auto& s = state();
   auto it = s.objects.find(go->GetInstanceID());
   if (it == s.objects.end()) return;
@@ -329,7 +336,12 @@ SceneRuntime::SceneData& SceneRuntime::CreateScene(std::string name, int buildIn
 
 void SceneRuntime::CloseScene(int handle) {
   SceneData* sc = FindScene(handle);
-  if (!sc) return;
+  if (!sc) {
+    // A scene whose load never ran just closes.
+    for (auto& rec : state().scenes)
+      if (rec->handle == handle) rec->closed = true;
+    return;
+  }
   auto roots = sc->roots;
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
@@ -337,6 +349,7 @@ void SceneRuntime::CloseScene(int handle) {
   // The record stays (closed) so that handles still tell their name.
   if ((sc = FindScene(handle))) {
     sc->loaded = false;
+    sc->closed = true;
     sc->roots.clear();
   }
   auto& s = state();
