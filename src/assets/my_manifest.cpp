@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 #include <iterator>
+#include <sstream>
 
 #include "assets/catalogue_text.h"
 #include "assets/safe_file_name.h"
@@ -66,7 +67,9 @@ std::string MyManifest::Item::ToString() const {
 }
 
 std::shared_ptr<MyManifest> MyManifest::ReadFrom(std::istream& reader) {
-  std::string text{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  std::ostringstream whole;
+  whole << reader.rdbuf();
+  std::string text = std::move(whole).str();
   return ReadFromText(text);
 }
 

@@ -146,11 +146,13 @@ TEST_F(FullManifestTest, UnsafeNamesAreRefusedWithAnErrorLine) {
       "asset=Assets/HotRes/A/=1=..==2==\n"
       "/abs==1=x==2==\n"
       "good=Assets/HotRes/A/=1=x=ok=2==\n");
-  EXPECT_EQ(Names(*m), (Strings{"good"}));
+  EXPECT_EQ(Names(*m), (Strings{"asset", "good"}));
+  EXPECT_FALSE(m->GetABIndexer(".."));
+  EXPECT_TRUE(m->GetABIndexer("x"));
   EXPECT_TRUE(log.contains("Refused catalogue line 1: unsafe bundle name \"../evil\""));
   EXPECT_TRUE(log.contains("Refused catalogue line 2: unsafe dependency \"../../etc\" of bundle dep"));
   EXPECT_TRUE(log.contains("Refused catalogue line 3: unsafe dependency \"a\\b\" of bundle slash"));
-  EXPECT_TRUE(log.contains("Refused catalogue line 4: unsafe asset name \"Assets/HotRes/A/..\" in bundle asset"));
+  EXPECT_TRUE(log.contains("Refused asset name \"..\" in bundle asset"));
   EXPECT_TRUE(log.contains("Refused catalogue line 5: unsafe bundle name \"/abs\""));
 }
 
@@ -196,6 +198,10 @@ TEST_F(FullManifestTest, IndexLooksUpWithoutCaseAndKeepsTheFirstOfADuplicate) {
   EXPECT_EQ(entry->Asset(), "Assets/HotRes/Login/LoginPanel.prefab");
   EXPECT_EQ(m->GetABIndexer("Common.mat")->Asset(), "Assets/HotRes/Global/Common.mat");
   EXPECT_FALSE(m->GetABIndexer(""));
+  auto odd = FullManifest::ReadFromString("odd=Assets/HotRes/O/=1=a.b,c==2==_x.y\nplain==1=Assets/HotRes/P/d.tar.gz==2==");
+  EXPECT_EQ(odd->GetABIndexer("A.B_X.Y")->Asset(), "Assets/HotRes/O/a.b_x.y");
+  EXPECT_EQ(odd->GetABIndexer("c_x.y")->name, "c_x.y");
+  EXPECT_EQ(odd->GetABIndexer("d.tar.GZ")->Asset(), "Assets/HotRes/P/d.tar.gz");
   EXPECT_FALSE(m->GetABIndexer("LoginPanel"));
 
   auto clash = std::make_shared<AB>(*m->Get("text"));
