@@ -21,12 +21,13 @@ std::uint32_t Number(std::string_view text, const char* what) {
   return *value;
 }
 
-// The pair list after "P:" or "M:", trimmed; an odd last piece is ignored.
+// The pair list after "P:" or "M:"; an odd last piece is ignored. Every piece is trimmed (not
+// only the ends of the list), so what is written reads back the same.
 template <class Fn>
 void ForEachPair(std::string_view text, Fn&& fn) {
   std::vector<std::string_view> pieces;
   SplitInto(TrimWhiteSpace(text), '|', pieces);
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) fn(pieces[i], pieces[i + 1]);
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) fn(TrimWhiteSpace(pieces[i]), TrimWhiteSpace(pieces[i + 1]));
 }
 
 template <class Map, class Fn>

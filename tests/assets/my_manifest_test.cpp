@@ -52,6 +52,11 @@ TEST_F(MyManifestTest, PatchAndCatalogueHashRecords) {
   EXPECT_EQ(m->GetManifestHash("manifest2"), "CCC");
   EXPECT_EQ(m->GetManifestHash("other"), "BBB");
   EXPECT_FALSE(m->GetManifestHash("dangling"));
+  // Blanks around any piece are dropped, so a written pair list reads back the same.
+  auto blanks = MyManifest::ReadFromText("M:a |B |c|D");
+  EXPECT_EQ(blanks->GetManifestHash("a"), "B");
+  EXPECT_EQ(blanks->GetManifestHash("c"), "D");
+  EXPECT_EQ(MyManifest::ReadFromText(blanks->ToText())->ToText(), "M:a|B|c|D=");
 
   auto replaced = MyManifest::ReadFromText("P:A|1|B|2=P:C|3");
   EXPECT_EQ(replaced->GetPatch("A"), 0u);
