@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "assets/catalogue_text.h"
-#include "assets/safe_file_name.h"
 #include "core/logger.h"
 #include "platform/core/log.h"
 
@@ -62,15 +61,30 @@ std::uint32_t KeyHash(std::string_view file, std::string_view postfix) {
   return StemHash(StemOfKey(key));
 }
 
-// IsSafeFileName(file + postfix) without joining the two.
-bool IsSafeKey(std::string_view file, std::string_view postfix) {
-  for (std::string_view part : {file, postfix})
-    for (char c : part)
-      if (c == '/' || c == '\\' || c == '\0') return false;
+bool HasUnsafeChar(std::string_view text) {
+  for (char c : text)
+    if (c == '/' || c == '\\' || c == '\0') return true;
+  return false;
+}
+
+// One pass over an asset entry: its file part (after the last "/") and whether file + postfix
+// is a safe file name. `postfixSafe` says the postfix holds no separator or NUL.
+bool ScanKey(std::string_view asset, std::string_view postfix, bool postfixSafe, std::string_view& file) {
+  std::size_t start = 0;
+  bool bad = false;
+  for (std::size_t i = 0; i < asset.size(); ++i) {
+    char c = asset[i];
+    if (c == '/') start = i + 1;
+    bad |= c == '\\' || c == '\0';
+  }
+  file = asset.substr(start);
+  if (bad || !postfixSafe) return false;
   std::size_t length = file.size() + postfix.size();
+  if (length > 2) return true;
+  if (length == 0) return false;
   bool dotsOnly = file.find_first_not_of('.') == std::string_view::npos &&
                   postfix.find_first_not_of('.') == std::string_view::npos;
-  return length > 2 || (length > 0 && !dotsOnly);
+  return !dotsOnly;
 }
 
 }  // namespace
@@ -94,7 +108,7 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   std::size_t total = 0;
   for (const auto& ab : records_) total += ab->assets.size();
   std::size_t capacity = 16;
-  while (capacity < total * 2) capacity *= 2;
+  while (capacity < total + total / 2) capacity *= 2;  // load at most two thirds
   slots_.resize(capacity);
   mask_ = capacity - 1;
   // First pass in record order: keys checked and hashed. Second pass: slots filled, with the
@@ -107,16 +121,16 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   pending.reserve(total);
   for (std::uint32_t r = 0; r < records_.size(); ++r) {
     const AB& ab = *records_[r];
-    bool hasPostfix = ab.postfix && !ab.postfix->empty();
+    std::string_view postfix = ab.postfix ? std::string_view(*ab.postfix) : std::string_view();
+    bool postfixSafe = !HasUnsafeChar(postfix);
     for (std::uint32_t a = 0; a < ab.assets.size(); ++a) {
-      std::string_view file = FilePart(ab.assets[a]);
-      bool safe = hasPostfix ? IsSafeKey(file, *ab.postfix) : IsSafeFileName(file);
-      if (!safe) {
-        engine::Debug::LogError("Refused asset name \"" + std::string(file) + ab.postfix.value_or("") +
-                                "\" in bundle " + ab.bundle);
+      std::string_view file;
+      if (!ScanKey(ab.assets[a], postfix, postfixSafe, file)) {
+        engine::Debug::LogError("Refused asset name \"" + std::string(file) + std::string(postfix) + "\" in bundle " +
+                                ab.bundle);
         continue;
       }
-      pending.push_back(Pending{KeyHash(file, ab.postfix ? std::string_view(*ab.postfix) : std::string_view()), Entry{r, a}});
+      pending.push_back(Pending{KeyHash(file, postfix), Entry{r, a}});
     }
   }
   entries_.reserve(pending.size());
