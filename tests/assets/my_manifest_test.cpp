@@ -32,6 +32,15 @@ TEST_F(MyManifestTest, ReadsItemRecordsOfEveryFieldCount) {
   EXPECT_FALSE(m->patches);
 }
 
+TEST_F(MyManifestTest, NothingIsTrimmedAroundItemRecords) {
+  auto m = MyManifest::ReadFromText("a,,1,1,,H\r\n=\r\nb,, 2 ,3,,J");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetItem("a")->hash, "H\r\n");
+  ASSERT_TRUE(m->GetItem("\r\nb"));
+  EXPECT_EQ(m->GetItem("\r\nb")->priority, 2u);
+  EXPECT_FALSE(m->GetItem("b"));
+}
+
 TEST_F(MyManifestTest, TrailingSeparatorAndLaterItemsForOneName) {
   auto with = MyManifest::ReadFromText("a,,1,2,,H=a,,3,4,,J=");
   auto without = MyManifest::ReadFromText("a,,1,2,,H=a,,3,4,,J");
