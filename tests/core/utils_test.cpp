@@ -1,3 +1,4 @@
+#include "core/utils_log_on.h"
 #include "core/utils.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,9 @@ TEST(UtilsVersionTest, SegmentsAcceptSignAndBlanksAndRejectAnythingElse) {
 }
 
 TEST(UtilsVersionTest, NonVersionIsLoggedAsExceptionWhileDebugIsOn) {
-  Logger::SetDebug(true);
+  utilstest::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   EXPECT_FALSE(Utils::IsLargerOrEqual("1.x", "1.0"));
-  Logger::SetDebug(false);
   auto lines = capture.messages(engine::LogType::Exception);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("1.x"), std::string::npos);
