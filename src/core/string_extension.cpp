@@ -3,26 +3,14 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "core/utf8.h"
+
 namespace {
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-// Next code point of a UTF-8 text; a malformed or cut-off sequence yields its first byte.
-char32_t next(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (extra == 0 || i + extra >= s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = c & (0x3F >> extra);
-  for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += extra + 1;
-  return cp;
 }
 
 // Unicode letter categories come from the C library's UTF-8 character tables.
@@ -51,13 +39,13 @@ std::string StringExtension::DecodeSlashChar(std::string_view text) {
 
 bool StringExtension::IsLower(std::string_view text) {
   for (std::size_t i = 0; i < text.size();)
-    if (isUpper(next(text, i))) return false;
+    if (isUpper(TorvikHot::NextCodePoint(text, i))) return false;
   return true;
 }
 
 bool StringExtension::IsUpper(std::string_view text) {
   for (std::size_t i = 0; i < text.size();)
-    if (isLower(next(text, i))) return false;
+    if (isLower(TorvikHot::NextCodePoint(text, i))) return false;
   return true;
 }
 

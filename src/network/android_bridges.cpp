@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/logger.h"
+#include "core/utf8.h"
 #include "core/utils.h"
 #include "platform/core/application.h"
 
@@ -16,24 +17,6 @@ Value bytesValue(const std::string& bytes) {
   return Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-// Next code point of a UTF-8 text; a malformed or cut-off sequence becomes U+FFFD.
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (c >= 0x80 && extra == 0) {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + extra >= s.size() && extra > 0) {
-    i = s.size();
-    return 0xFFFD;
-  }
-  char32_t cp = extra ? c & (0x3F >> extra) : c;
-  for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += extra + 1;
-  return cp > 0x10FFFF ? 0xFFFD : cp;
-}
-
 }  // namespace
 
 std::string Utf16BigEndian(const std::string& utf8) {
@@ -43,7 +26,7 @@ std::string Utf16BigEndian(const std::string& utf8) {
     out.push_back(static_cast<char>(u & 0xFF));
   };
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp = nextCodePoint(utf8, i);
+    char32_t cp = TorvikHot::NextCodePoint(utf8, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       unit(static_cast<char16_t>(0xD800 + (cp >> 10)));

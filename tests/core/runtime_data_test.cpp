@@ -1,4 +1,4 @@
-#include "core/utils_log_on.h"
+#include "network/services_log_on.h"
 #include "core/runtime_data.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(RuntimeDataTest, LoadedOnceFromTheNamedResourceAndOmittedFieldsKeepDefaul
 }
 
 TEST_F(RuntimeDataTest, UnreadableRecordGivesDefaultsAndNoKeyReachesTheLog) {
-  utilstest::DebugLogOn debugLog;
+  servicestest::DebugLogOn debugLog;
   const std::string key = "SECRET-AF-KEY-123";
   for (const std::string& text : {R"({"_afDevKey":")" + key + R"(", "_version": 7})",  // wrong type
                                   R"({"_afDevKey":")" + key + R"(" oops)",             // not JSON

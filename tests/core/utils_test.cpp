@@ -1,4 +1,4 @@
-#include "core/utils_log_on.h"
+#include "network/services_log_on.h"
 #include "core/utils.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(UtilsVersionTest, SegmentsAcceptSignAndBlanksAndRejectAnythingElse) {
 }
 
 TEST(UtilsVersionTest, NonVersionIsLoggedAsExceptionWhileDebugIsOn) {
-  utilstest::DebugLogOn debugLog;
+  servicestest::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   EXPECT_FALSE(Utils::IsLargerOrEqual("1.x", "1.0"));
   auto lines = capture.messages(engine::LogType::Exception);
@@ -115,6 +115,8 @@ TEST(StringExtensionTest, DecodeAndCaseHelpers) {
   EXPECT_TRUE(StringExtension::IsUpper("\xD0\x96!"));                      // Ж
   EXPECT_FALSE(StringExtension::IsUpper("\xD0\xB6"));                      // ж
   EXPECT_TRUE(StringExtension::IsLower("\xE4\xB8\xAD"));                   // CJK: no case
+  EXPECT_TRUE(StringExtension::IsLower("a\xC3"));                          // cut-off sequence: no letter
+  EXPECT_EQ(StringExtension::ToLowerFast("A\xC3"), "a\xC3");
 }
 
 TEST(CustomExpressionTest, Base57Text) {

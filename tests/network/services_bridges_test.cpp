@@ -74,6 +74,8 @@ TEST_F(BridgesTest, ClipboardAndShareSendUtf16BigEndian) {
   ASSERT_TRUE(args[0].is_binary());
   EXPECT_EQ(args[0].get_binary(), (std::vector<std::uint8_t>{0x00, 0x41, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00}));
 
+  EXPECT_EQ(AndroidBridge::Utf16BigEndian("a\xFF"), std::string("\0a\xFF\xFD", 4));  // malformed byte
+
   AndroidBridge::PlatformUtility::shareContent("", "hi");
   args = only("der.aradurereri.platform.Utility", "shareContent");
   EXPECT_TRUE(args[0].is_null());
