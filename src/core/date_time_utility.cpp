@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace TorvikHot {
 namespace {
@@ -23,20 +24,31 @@ std::int64_t utcOffsetSeconds(std::time_t t) {
   return local.tm_gmtoff;
 }
 
+// Epoch seconds of 0001-01-01 and of 10000-01-01: the calendar's range.
+constexpr std::int64_t kFirstSecond = -62135596800LL;
+constexpr std::int64_t kEndSecond = 253402300800LL;
+
+void checkRange(std::int64_t seconds, const char* operation) {
+  if (seconds < kFirstSecond || seconds >= kEndSecond)
+    throw std::invalid_argument(std::string(operation) + ": time outside the calendar");
+}
+
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 }  // namespace
 
 std::string DateTimeUtility::ConvertToLocalTime(std::int64_t seconds) {
+  checkRange(seconds, "ConvertToLocalTime");
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
-  localtime_r(&t, &local);
+  if (!localtime_r(&t, &local)) throw std::invalid_argument("ConvertToLocalTime: time outside the calendar");
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
   return text;
 }
 
 std::int32_t DateTimeUtility::PassedTime(std::int64_t seconds) {
+  checkRange(seconds, "PassedTime");
   std::int64_t passed = (unixTicksNow() - seconds * 10000000LL) / 10000000LL;  // truncates toward zero
   if (passed > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (passed < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();

@@ -12,6 +12,7 @@ class DateTimeUtility {
   // Ticks from 0001-01-01 to 1970-01-01.
   static constexpr std::int64_t kEpochTicks = 621355968000000000LL;
 
+  // Epoch-second arguments outside years 1 to 9999 throw std::invalid_argument.
   // "MM-dd HH:mm" of the epoch time in the device's time zone.
   static std::string ConvertToLocalTime(std::int64_t seconds);
   // Whole seconds since the epoch time, cut toward zero; negative for a time ahead.

@@ -15,6 +15,11 @@ struct GoogleBridge {
   static void consumeProduct(const std::string& productId);
 };
 
+// Named by the payment forwarding; never called.
+struct WXBridge {
+  static constexpr const char* kClass = "der.aradurereri.WXBridge";
+};
+
 struct GoogleAdWordsTracker {
   static constexpr const char* kClass = "der.aradurereri.googleplatform.GoogleAdWordsTracker";
   static void sendEventConversion(const std::string& conversionId, const std::string& label, const std::string& value,

@@ -1,9 +1,9 @@
-#include "network/services_log_on.h"
 #include "core/runtime_data.h"
 
 #include <gtest/gtest.h>
 
 #include "core/logger.h"
+#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -58,6 +58,8 @@ TEST(DateTimeUtilityTest, LocalTextAndCalendarConversionFollowTheTimeZone) {
   }
   EXPECT_THROW(DateTimeUtility::ConvertToUTCTime(2023, 2, 29, 0, 0, 0), std::invalid_argument);
   EXPECT_THROW(DateTimeUtility::ConvertToUTCTime(2023, 13, 1, 0, 0, 0), std::invalid_argument);
+  EXPECT_THROW(DateTimeUtility::ConvertToLocalTime(std::numeric_limits<std::int64_t>::max()), std::invalid_argument);
+  EXPECT_THROW(DateTimeUtility::PassedTime(std::numeric_limits<std::int64_t>::min()), std::invalid_argument);
 }
 
 TEST(DateTimeUtilityTest, PassedTimeCutsTowardZero) {

@@ -1,4 +1,3 @@
-#include "network/services_log_on.h"
 #include "core/utils.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "core/logger.h"
 #include "core/string_extension.h"
 #include "platform/services/services.h"
+#include "network/services_log_on.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,3 @@
-#include "network/services_log_on.h"
 #include "network/aihelp_service.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 
 #include "core/logger.h"
 #include "platform/services/sdk.h"
+#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include "network/services_log_on.h"
 #include "network/android_bridges.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "core/logger.h"
 #include "platform/core/application.h"
 #include "platform/services/android.h"
+#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {

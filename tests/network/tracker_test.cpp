@@ -1,4 +1,3 @@
-#include "network/services_log_on.h"
 #include "network/tracker.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +5,11 @@
 #include <thread>
 
 #include "core/logger.h"
+#include "core/runtime_data.h"
+#include "network/appsflyer_object_script.h"
 #include "platform/core/time.h"
 #include "platform/services/sdk.h"
+#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -180,6 +182,42 @@ TEST(TrackerDetailTest, FloatTextHasSevenSignificantDigits) {
   EXPECT_EQ(TrackerDetail::FloatText(1e-5f), "1E-05");
   EXPECT_FALSE(Tracker::IOSOver14());
   EXPECT_FALSE(SKAdNetworkHelper::IOSOver14());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppsFlyerObjectScriptTest, StartsWithTheBuildIdentifiersAndReceivesConversionReports) {
+  Services::Reset();
+  RuntimeData::ResetForTests();
+  RuntimeData::SetLoader([](std::string_view) {
+    return std::optional<std::string>(R"({"_afDevKey":"DEV-KEY-5","_appleID":"id42"})");
+  });
+  testsupport::LogCapture capture;
+  {
+    AppsFlyerObjectScript script;
+    script.Awake();
+    std::thread([] { Services::Notify(sdk::kAppsFlyer, "onConversionDataSuccess", R"({"af_status":"Organic"})"); })
+        .join();
+    Services::Notify(sdk::kAppsFlyer, "onAppOpenAttributionFailure", "no link");
+    script.OnDestroy();
+    Services::Notify(sdk::kAppsFlyer, "onConversionDataSuccess", "after destroy");
+  }
+  std::vector<std::string> seen;
+  for (const auto& c : Services::Calls(sdk::kAppsFlyer)) seen.push_back(c.method + " " + c.args.dump());
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      R"(InitSDK ["DEV-KEY-5","id42","AppsFlyerObject"])",
+                      R"(SetIsDebug [false])",
+                      R"(StartSDK [])",
+                      R"(Log ["didReceiveConversionData","{\"af_status\":\"Organic\"}"])",
+                      R"(Log ["onAppOpenAttributionFailure","no link"])",
+                      R"(StopSDK [true])",
+                  }));
+  EXPECT_EQ(AppsFlyerObjectScript::AFConversionData(), R"({"af_status":"Organic"})");
+  EXPECT_FALSE(capture.contains("DEV-KEY-5"));
+  RuntimeData::ResetForTests();
+  Services::Reset();
 }
 
 }  // namespace
