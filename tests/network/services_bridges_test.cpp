@@ -13,6 +13,11 @@ namespace {
 using engine::services::Services;
 using engine::services::Value;
 
+std::vector<std::uint8_t> bytesOf(const Value& v) {
+  const std::vector<std::uint8_t>& bytes = v.get_binary();
+  return bytes;
+}
+
 class BridgesTest : public ::testing::Test {
  protected:
   void SetUp() override { Services::Reset(); }
@@ -72,14 +77,14 @@ TEST_F(BridgesTest, ClipboardAndShareSendUtf16BigEndian) {
   AndroidBridge::PlatformUtility::setClipboardContent("A\xC3\xA9\xF0\x9F\x98\x80");  // A é 😀
   auto args = only("der.aradurereri.platform.Utility", "setClipboardContent");
   ASSERT_TRUE(args[0].is_binary());
-  EXPECT_EQ(args[0].get_binary(), (std::vector<std::uint8_t>{0x00, 0x41, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00}));
+  EXPECT_EQ(bytesOf(args[0]), (std::vector<std::uint8_t>{0x00, 0x41, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00}));
 
   EXPECT_EQ(AndroidBridge::Utf16BigEndian("a\xFF"), std::string("\0a\xFF\xFD", 4));  // malformed byte
 
   AndroidBridge::PlatformUtility::shareContent("", "hi");
   args = only("der.aradurereri.platform.Utility", "shareContent");
   EXPECT_TRUE(args[0].is_null());
-  EXPECT_EQ(args[1].get_binary(), (std::vector<std::uint8_t>{0x00, 'h', 0x00, 'i'}));
+  EXPECT_EQ(bytesOf(args[1]), (std::vector<std::uint8_t>{0x00, 'h', 0x00, 'i'}));
 }
 
 TEST_F(BridgesTest, PackageReaderOpensOnceAndLogsAFailedCopy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/core/application.h"
@@ -163,6 +164,41 @@ TEST_F(ServicesTest, PackageReaderDefaultCopiesTheFileOutOfThePackage) {
   EXPECT_FALSE(veravu.CallStatic<bool>("ReadToFile", Value::array({"missing.bundle", (dir / "m").string()})));
   EXPECT_FALSE(std::filesystem::exists(dir / "m"));
   engine::Application::setDataPath(savedPath);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServicesNoticeTest, UnsubscribeWaitsForAHandlerRunningOnAnotherThread) {
+  Services::Reset();
+  std::atomic<bool> entered{false}, release{false}, finished{false};
+  auto id = Services::Subscribe("Svc", "n", [&](const Value&) {
+    entered = true;
+    for (int i = 0; i < 2000000 && !release; ++i) std::this_thread::yield();
+    finished = true;
+  });
+  std::thread sdk([] { Services::Notify("Svc", "n", 1); });
+  for (int i = 0; i < 2000000 && !entered; ++i) std::this_thread::yield();
+  ASSERT_TRUE(entered);
+  std::thread unsub([&] {
+    Services::Unsubscribe(id);
+    EXPECT_TRUE(finished);
+  });
+  release = true;
+  unsub.join();
+  sdk.join();
+  // A handler may also unsubscribe itself.
+  std::uint64_t self = 0;
+  int runs = 0;
+  self = Services::Subscribe("Svc", "m", [&](const Value&) {
+    ++runs;
+    Services::Unsubscribe(self);
+  });
+  Services::Notify("Svc", "m", 1);
+  Services::Notify("Svc", "m", 1);
+  EXPECT_EQ(runs, 1);
+  Services::Reset();
 }
 
 }  // namespace

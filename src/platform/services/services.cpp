@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace engine::services {
@@ -20,11 +21,25 @@ struct Pending {
   Completion done;
 };
 
+// A handler runs under its slot's lock, so that once Unsubscribe returns it never runs again
+// (the lock is recursive: a handler may unsubscribe itself).
+struct Slot {
+  std::recursive_mutex mutex;
+  bool alive = true;
+  NoticeHandler handler;
+};
+
 struct Subscription {
   std::uint64_t id;
   Key key;
-  NoticeHandler handler;
+  std::shared_ptr<Slot> slot;
 };
+
+void retire(const std::shared_ptr<Slot>& slot) {
+  std::lock_guard lock(slot->mutex);
+  slot->alive = false;
+  slot->handler = nullptr;
+}
 
 struct State {
   std::mutex mutex;
@@ -95,25 +110,36 @@ std::uint64_t Services::Subscribe(std::string_view service, std::string_view not
   auto& s = state();
   std::lock_guard lock(s.mutex);
   std::uint64_t id = s.nextId++;
-  s.subscriptions.push_back(Subscription{id, key(service, notice), std::move(handler)});
+  auto slot = std::make_shared<Slot>();
+  slot->handler = std::move(handler);
+  s.subscriptions.push_back(Subscription{id, key(service, notice), std::move(slot)});
   return id;
 }
 
 void Services::Unsubscribe(std::uint64_t id) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  std::erase_if(s.subscriptions, [id](const Subscription& sub) { return sub.id == id; });
-}
-
-void Services::Notify(std::string_view service, std::string_view notice, const Value& value) {
-  std::vector<NoticeHandler> handlers;
+  std::vector<std::shared_ptr<Slot>> gone;
   {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     for (const auto& sub : s.subscriptions)
-      if (sub.key == key(service, notice)) handlers.push_back(sub.handler);
+      if (sub.id == id) gone.push_back(sub.slot);
+    std::erase_if(s.subscriptions, [id](const Subscription& sub) { return sub.id == id; });
   }
-  for (const auto& handler : handlers) handler(value);
+  for (const auto& slot : gone) retire(slot);
+}
+
+void Services::Notify(std::string_view service, std::string_view notice, const Value& value) {
+  std::vector<std::shared_ptr<Slot>> slots;
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    for (const auto& sub : s.subscriptions)
+      if (sub.key == key(service, notice)) slots.push_back(sub.slot);
+  }
+  for (const auto& slot : slots) {
+    std::lock_guard lock(slot->mutex);
+    if (slot->alive && slot->handler) slot->handler(value);
+  }
 }
 
 void Services::Program(std::string_view service, std::string_view method, Value answer) {
@@ -192,12 +218,16 @@ void Services::ClearCalls() {
 }
 
 void Services::Reset() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.calls.clear();
-  s.programmed.clear();
-  s.held.clear();
-  s.subscriptions.clear();
+  std::vector<Subscription> gone;
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.calls.clear();
+    s.programmed.clear();
+    s.held.clear();
+    gone.swap(s.subscriptions);
+  }
+  for (const auto& sub : gone) retire(sub.slot);
 }
 
 }  // namespace engine::services

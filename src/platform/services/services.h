@@ -47,6 +47,7 @@ class Services {
 
   // Notices a service sends on its own (push token, conversion data, unread counts).
   static std::uint64_t Subscribe(std::string_view service, std::string_view notice, NoticeHandler handler);
+  // Once this returns the handler never runs again (a call in flight on another thread is waited for).
   static void Unsubscribe(std::uint64_t id);
   // Runs the subscribed handlers on the calling thread, in subscription order.
   static void Notify(std::string_view service, std::string_view notice, const Value& value);
