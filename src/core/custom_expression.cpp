@@ -18,10 +18,12 @@ CustomExpression CustomExpression::FromText(std::string_view text) {
 std::string CustomExpression::ToString() const {
   if (_v == 0) return ZERO();
   // The magnitude as unsigned, so that the lowest value does not overflow.
-  std::uint64_t c = _v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(_v) : static_cast<std::uint64_t>(_v);
+  std::uint64_t c =
+      _v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(_v) : static_cast<std::uint64_t>(_v);
   std::string digits;
   while (c > 0) {
-    digits.insert(digits.begin(), _CODEMAP[static_cast<std::size_t>(_IDX - static_cast<std::int64_t>(c % _BASE))]);
+    digits.insert(digits.begin(),
+                  _CODEMAP[static_cast<std::size_t>(_IDX - static_cast<std::int64_t>(c % _BASE))]);
     c /= _BASE;
   }
   return _v < 0 ? "-" + digits : digits;

@@ -33,7 +33,9 @@ void checkRange(std::int64_t seconds, const char* operation) {
     throw std::invalid_argument(std::string(operation) + ": time outside the calendar");
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ std::string DateTimeUtility::ConvertToLocalTime(std::int64_t seconds) {
   std::tm local{};
   if (!localtime_r(&t, &local)) throw std::invalid_argument("ConvertToLocalTime: time outside the calendar");
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min);
   return text;
 }
 
@@ -58,8 +61,8 @@ std::int32_t DateTimeUtility::PassedTime(std::int64_t seconds) {
 std::int64_t DateTimeUtility::ConvertToUTCTime(int year, int month, int day, int hour, int min, int sec) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-               day <= days[month - 1] + (month == 2 && isLeap(year) ? 1 : 0) && hour >= 0 && hour < 24 && min >= 0 &&
-               min < 60 && sec >= 0 && sec < 60;
+               day <= days[month - 1] + (month == 2 && isLeap(year) ? 1 : 0) && hour >= 0 && hour < 24 &&
+               min >= 0 && min < 60 && sec >= 0 && sec < 60;
   if (!valid) throw std::invalid_argument("ConvertToUTCTime: not a calendar time");
   std::tm local{};
   local.tm_year = year - 1900;
@@ -83,6 +86,8 @@ std::int64_t DateTimeUtility::NowTicks() {
   return ticks + utcOffsetSeconds(ticks / 10000000LL) * 10000000LL + kEpochTicks;
 }
 
-std::int64_t DateTimeUtility::UtcNowTicks() { return unixTicksNow() + kEpochTicks; }
+std::int64_t DateTimeUtility::UtcNowTicks() {
+  return unixTicksNow() + kEpochTicks;
+}
 
 }  // namespace TorvikHot

@@ -25,7 +25,8 @@ std::optional<nlohmann::json> JsonHelper::ParseTable(std::string_view json, std:
 }
 
 void JsonHelper::ReportBadTable(std::string_view tableName, std::string_view why) {
-  engine::Debug::LogError("JSON table \"" + std::string(tableName) + "\" could not be read: " + std::string(why));
+  engine::Debug::LogError("JSON table \"" + std::string(tableName) +
+                          "\" could not be read: " + std::string(why));
 }
 
 }  // namespace TorvikHot

@@ -1,12 +1,11 @@
 #pragma once
 // JSON arrays through the object mapper (nlohmann-json): element types are those it can read
 // and write. The localization tables are read with the array-of-arrays reader.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace TorvikHot {
 

@@ -12,7 +12,9 @@
 namespace TorvikBuild {
 struct Util {
   static constexpr const char* RUNTIMEDATA_FILENAME = "RuntimeData";
-  static std::string RUNTIMEDATA_FILEPATH() { return std::string("Resources/") + RUNTIMEDATA_FILENAME + ".json"; }
+  static std::string RUNTIMEDATA_FILEPATH() {
+    return std::string("Resources/") + RUNTIMEDATA_FILENAME + ".json";
+  }
 };
 }  // namespace TorvikBuild
 

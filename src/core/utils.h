@@ -59,7 +59,8 @@ class Utils {
   // it, T{} for a null element; an element of another type throws (a caller error).
   template <class T>
   static T Fetch(const Value* args, long index, T def) {
-    if (!args || !args->is_array() || index < 0 || static_cast<std::size_t>(index) >= args->size()) return def;
+    if (!args || !args->is_array() || index < 0 || static_cast<std::size_t>(index) >= args->size())
+      return def;
     const Value& v = (*args)[static_cast<std::size_t>(index)];
     if (v.is_null()) return T{};
     return v.get<T>();

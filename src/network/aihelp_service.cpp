@@ -19,13 +19,16 @@ AIhelpService& AIhelpService::Instance() {
   return *p;
 }
 
-void AIhelpService::ResetForTests() { instance().reset(); }
+void AIhelpService::ResetForTests() {
+  instance().reset();
+}
 
 AIhelpService::~AIhelpService() {
   if (polling_) sdk::Services::Unsubscribe(pollSubscription_);
 }
 
-void AIhelpService::Initialize(const std::string& appkey, const std::string& domain, const std::string& appId) {
+void AIhelpService::Initialize(const std::string& appkey, const std::string& domain,
+                               const std::string& appId) {
   if (!_needInitialize) return;
   sdk::aihelp::EnableLogging(false);
   sdk::aihelp::Init(appkey, domain, appId, "");
@@ -38,11 +41,11 @@ void AIhelpService::UpdateUserInfo(const std::string& playerName, const std::str
   sdk::aihelp::UpdateUserInfo(playerUid, playerName, serverId, tagString);
 }
 
-void AIhelpService::ShowFAQs(const std::string& playerName, const std::string& playerUid, const std::string& serverId,
-                             const std::string& tagString, bool, bool) {
+void AIhelpService::ShowFAQs(const std::string& playerName, const std::string& playerUid,
+                             const std::string& serverId, const std::string& tagString, bool, bool) {
   UpdateUserInfo(playerName, playerUid, serverId, tagString);
-  sdk::aihelp::ShowAllFAQSections(
-      sdk::aihelp::FaqConfig{.showConversationAlways = true, .botSupport = true, .alwaysShowHumanSupportInBot = true});
+  sdk::aihelp::ShowAllFAQSections(sdk::aihelp::FaqConfig{
+      .showConversationAlways = true, .botSupport = true, .alwaysShowHumanSupportInBot = true});
 }
 
 void AIhelpService::CheckUnreadMessage() {
@@ -52,4 +55,6 @@ void AIhelpService::CheckUnreadMessage() {
   polling_ = true;
 }
 
-std::string AIhelpService::GetVersion() const { return sdk::aihelp::GetSDKVersion(); }
+std::string AIhelpService::GetVersion() const {
+  return sdk::aihelp::GetSDKVersion();
+}

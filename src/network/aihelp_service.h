@@ -12,8 +12,8 @@ class AIhelpService {
   // The first call turns the SDK's own logging off and initialises it; later calls do nothing.
   // Nothing here logs the key.
   void Initialize(const std::string& appkey, const std::string& domain, const std::string& appId);
-  void UpdateUserInfo(const std::string& playerName, const std::string& playerUid, const std::string& serverId,
-                      const std::string& tagString);
+  void UpdateUserInfo(const std::string& playerName, const std::string& playerUid,
+                      const std::string& serverId, const std::string& tagString);
   // The last two arguments are not used: the conversation entry and the human-support button
   // are always shown.
   void ShowFAQs(const std::string& playerName, const std::string& playerUid, const std::string& serverId,

@@ -54,26 +54,32 @@ void GoogleBridge::consumeProduct(const std::string& productId) {
 
 void GoogleAdWordsTracker::sendEventConversion(const std::string& conversionId, const std::string& label,
                                                const std::string& value, int repeat) {
-  Utils::ExecutionAndroidApi(kClass, "sendEventConversion", Value::array({conversionId, label, value, repeat}));
+  Utils::ExecutionAndroidApi(kClass, "sendEventConversion",
+                             Value::array({conversionId, label, value, repeat}));
 }
-void GoogleAdWordsTracker::sendRemarketConversion(const std::string& conversionId, const std::string& extraData) {
+void GoogleAdWordsTracker::sendRemarketConversion(const std::string& conversionId,
+                                                  const std::string& extraData) {
   Utils::ExecutionAndroidApi(kClass, "sendRemarketConversion", Value::array({conversionId, extraData}));
 }
 
 void VKBridge::initSDK(const std::string& replyObject, const std::string& replyMethod) {
   Utils::ExecutionAndroidApi(kClass, "initSDK", Value::array({replyObject, replyMethod}));
 }
-void VKBridge::logout() { Utils::ExecutionAndroidApi(kClass, "logout"); }
+void VKBridge::logout() {
+  Utils::ExecutionAndroidApi(kClass, "logout");
+}
 
 void ImageBridge::getLocalImagePath(const std::string& replyObject, const std::string& replyMethod,
                                     const std::string& persistentDataPath) {
-  Utils::ExecutionAndroidApi(kClass, "getLocalImagePath", Value::array({replyObject, replyMethod, persistentDataPath}));
+  Utils::ExecutionAndroidApi(kClass, "getLocalImagePath",
+                             Value::array({replyObject, replyMethod, persistentDataPath}));
 }
 
 void PlatformUtility::setClipboardContent(const std::string& text) {
   if (text.empty()) return;
   try {
-    Utils::ExecutionAndroidApi(kClass, "setClipboardContent", Value::array({bytesValue(Utf16BigEndian(text))}));
+    Utils::ExecutionAndroidApi(kClass, "setClipboardContent",
+                               Value::array({bytesValue(Utf16BigEndian(text))}));
   } catch (const std::exception& e) {
     Logger::LogWarning(std::string("setClipboardContent failed: ") + e.what());
   }
@@ -88,9 +94,13 @@ void PlatformUtility::shareContent(const std::string& title, const std::string& 
   }
 }
 
-bool NotificationBridge::isNotificationOpen() { return Utils::ExecutionAndroidApi<bool>(kClass, "isNotificationOpen"); }
+bool NotificationBridge::isNotificationOpen() {
+  return Utils::ExecutionAndroidApi<bool>(kClass, "isNotificationOpen");
+}
 
-std::string DeviceUtils::GetDeviceID() { return Utils::ExecutionAndroidApi<std::string>(kClass, "GetDeviceID"); }
+std::string DeviceUtils::GetDeviceID() {
+  return Utils::ExecutionAndroidApi<std::string>(kClass, "GetDeviceID");
+}
 std::string DeviceUtils::GetCountry() {
   try {
     return Utils::ExecutionAndroidApi<std::string>(kClass, "GetCountry");
@@ -98,17 +108,25 @@ std::string DeviceUtils::GetCountry() {
     return "US";
   }
 }
-std::string DeviceUtils::GetCPU() { return Utils::ExecutionAndroidApi<std::string>(kClass, "GetCPU"); }
-int DeviceUtils::GetMaxCpuFreq() { return Utils::ExecutionAndroidApi<int>(kClass, "GetMaxCpuFreq"); }
+std::string DeviceUtils::GetCPU() {
+  return Utils::ExecutionAndroidApi<std::string>(kClass, "GetCPU");
+}
+int DeviceUtils::GetMaxCpuFreq() {
+  return Utils::ExecutionAndroidApi<int>(kClass, "GetMaxCpuFreq");
+}
 
-int DeviceHighLowCheck::judgeDeviceLevel() { return Utils::ExecutionAndroidApi<int>(kClass, "judgeDeviceLevel"); }
+int DeviceHighLowCheck::judgeDeviceLevel() {
+  return Utils::ExecutionAndroidApi<int>(kClass, "judgeDeviceLevel");
+}
 
 bool Veravu::ReadToFile(const std::string& packageFileName, const std::string& outputPath) {
   static std::once_flag opened;
   try {
-    std::call_once(opened,
-                   [] { Utils::ExecutionAndroidApi(kClass, "Open", Value::array({engine::services::CurrentActivity()})); });
-    return Utils::ExecutionAndroidApi<bool>(kClass, "ReadToFile", Value::array({packageFileName, outputPath}));
+    std::call_once(opened, [] {
+      Utils::ExecutionAndroidApi(kClass, "Open", Value::array({engine::services::CurrentActivity()}));
+    });
+    return Utils::ExecutionAndroidApi<bool>(kClass, "ReadToFile",
+                                            Value::array({packageFileName, outputPath}));
   } catch (const std::exception& e) {
     Logger::LogError("ReadToFile " + packageFileName + " failed: " + e.what());
     return false;
@@ -118,6 +136,8 @@ bool Veravu::ReadToFile(const std::string& packageFileName, const std::string& o
 std::string MainActivity::ClassName() {
   return engine::Application::identifier() + "." + kPlayerActivityClass;
 }
-bool MainActivity::CheckingPermission() { return Utils::ExecutionAndroidApi<bool>(ClassName(), "CheckingPermission"); }
+bool MainActivity::CheckingPermission() {
+  return Utils::ExecutionAndroidApi<bool>(ClassName(), "CheckingPermission");
+}
 
 }  // namespace AndroidBridge

@@ -11,7 +11,8 @@ struct GoogleBridge {
   static constexpr const char* kClass = "der.aradurereri.GoogleBridge";
   static void initSDK(const std::string& replyObject, const std::string& replyMethod);
   static void initProductList(const std::string& productIds);
-  static void pay(const std::string& orderHash, const std::string& productId, int flag, const std::string& userHash);
+  static void pay(const std::string& orderHash, const std::string& productId, int flag,
+                  const std::string& userHash);
   static void consumeProduct(const std::string& productId);
 };
 
@@ -22,8 +23,8 @@ struct WXBridge {
 
 struct GoogleAdWordsTracker {
   static constexpr const char* kClass = "der.aradurereri.googleplatform.GoogleAdWordsTracker";
-  static void sendEventConversion(const std::string& conversionId, const std::string& label, const std::string& value,
-                                  int repeat);
+  static void sendEventConversion(const std::string& conversionId, const std::string& label,
+                                  const std::string& value, int repeat);
   static void sendRemarketConversion(const std::string& conversionId, const std::string& extraData);
 };
 

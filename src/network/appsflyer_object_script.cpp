@@ -19,23 +19,31 @@ ConversionData& conversionData() {
   return d;
 }
 
-std::string text(const sdk::Value& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string text(const sdk::Value& v) {
+  return v.is_string() ? v.get<std::string>() : v.dump();
+}
 
 }  // namespace
 
-AppsFlyerObjectScript::~AppsFlyerObjectScript() { unsubscribe(); }
+AppsFlyerObjectScript::~AppsFlyerObjectScript() {
+  unsubscribe();
+}
 
 void AppsFlyerObjectScript::Awake() {
   unsubscribe();
   // Reports may come on an SDK thread; the receivers touch only locked or SDK state.
-  subscriptions_[0] = sdk::Services::Subscribe(sdk::kAppsFlyer, "onConversionDataSuccess",
-                                               [this](const sdk::Value& v) { onConversionDataSuccess(text(v)); });
-  subscriptions_[1] = sdk::Services::Subscribe(sdk::kAppsFlyer, "onConversionDataFail",
-                                               [this](const sdk::Value& v) { onConversionDataFail(text(v)); });
-  subscriptions_[2] = sdk::Services::Subscribe(sdk::kAppsFlyer, "onAppOpenAttribution",
-                                               [this](const sdk::Value& v) { onAppOpenAttribution(text(v)); });
-  subscriptions_[3] = sdk::Services::Subscribe(sdk::kAppsFlyer, "onAppOpenAttributionFailure",
-                                               [this](const sdk::Value& v) { onAppOpenAttributionFailure(text(v)); });
+  subscriptions_[0] =
+      sdk::Services::Subscribe(sdk::kAppsFlyer, "onConversionDataSuccess",
+                               [this](const sdk::Value& v) { onConversionDataSuccess(text(v)); });
+  subscriptions_[1] =
+      sdk::Services::Subscribe(sdk::kAppsFlyer, "onConversionDataFail",
+                               [this](const sdk::Value& v) { onConversionDataFail(text(v)); });
+  subscriptions_[2] =
+      sdk::Services::Subscribe(sdk::kAppsFlyer, "onAppOpenAttribution",
+                               [this](const sdk::Value& v) { onAppOpenAttribution(text(v)); });
+  subscriptions_[3] =
+      sdk::Services::Subscribe(sdk::kAppsFlyer, "onAppOpenAttributionFailure",
+                               [this](const sdk::Value& v) { onAppOpenAttributionFailure(text(v)); });
   sdk::appsflyer::InitSDK(RuntimeData::AfDevKey(), RuntimeData::AppleID(), kObjectName);
   sdk::appsflyer::SetIsDebug(false);
   sdk::appsflyer::StartSDK();

@@ -50,15 +50,21 @@ using TrackerDetail::Params;
 
 // --- the two services ---
 
-void Tracker_AF::SendEvent(const std::string& name, const Params& params) { sdk::appsflyer::SendEvent(name, params); }
+void Tracker_AF::SendEvent(const std::string& name, const Params& params) {
+  sdk::appsflyer::SendEvent(name, params);
+}
 
-void Tracker_AF::SetCustomerUserId(const std::string& id) { sdk::appsflyer::SetCustomerUserId(id); }
+void Tracker_AF::SetCustomerUserId(const std::string& id) {
+  sdk::appsflyer::SetCustomerUserId(id);
+}
 
 namespace {
 std::atomic<std::shared_ptr<const std::string>> instanceId{std::make_shared<const std::string>()};
 }
 
-std::string Tracker_FA::FirebaseInstanceId() { return *instanceId.load(std::memory_order_acquire); }
+std::string Tracker_FA::FirebaseInstanceId() {
+  return *instanceId.load(std::memory_order_acquire);
+}
 
 void Tracker_FA::SetInstanceId(std::string id) {
   instanceId.store(std::make_shared<const std::string>(std::move(id)), std::memory_order_release);
@@ -74,7 +80,8 @@ void Tracker_FA::InitFirebase() {
         return;
       }
       if (*status != "Available") {
-        engine::Debug::LogError(engine::Format("ChecnDependencies could not resolve all Firebase dependencies: {0}", *status));
+        engine::Debug::LogError(
+            engine::Format("ChecnDependencies could not resolve all Firebase dependencies: {0}", *status));
         return;
       }
       support_.store(true, std::memory_order_release);
@@ -90,7 +97,8 @@ void Tracker_FA::InitFirebase() {
         });
       } catch (const std::exception& e) {
         SetInstanceId("");
-        engine::Debug::LogError(engine::Format("GetAnalyticsInstanceId caught exception: \n{0}\n{1}", e.what(), ""));
+        engine::Debug::LogError(
+            engine::Format("GetAnalyticsInstanceId caught exception: \n{0}\n{1}", e.what(), ""));
       }
     });
   } catch (const std::exception& e) {
@@ -135,7 +143,8 @@ void Tracker::PostAppsFlyerData2(const std::string& name, std::optional<std::str
   Tracker_FA::LogEvent(name, TrackerDetail::SplitPairList(messages));
 }
 
-void Tracker::PostAppsFlyerData3(const std::string& name, const std::map<std::string, std::string>& messages) {
+void Tracker::PostAppsFlyerData3(const std::string& name,
+                                 const std::map<std::string, std::string>& messages) {
   if (Logger::Available()) {
     std::string text = "{ ";
     for (const auto& [k, v] : messages) text += "[" + k + "]=" + v + ", ";
@@ -160,7 +169,8 @@ void Tracker::PostAppsFlyerDataTime(const std::string& eventName, std::optional<
   Tracker_FA::LogEvent(eventName, params);
 }
 
-void Tracker::PostAppsFlyerRecharge(const std::string& eventName, const std::string& key, const std::string& value) {
+void Tracker::PostAppsFlyerRecharge(const std::string& eventName, const std::string& key,
+                                    const std::string& value) {
   Logger::Log("AppFlyer " + key + ":" + value);
   Tracker_AF::SendEvent(eventName, {{key, value}});
   Tracker_FA::LogEvent(eventName, {{key, value}, {"currency", "USD"}});

@@ -48,8 +48,10 @@ class Tracker {
   // `messages` is a pair list; nullopt stands for a missing list.
   static void PostAppsFlyerData2(const std::string& name, std::optional<std::string_view> messages);
   static void PostAppsFlyerData3(const std::string& name, const std::map<std::string, std::string>& messages);
-  static void PostAppsFlyerDataTime(const std::string& eventName, std::optional<std::string_view> extData = std::nullopt);
-  static void PostAppsFlyerRecharge(const std::string& eventName, const std::string& key, const std::string& value);
+  static void PostAppsFlyerDataTime(const std::string& eventName,
+                                    std::optional<std::string_view> extData = std::nullopt);
+  static void PostAppsFlyerRecharge(const std::string& eventName, const std::string& key,
+                                    const std::string& value);
   static void PostAdwroksEventConversion(const std::string& convId, const std::string& eventlable,
                                          const std::string& eventVal, int repeat);
   static void PostAdworkdsRemarketConversion(const std::string& convId, const std::string& extData);
@@ -65,7 +67,8 @@ class Tracker {
   // Services not present on this platform.
   static void TalkingDataRegister(const std::string&) {}
   static void TalkingDataLogin(const std::string&) {}
-  static void TalkingDataPay(const std::string&, const std::string&, int, const std::string&, const std::string&) {}
+  static void TalkingDataPay(const std::string&, const std::string&, int, const std::string&,
+                             const std::string&) {}
   static void TalkingDataCustEvent(int) {}
   static void PostTrackingIOEvent(const std::string&) {}
   static void PostTrackingIORegister(const std::string&) {}
@@ -73,8 +76,8 @@ class Tracker {
   static void PostTrackingIOPurchase(const std::string&, const std::string&, const std::string&, float) {}
   static void TeagentRegister(const std::string&, bool) {}
   static void SetTeagentUserUniqueID(const std::string&) {}
-  static void SetTeagentPurchase(const std::string&, const std::string&, const std::string&, int, const std::string&,
-                                 const std::string&, bool, int) {}
+  static void SetTeagentPurchase(const std::string&, const std::string&, const std::string&, int,
+                                 const std::string&, const std::string&, bool, int) {}
   static void PostSkaConversionValue(int) {}
   static void PostRegisterAppForAdNetworkAttribution() {}
   static void PopATTRequest() {}

@@ -11,9 +11,7 @@ namespace {
 class RuntimeDataTest : public ::testing::Test {
  protected:
   void SetUp() override { RuntimeData::ResetForTests(); }
-  void TearDown() override {
-    RuntimeData::ResetForTests();
-  }
+  void TearDown() override { RuntimeData::ResetForTests(); }
 };
 
 TEST_F(RuntimeDataTest, WithoutARecordTheDefaultsHold) {

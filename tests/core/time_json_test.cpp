@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -36,7 +36,9 @@ class TimeZone {
   std::optional<std::string> saved_;
 };
 
-std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t unixNow() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 TEST(DateTimeUtilityTest, LocalTextAndCalendarConversionFollowTheTimeZone) {
   {
@@ -58,7 +60,8 @@ TEST(DateTimeUtilityTest, LocalTextAndCalendarConversionFollowTheTimeZone) {
   }
   EXPECT_THROW(DateTimeUtility::ConvertToUTCTime(2023, 2, 29, 0, 0, 0), std::invalid_argument);
   EXPECT_THROW(DateTimeUtility::ConvertToUTCTime(2023, 13, 1, 0, 0, 0), std::invalid_argument);
-  EXPECT_THROW(DateTimeUtility::ConvertToLocalTime(std::numeric_limits<std::int64_t>::max()), std::invalid_argument);
+  EXPECT_THROW(DateTimeUtility::ConvertToLocalTime(std::numeric_limits<std::int64_t>::max()),
+               std::invalid_argument);
   EXPECT_THROW(DateTimeUtility::PassedTime(std::numeric_limits<std::int64_t>::min()), std::invalid_argument);
 }
 
@@ -86,7 +89,8 @@ TEST(DateTimeUtilityTest, LocalCountersDifferFromUtcByTheOffset) {
   std::int64_t stamp = std::stoll(DateTimeUtility::GetTimeStamp());
   EXPECT_NEAR(static_cast<double>(stamp - unixNow()), 8 * 3600.0, 2.0);
   std::int64_t utcTicks = DateTimeUtility::UtcNowTicks();
-  EXPECT_NEAR(static_cast<double>((utcTicks - DateTimeUtility::kEpochTicks) / 10000000 - unixNow()), 0.0, 2.0);
+  EXPECT_NEAR(static_cast<double>((utcTicks - DateTimeUtility::kEpochTicks) / 10000000 - unixNow()), 0.0,
+              2.0);
 }
 
 TEST(JsonHelperTest, ArrayOfArraysInTextOrderWithBracketsInsideTexts) {
@@ -100,7 +104,8 @@ TEST(JsonHelperTest, ArrayOfArraysInTextOrderWithBracketsInsideTexts) {
 }
 
 TEST(JsonHelperTest, BadTableGivesEmptyResultAndOneErrorNamingIt) {
-  const char* bad[] = {R"([["k1","v1"],["k2","v2")", R"({"k":"v"})", R"(["k","v"])", R"([["k",["nested"]]])", ""};
+  const char* bad[] = {R"([["k1","v1"],["k2","v2")", R"({"k":"v"})", R"(["k","v"])", R"([["k",["nested"]]])",
+                       ""};
   for (const char* text : bad) {
     testsupport::LogCapture capture;
     EXPECT_TRUE(JsonHelper::GetJsonArrays<std::string>(text, "string_fr").empty()) << text;

@@ -7,8 +7,8 @@
 #include "core/custom_expression.h"
 #include "core/logger.h"
 #include "core/string_extension.h"
-#include "platform/services/services.h"
 #include "network/services_log_on.h"
+#include "platform/services/services.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,8 @@ TEST(UtilsVersionTest, SegmentsAcceptSignAndBlanksAndRejectAnythingElse) {
   EXPECT_EQ(Utils::GetVersionSegments(" +1 . -2"), (Segs{{1, -2}}));
   EXPECT_EQ(Utils::GetVersionSegments("1.2147483647"), (Segs{{1, 2147483647}}));
   EXPECT_EQ(Utils::GetVersionSegments("-2147483648"), (Segs{{-2147483648}}));
-  for (const char* bad : {"", "1..2", "1.", ".1", "1.2147483648", "1.2a", "- 1", "1,2", "99999999999999999999"})
+  for (const char* bad :
+       {"", "1..2", "1.", ".1", "1.2147483648", "1.2a", "- 1", "1,2", "99999999999999999999"})
     EXPECT_FALSE(Utils::GetVersionSegments(bad).has_value()) << bad;
   EXPECT_TRUE(Utils::IsVersion("10.0.3"));
   EXPECT_FALSE(Utils::IsVersion("v10"));
@@ -109,13 +110,16 @@ TEST(StringExtensionTest, DecodeAndCaseHelpers) {
   EXPECT_EQ(StringExtension::DecodeSlashChar("a\\nb\\tc\\x\\\\"), "a\nb\tc\\x\\\\");
   EXPECT_EQ(StringExtension::ToLowerFast("ABC"), "abc");
   EXPECT_EQ(StringExtension::ToLowerFast("abc"), "abc");
-  EXPECT_EQ(StringExtension::ToLowerFast("\xC3\x84" "B"), "\xC3\x84" "b");  // ÄB -> Äb
-  EXPECT_FALSE(StringExtension::IsLower("\xC3\x84"));                      // Ä
-  EXPECT_TRUE(StringExtension::IsLower("\xC3\xA4 1-"));                    // ä
-  EXPECT_TRUE(StringExtension::IsUpper("\xD0\x96!"));                      // Ж
-  EXPECT_FALSE(StringExtension::IsUpper("\xD0\xB6"));                      // ж
-  EXPECT_TRUE(StringExtension::IsLower("\xE4\xB8\xAD"));                   // CJK: no case
-  EXPECT_TRUE(StringExtension::IsLower("a\xC3"));                          // cut-off sequence: no letter
+  EXPECT_EQ(StringExtension::ToLowerFast("\xC3\x84"
+                                         "B"),
+            "\xC3\x84"
+            "b");                                         // ÄB -> Äb
+  EXPECT_FALSE(StringExtension::IsLower("\xC3\x84"));     // Ä
+  EXPECT_TRUE(StringExtension::IsLower("\xC3\xA4 1-"));   // ä
+  EXPECT_TRUE(StringExtension::IsUpper("\xD0\x96!"));     // Ж
+  EXPECT_FALSE(StringExtension::IsUpper("\xD0\xB6"));     // ж
+  EXPECT_TRUE(StringExtension::IsLower("\xE4\xB8\xAD"));  // CJK: no case
+  EXPECT_TRUE(StringExtension::IsLower("a\xC3"));         // cut-off sequence: no letter
   EXPECT_EQ(StringExtension::ToLowerFast("A\xC3"), "a\xC3");
 }
 

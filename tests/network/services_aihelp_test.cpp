@@ -1,12 +1,11 @@
-#include "network/aihelp_service.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "core/logger.h"
-#include "platform/services/sdk.h"
+#include "network/aihelp_service.h"
 #include "network/services_log_on.h"
+#include "platform/services/sdk.h"
 #include "support/log_capture.h"
 
 namespace {

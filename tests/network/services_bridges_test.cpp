@@ -1,11 +1,10 @@
-#include "network/android_bridges.h"
-
 #include <gtest/gtest.h>
 
 #include "core/logger.h"
+#include "network/android_bridges.h"
+#include "network/services_log_on.h"
 #include "platform/core/application.h"
 #include "platform/services/android.h"
-#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -21,9 +20,7 @@ std::vector<std::uint8_t> bytesOf(const Value& v) {
 class BridgesTest : public ::testing::Test {
  protected:
   void SetUp() override { Services::Reset(); }
-  void TearDown() override {
-    Services::Reset();
-  }
+  void TearDown() override { Services::Reset(); }
   static Value only(const char* cls, const char* method) {
     auto calls = Services::Calls(cls, method);
     EXPECT_EQ(calls.size(), 1u) << cls << "." << method;
@@ -36,7 +33,8 @@ TEST_F(BridgesTest, CallsReachTheNamedClassWithArgumentsInOrder) {
   AndroidBridge::GoogleBridge::pay("ohash", "gem_1", 0, "uhash");
   AndroidBridge::VKBridge::initSDK("VKHelper", "LoginResult");
   AndroidBridge::ImageBridge::getLocalImagePath("Avatar", "OnReceiveImagePath", "/data");
-  EXPECT_EQ(only("der.aradurereri.GoogleBridge", "initSDK"), Value::array({"paymentmanager", "PaymentCallback"}));
+  EXPECT_EQ(only("der.aradurereri.GoogleBridge", "initSDK"),
+            Value::array({"paymentmanager", "PaymentCallback"}));
   EXPECT_EQ(only("der.aradurereri.GoogleBridge", "pay"), Value::array({"ohash", "gem_1", 0, "uhash"}));
   EXPECT_EQ(only("der.aradurereri.vk.VKBridge", "initSDK"), Value::array({"VKHelper", "LoginResult"}));
   EXPECT_EQ(only("der.aradurereri.image.ImageBridge", "getLocalImagePath"),
@@ -94,7 +92,8 @@ TEST_F(BridgesTest, PackageReaderOpensOnceAndLogsAFailedCopy) {
   auto open = Services::Calls("zed.ivizodidera.Veravu", "Open");
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0].args[0], engine::services::CurrentActivity());
-  EXPECT_EQ(Services::Calls("zed.ivizodidera.Veravu", "ReadToFile")[1].args, Value::array({"b.bundle", "/tmp/y"}));
+  EXPECT_EQ(Services::Calls("zed.ivizodidera.Veravu", "ReadToFile")[1].args,
+            Value::array({"b.bundle", "/tmp/y"}));
 
   servicestest::DebugLogOn debugLog;
   testsupport::LogCapture capture;

@@ -7,9 +7,9 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "network/appsflyer_object_script.h"
+#include "network/services_log_on.h"
 #include "platform/core/time.h"
 #include "platform/services/sdk.h"
-#include "network/services_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -75,11 +75,16 @@ TEST_F(TrackerTest, PairListsDropTheOddTailAndAppsFlyerKeepsTheFirstValue) {
   Tracker::PostAppsFlyerData2("e4", "single");
   Tracker::PostAppsFlyerData2("e5", std::nullopt);
   EXPECT_EQ(events(), (std::vector<std::string>{
-                          R"(AppsFlyer e1 {"a":"1"})", R"(Firebase.Analytics e1 [["a","1"]])",
-                          R"(AppsFlyer e2 {"a":"1"})", R"(Firebase.Analytics e2 [["a","1"],["a","2"]])",
-                          R"(AppsFlyer e3 {})", R"(Firebase.Analytics e3 [])",
-                          R"(AppsFlyer e4 {})", R"(Firebase.Analytics e4 [])",
-                          R"(AppsFlyer e5 {})", R"(Firebase.Analytics e5 [])",
+                          R"(AppsFlyer e1 {"a":"1"})",
+                          R"(Firebase.Analytics e1 [["a","1"]])",
+                          R"(AppsFlyer e2 {"a":"1"})",
+                          R"(Firebase.Analytics e2 [["a","1"],["a","2"]])",
+                          R"(AppsFlyer e3 {})",
+                          R"(Firebase.Analytics e3 [])",
+                          R"(AppsFlyer e4 {})",
+                          R"(Firebase.Analytics e4 [])",
+                          R"(AppsFlyer e5 {})",
+                          R"(Firebase.Analytics e5 [])",
                       }));
 }
 
@@ -91,14 +96,16 @@ TEST_F(TrackerTest, TimedEventsMeasureFromTheLastOneAndBothServicesGetTheSameTim
   engine::Time::AdvanceRealtime(5);
   Tracker::PostAppsFlyerDataTime("ResourceDownloadStart", "size,1024");
   Tracker::PostAppsFlyerDataTime("ResourceDownloadSuccess", "");
-  EXPECT_EQ(events(), (std::vector<std::string>{
-                          R"(AppsFlyer SSOConnectSuccess {"time":"2.5","isFirst":"True"})",
-                          R"(Firebase.Analytics SSOConnectSuccess [["isFirst","True"],["time","2.5"]])",
-                          R"(AppsFlyer ResourceDownloadStart {"time":"5","isFirst":"True","size":"1024"})",
-                          R"(Firebase.Analytics ResourceDownloadStart [["size","1024"],["isFirst","True"],["time","5"]])",
-                          R"(AppsFlyer ResourceDownloadSuccess {"time":"0","isFirst":"True"})",
-                          R"(Firebase.Analytics ResourceDownloadSuccess [["isFirst","True"],["time","0"]])",
-                      }));
+  EXPECT_EQ(
+      events(),
+      (std::vector<std::string>{
+          R"(AppsFlyer SSOConnectSuccess {"time":"2.5","isFirst":"True"})",
+          R"(Firebase.Analytics SSOConnectSuccess [["isFirst","True"],["time","2.5"]])",
+          R"(AppsFlyer ResourceDownloadStart {"time":"5","isFirst":"True","size":"1024"})",
+          R"(Firebase.Analytics ResourceDownloadStart [["size","1024"],["isFirst","True"],["time","5"]])",
+          R"(AppsFlyer ResourceDownloadSuccess {"time":"0","isFirst":"True"})",
+          R"(Firebase.Analytics ResourceDownloadSuccess [["isFirst","True"],["time","0"]])",
+      }));
   EXPECT_FLOAT_EQ(Tracker::AppsFlyerTrackingTime(), 7.5f);
 }
 
@@ -124,8 +131,9 @@ TEST_F(TrackerTest, DependencyCheckAnswersOnAnSdkThread) {
   std::thread([] { Services::Release(sdk::kFirebase, "CheckAndFixDependencies"); }).join();
   EXPECT_TRUE(Tracker_FA::SupportFirebase());
   EXPECT_EQ(Tracker_FA::FirebaseInstanceId(), "inst-9");
-  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"Start ChecnDependencies", "Start GetAnalyticsInstanceIdAsync",
-                                                         "GetAnalyticsInstanceIdAsync finished FirebaseInstanceId=inst-9"}));
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"Start ChecnDependencies", "Start GetAnalyticsInstanceIdAsync",
+                                      "GetAnalyticsInstanceIdAsync finished FirebaseInstanceId=inst-9"}));
 }
 
 TEST_F(TrackerTest, FailedDependencyChecksLeaveFirebaseOff) {
@@ -134,7 +142,8 @@ TEST_F(TrackerTest, FailedDependencyChecksLeaveFirebaseOff) {
     std::string line;
   } cases[] = {
       {nullptr, "ChecnDependencies task not completed"},
-      {"UnavailableUpdaterequired", "ChecnDependencies could not resolve all Firebase dependencies: UnavailableUpdaterequired"},
+      {"UnavailableUpdaterequired",
+       "ChecnDependencies could not resolve all Firebase dependencies: UnavailableUpdaterequired"},
   };
   for (const auto& c : cases) {
     Services::Reset();
@@ -160,8 +169,8 @@ TEST_F(TrackerTest, AppsFlyerLinesGoThroughTheLogger) {
   Tracker::PostAppsFlyerData2("n2", "a,1");
   Tracker::PostAppsFlyerData3("n3", {{"k", "x"}});
   Tracker::PostAppsFlyerRecharge("n4", "key", "9");
-  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"AppFlyer n:v", "AppFlyer n2:a,1", "AppFlyer n3:{ [k]=x, }",
-                                                         "AppFlyer key:9"}));
+  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"AppFlyer n:v", "AppFlyer n2:a,1",
+                                                          "AppFlyer n3:{ [k]=x, }", "AppFlyer key:9"}));
 }
 
 TEST_F(TrackerTest, AdWordsConversionsGoToTheAndroidClassAndErrorsReachTheCaller) {
@@ -198,8 +207,9 @@ TEST(AppsFlyerObjectScriptTest, StartsWithTheBuildIdentifiersAndReceivesConversi
   {
     AppsFlyerObjectScript script;
     script.Awake();
-    std::thread([] { Services::Notify(sdk::kAppsFlyer, "onConversionDataSuccess", R"({"af_status":"Organic"})"); })
-        .join();
+    std::thread([] {
+      Services::Notify(sdk::kAppsFlyer, "onConversionDataSuccess", R"({"af_status":"Organic"})");
+    }).join();
     Services::Notify(sdk::kAppsFlyer, "onAppOpenAttributionFailure", "no link");
     script.OnDestroy();
     Services::Notify(sdk::kAppsFlyer, "onConversionDataSuccess", "after destroy");

@@ -24,17 +24,25 @@ Receiver& receiver() {
 
 }  // namespace
 
-AndroidJavaClass::AndroidJavaClass(std::string className) : className_(std::move(className)) { ++openHandles; }
+AndroidJavaClass::AndroidJavaClass(std::string className) : className_(std::move(className)) {
+  ++openHandles;
+}
 
-AndroidJavaClass::~AndroidJavaClass() { --openHandles; }
+AndroidJavaClass::~AndroidJavaClass() {
+  --openHandles;
+}
 
 Value AndroidJavaClass::CallStatic(std::string_view method, Value args) const {
   return Services::Invoke(className_, method, std::move(args));
 }
 
-int AndroidJavaClass::OpenHandles() { return openHandles.load(); }
+int AndroidJavaClass::OpenHandles() {
+  return openHandles.load();
+}
 
-Value CurrentActivity() { return Value{{"$object", "currentActivity"}}; }
+Value CurrentActivity() {
+  return Value{{"$object", "currentActivity"}};
+}
 
 void AndroidMessages::Send(std::string object, std::string method, std::string text) {
   MainThread::Post([object = std::move(object), method = std::move(method), text = std::move(text)] {

@@ -42,7 +42,8 @@ class AndroidJavaClass {
 // The current activity, as an argument of a static call.
 Value CurrentActivity();
 
-using MessageReceiver = std::function<void(const std::string& object, const std::string& method, const std::string& text)>;
+using MessageReceiver =
+    std::function<void(const std::string& object, const std::string& method, const std::string& text)>;
 
 class AndroidMessages {
  public:

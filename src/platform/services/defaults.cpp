@@ -14,11 +14,12 @@ namespace {
 // The Android side's package reader: copies "assets/<name>" out of the package archive.
 bool copyOutOfPackage(const std::string& name, const std::string& output) {
   int error = 0;
-  std::unique_ptr<zip_t, decltype(&zip_close)> archive(zip_open(Application::dataPath().c_str(), ZIP_RDONLY, &error),
-                                                       &zip_close);
+  std::unique_ptr<zip_t, decltype(&zip_close)> archive(
+      zip_open(Application::dataPath().c_str(), ZIP_RDONLY, &error), &zip_close);
   if (!archive) return false;
   std::string entry = "assets/" + name;
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen(archive.get(), entry.c_str(), 0), &zip_fclose);
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen(archive.get(), entry.c_str(), 0),
+                                                        &zip_fclose);
   if (!in) return false;
   std::FILE* out = std::fopen(output.c_str(), "wb");
   if (!out) return false;
@@ -51,7 +52,8 @@ Value DefaultAnswer(const Call& call) {
   if (s == "Firebase.Analytics" && m == "GetAnalyticsInstanceId") return "headless-analytics-instance";
   if (s == "Firebase.RemoteConfig" && (m == "SetDefaults" || m == "Fetch" || m == "Activate")) return true;
   if (s == "Facebook" && m == "Init") return true;
-  if (s == "Facebook" && (m == "LogInWithReadPermissions" || m == "ShareLink")) return Value{{"cancelled", true}};
+  if (s == "Facebook" && (m == "LogInWithReadPermissions" || m == "ShareLink"))
+    return Value{{"cancelled", true}};
   if (s == "PlayGames" && m == "Authenticate") return false;
   if (s == "AIHelp" && m == "GetSDKVersion") return "headless";
   if (s == "der.aradurereri.device.DeviceUtils") {
@@ -63,7 +65,8 @@ Value DefaultAnswer(const Call& call) {
   if (s == "der.aradurereri.deviceBridge.DeviceHighLowCheck" && m == "judgeDeviceLevel") return 1;
   if (s == "der.aradurereri.deviceBridge.NotificationBridge" && m == "isNotificationOpen") return true;
   if (m == "CheckingPermission") return false;  // the start-up permission request is over
-  if (s == "zed.ivizodidera.Veravu" && m == "ReadToFile") return copyOutOfPackage(argText(call, 0), argText(call, 1));
+  if (s == "zed.ivizodidera.Veravu" && m == "ReadToFile")
+    return copyOutOfPackage(argText(call, 0), argText(call, 1));
   return nullptr;
 }
 

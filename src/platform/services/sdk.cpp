@@ -12,7 +12,9 @@ std::string text(const Value& v, const char* field = nullptr) {
   return p->is_string() ? p->get<std::string>() : "";
 }
 
-bool flag(const Value& v) { return v.is_boolean() && v.get<bool>(); }
+bool flag(const Value& v) {
+  return v.is_boolean() && v.get<bool>();
+}
 
 Value paramsArray(const Params& params) {
   Value out = Value::array();
@@ -45,16 +47,25 @@ auto okCompletion(std::function<void(bool)> done) {
 }  // namespace
 
 namespace facebook {
-bool IsInitialized() { return flag(Services::Invoke(kFacebook, "IsInitialized")); }
+bool IsInitialized() {
+  return flag(Services::Invoke(kFacebook, "IsInitialized"));
+}
 void Init(std::function<void(bool)> done) {
   Services::InvokeAsync(kFacebook, "Init", Value::array(), [done = std::move(done)](const Value& v) {
     if (done) done(flag(v));
   });
 }
-void ActivateApp() { Services::Invoke(kFacebook, "ActivateApp"); }
-bool IsLoggedIn() { return flag(Services::Invoke(kFacebook, "IsLoggedIn")); }
-std::string AccessTokenUserId() { return text(Services::Invoke(kFacebook, "AccessTokenUserId")); }
-void LogInWithReadPermissions(const std::vector<std::string>& permissions, std::function<void(const Result&)> done) {
+void ActivateApp() {
+  Services::Invoke(kFacebook, "ActivateApp");
+}
+bool IsLoggedIn() {
+  return flag(Services::Invoke(kFacebook, "IsLoggedIn"));
+}
+std::string AccessTokenUserId() {
+  return text(Services::Invoke(kFacebook, "AccessTokenUserId"));
+}
+void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                              std::function<void(const Result&)> done) {
   Services::InvokeAsync(kFacebook, "LogInWithReadPermissions", Value::array({Value(permissions)}),
                         [done = std::move(done)](const Value& v) {
                           if (done) done(result(v));
@@ -73,7 +84,9 @@ void ShareLink(const std::string& contentUrl, const std::string& title, const st
                           if (done) done(result(v));
                         });
 }
-void LogOut() { Services::Invoke(kFacebook, "LogOut"); }
+void LogOut() {
+  Services::Invoke(kFacebook, "LogOut");
+}
 }  // namespace facebook
 
 namespace playgames {
@@ -84,32 +97,50 @@ void Configure(const Config& c) {
                                        {"forceRefresh", c.forceRefresh},
                                        {"requestIdToken", c.requestIdToken}}}));
 }
-void SetDebugLog(bool on) { Services::Invoke(kPlayGames, "SetDebugLog", Value::array({on})); }
-void Activate() { Services::Invoke(kPlayGames, "Activate"); }
-bool IsAuthenticated() { return flag(Services::Invoke(kPlayGames, "IsAuthenticated")); }
+void SetDebugLog(bool on) {
+  Services::Invoke(kPlayGames, "SetDebugLog", Value::array({on}));
+}
+void Activate() {
+  Services::Invoke(kPlayGames, "Activate");
+}
+bool IsAuthenticated() {
+  return flag(Services::Invoke(kPlayGames, "IsAuthenticated"));
+}
 void Authenticate(std::function<void(bool)> done) {
   Services::InvokeAsync(kPlayGames, "Authenticate", Value::array(), [done = std::move(done)](const Value& v) {
     if (done) done(!IsFault(v) && flag(v));
   });
 }
-std::string LocalUserId() { return text(Services::Invoke(kPlayGames, "LocalUserId")); }
-void SignOut() { Services::Invoke(kPlayGames, "SignOut"); }
+std::string LocalUserId() {
+  return text(Services::Invoke(kPlayGames, "LocalUserId"));
+}
+void SignOut() {
+  Services::Invoke(kPlayGames, "SignOut");
+}
 }  // namespace playgames
 
 namespace appsflyer {
 void InitSDK(const std::string& devKey, const std::string& appId, const std::string& receiverObject) {
   Services::Invoke(kAppsFlyer, "InitSDK", Value::array({devKey, appId, receiverObject}));
 }
-void SetIsDebug(bool on) { Services::Invoke(kAppsFlyer, "SetIsDebug", Value::array({on})); }
-void StartSDK() { Services::Invoke(kAppsFlyer, "StartSDK"); }
-void StopSDK(bool stopped) { Services::Invoke(kAppsFlyer, "StopSDK", Value::array({stopped})); }
+void SetIsDebug(bool on) {
+  Services::Invoke(kAppsFlyer, "SetIsDebug", Value::array({on}));
+}
+void StartSDK() {
+  Services::Invoke(kAppsFlyer, "StartSDK");
+}
+void StopSDK(bool stopped) {
+  Services::Invoke(kAppsFlyer, "StopSDK", Value::array({stopped}));
+}
 void SendEvent(const std::string& name, const Params& params) {
   Value dict = Value::object();
   for (const auto& [k, v] : params)
     if (!dict.contains(k)) dict[k] = v;
   Services::Invoke(kAppsFlyer, "SendEvent", Value::array({name, dict}));
 }
-void SetCustomerUserId(const std::string& id) { Services::Invoke(kAppsFlyer, "SetCustomerUserId", Value::array({id})); }
+void SetCustomerUserId(const std::string& id) {
+  Services::Invoke(kAppsFlyer, "SetCustomerUserId", Value::array({id}));
+}
 void Log(const std::string& method, const std::string& text) {
   Services::Invoke(kAppsFlyer, "Log", Value::array({method, text}));
 }
@@ -117,14 +148,17 @@ void Log(const std::string& method, const std::string& text) {
 
 namespace firebase {
 void CheckAndFixDependencies(std::function<void(std::optional<std::string>)> done) {
-  Services::InvokeAsync(kFirebase, "CheckAndFixDependencies", Value::array(), [done = std::move(done)](const Value& v) {
-    if (done) done(optionalText(v));
-  });
+  Services::InvokeAsync(kFirebase, "CheckAndFixDependencies", Value::array(),
+                        [done = std::move(done)](const Value& v) {
+                          if (done) done(optionalText(v));
+                        });
 }
 void LogEvent(const std::string& name, const Params& params) {
   Services::Invoke(kFirebaseAnalytics, "LogEvent", Value::array({name, paramsArray(params)}));
 }
-void SetUserId(const std::string& id) { Services::Invoke(kFirebaseAnalytics, "SetUserId", Value::array({id})); }
+void SetUserId(const std::string& id) {
+  Services::Invoke(kFirebaseAnalytics, "SetUserId", Value::array({id}));
+}
 void GetAnalyticsInstanceId(std::function<void(std::optional<std::string>)> done) {
   Services::InvokeAsync(kFirebaseAnalytics, "GetAnalyticsInstanceId", Value::array(),
                         [done = std::move(done)](const Value& v) {
@@ -132,15 +166,19 @@ void GetAnalyticsInstanceId(std::function<void(std::optional<std::string>)> done
                         });
 }
 void SetDefaults(const Value& defaults, std::function<void(bool)> done) {
-  Services::InvokeAsync(kRemoteConfig, "SetDefaults", Value::array({defaults}), okCompletion(std::move(done)));
+  Services::InvokeAsync(kRemoteConfig, "SetDefaults", Value::array({defaults}),
+                        okCompletion(std::move(done)));
 }
 void Fetch(double cacheExpirationSeconds, std::function<void(bool)> done) {
-  Services::InvokeAsync(kRemoteConfig, "Fetch", Value::array({cacheExpirationSeconds}), okCompletion(std::move(done)));
+  Services::InvokeAsync(kRemoteConfig, "Fetch", Value::array({cacheExpirationSeconds}),
+                        okCompletion(std::move(done)));
 }
 void Activate(std::function<void(bool)> done) {
   Services::InvokeAsync(kRemoteConfig, "Activate", Value::array(), okCompletion(std::move(done)));
 }
-Value GetValue(const std::string& key) { return Services::Invoke(kRemoteConfig, "GetValue", Value::array({key})); }
+Value GetValue(const std::string& key) {
+  return Services::Invoke(kRemoteConfig, "GetValue", Value::array({key}));
+}
 std::uint64_t OnTokenReceived(std::function<void(const std::string&)> handler) {
   return Services::Subscribe(kMessaging, "TokenReceived", [handler = std::move(handler)](const Value& v) {
     if (handler) handler(text(v));
@@ -152,15 +190,19 @@ std::uint64_t OnMessageReceived(std::function<void(const Value&)> handler) {
 }  // namespace firebase
 
 namespace aihelp {
-void EnableLogging(bool on) { Services::Invoke(kAIHelp, "EnableLogging", Value::array({on})); }
-void Init(const std::string& appKey, const std::string& domain, const std::string& appId, const std::string& language) {
+void EnableLogging(bool on) {
+  Services::Invoke(kAIHelp, "EnableLogging", Value::array({on}));
+}
+void Init(const std::string& appKey, const std::string& domain, const std::string& appId,
+          const std::string& language) {
   Services::Invoke(kAIHelp, "Init", Value::array({appKey, domain, appId, language}));
 }
 void UpdateUserInfo(const std::string& userId, const std::string& userName, const std::string& serverId,
                     const std::string& userTags) {
-  Services::Invoke(kAIHelp, "UpdateUserInfo",
-                   Value::array({Value{{"userId", userId}, {"userName", userName}, {"serverId", serverId},
-                                       {"userTags", userTags}}}));
+  Services::Invoke(
+      kAIHelp, "UpdateUserInfo",
+      Value::array({Value{
+          {"userId", userId}, {"userName", userName}, {"serverId", serverId}, {"userTags", userTags}}}));
 }
 void ShowAllFAQSections(const FaqConfig& c) {
   Services::Invoke(kAIHelp, "ShowAllFAQSections",
@@ -174,7 +216,9 @@ std::uint64_t StartUnreadMessageCountPolling(std::function<void(int)> onCount) {
     if (onCount && v.is_number_integer()) onCount(v.get<int>());
   });
 }
-std::string GetSDKVersion() { return text(Services::Invoke(kAIHelp, "GetSDKVersion")); }
+std::string GetSDKVersion() {
+  return text(Services::Invoke(kAIHelp, "GetSDKVersion"));
+}
 }  // namespace aihelp
 
 }  // namespace engine::services

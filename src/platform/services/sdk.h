@@ -35,7 +35,8 @@ void Init(std::function<void(bool initialized)> done);
 void ActivateApp();
 bool IsLoggedIn();
 std::string AccessTokenUserId();  // "" without a current token
-void LogInWithReadPermissions(const std::vector<std::string>& permissions, std::function<void(const Result&)> done);
+void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                              std::function<void(const Result&)> done);
 void GetAppLink(std::function<void(std::optional<std::string> targetUrl)> done);
 void ShareLink(const std::string& contentUrl, const std::string& title, const std::string& description,
                const std::optional<std::string>& photoUrl, std::function<void(const Result&)> done);
@@ -91,7 +92,8 @@ std::uint64_t OnMessageReceived(std::function<void(const Value& message)> handle
 
 namespace aihelp {
 void EnableLogging(bool on);
-void Init(const std::string& appKey, const std::string& domain, const std::string& appId, const std::string& language);
+void Init(const std::string& appKey, const std::string& domain, const std::string& appId,
+          const std::string& language);
 void UpdateUserInfo(const std::string& userId, const std::string& userName, const std::string& serverId,
                     const std::string& userTags);
 struct FaqConfig {

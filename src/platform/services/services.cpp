@@ -37,8 +37,7 @@ struct Subscription {
 
 void retire(const std::shared_ptr<Slot>& slot) {
   std::lock_guard lock(slot->mutex);
-  slot->alive = false;
-  slot->handler = nullptr;
+  slot->alive = false;  // the handler itself goes with the last reference: it may be running now
 }
 
 struct State {
@@ -55,7 +54,9 @@ State& state() {
   return s;
 }
 
-Key key(std::string_view service, std::string_view method) { return {std::string(service), std::string(method)}; }
+Key key(std::string_view service, std::string_view method) {
+  return {std::string(service), std::string(method)};
+}
 
 // Records the call and works out what it does; the answer function runs outside the lock.
 struct Plan {
@@ -79,13 +80,19 @@ Plan record(std::string_view service, std::string_view method, Value args) {
   return plan;
 }
 
-Value answerOf(const Plan& plan) { return plan.answer ? (*plan.answer)(plan.call) : DefaultAnswer(plan.call); }
+Value answerOf(const Plan& plan) {
+  return plan.answer ? (*plan.answer)(plan.call) : DefaultAnswer(plan.call);
+}
 
 }  // namespace
 
-Value Fault(std::string message) { return Value{{"$fault", std::move(message)}}; }
+Value Fault(std::string message) {
+  return Value{{"$fault", std::move(message)}};
+}
 
-bool IsFault(const Value& value) { return value.is_object() && value.contains("$fault"); }
+bool IsFault(const Value& value) {
+  return value.is_object() && value.contains("$fault");
+}
 
 Value Services::Invoke(std::string_view service, std::string_view method, Value args) {
   Plan plan = record(service, method, std::move(args));
@@ -177,7 +184,8 @@ bool Services::Release(std::string_view service, std::string_view method, std::o
     plan.call = std::move(it->second.front().call);
     done = std::move(it->second.front().done);
     it->second.pop_front();
-    if (auto p = s.programmed.find(key(service, method)); p != s.programmed.end()) plan.answer = p->second.answer;
+    if (auto p = s.programmed.find(key(service, method)); p != s.programmed.end())
+      plan.answer = p->second.answer;
   }
   Value value = answer ? std::move(*answer) : answerOf(plan);
   if (done) done(value);

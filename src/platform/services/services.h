@@ -5,13 +5,12 @@
 // Answers and notices may arrive on any thread, as they do on a device.
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine::services {
 
