@@ -49,6 +49,14 @@ TEST_F(ServicesTest, RecordsCallsInOrderAndAnswersProgrammedOrDefault) {
   EXPECT_EQ(Services::Calls("Svc", "Count").size(), 1u);
 }
 
+TEST_F(ServicesTest, RecordKeepsOnlyTheLatestCalls) {
+  for (int i = 0; i < 50002; ++i) Services::Invoke("Svc", "Tick", Value::array({i}));
+  auto calls = Services::Calls();
+  ASSERT_EQ(calls.size(), 50000u);
+  EXPECT_EQ(calls.front().args[0], 2);
+  EXPECT_EQ(calls.back().args[0], 50001);
+}
+
 TEST_F(ServicesTest, ProgrammedFailureThrowsAtTheCallSiteAndIsStillRecorded) {
   Services::ProgramFailure("Svc", "Boom", "no such method");
   EXPECT_THROW(Services::Invoke("Svc", "Boom"), engine::services::ServiceError);

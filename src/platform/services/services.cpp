@@ -40,9 +40,12 @@ void retire(const std::shared_ptr<Slot>& slot) {
   slot->alive = false;  // the handler itself goes with the last reference: it may be running now
 }
 
+// The record keeps the latest calls only, so that a long-running client does not grow without end.
+constexpr std::size_t kMaxRecordedCalls = 50000;
+
 struct State {
   std::mutex mutex;
-  std::vector<Call> calls;
+  std::deque<Call> calls;
   std::map<Key, Programmed> programmed;
   std::map<Key, std::deque<Pending>> held;
   std::vector<Subscription> subscriptions;
@@ -72,6 +75,7 @@ Plan record(std::string_view service, std::string_view method, Value args) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.calls.push_back(plan.call);
+  if (s.calls.size() > kMaxRecordedCalls) s.calls.pop_front();
   if (auto it = s.programmed.find(key(service, method)); it != s.programmed.end()) {
     plan.answer = it->second.answer;
     plan.failure = it->second.failure;
@@ -202,7 +206,7 @@ std::size_t Services::HeldCount(std::string_view service, std::string_view metho
 std::vector<Call> Services::Calls() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  return s.calls;
+  return {s.calls.begin(), s.calls.end()};
 }
 
 std::vector<Call> Services::Calls(std::string_view service) {

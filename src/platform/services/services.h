@@ -60,6 +60,7 @@ class Services {
   static bool Release(std::string_view service, std::string_view method, std::optional<Value> answer = {});
   static std::size_t HeldCount(std::string_view service, std::string_view method);
 
+  // The recorded calls, oldest first (the latest 50,000).
   static std::vector<Call> Calls();
   static std::vector<Call> Calls(std::string_view service);
   static std::vector<Call> Calls(std::string_view service, std::string_view method);
