@@ -48,10 +48,10 @@ TEST_F(GameStartTest, SixteenSecondAnswerTimesOutAndTheNextAddressSignsOn) {
   UseAddresses({"a", "b"});
   server_.QueueBehaviour({SignOnMode::Answer, 16s});
   MakeGameStart();
-  driver_.Step(1);
+  driver_.Step(1, 1.0);  // the request goes out; its first poll counts this frame's second
   ASSERT_TRUE(testsupport::WaitFor([&] { return server_.requestCount() == 1; }));
-  // Frame time runs while the first server holds its answer back.
-  for (int i = 0; i < 15; ++i) driver_.Step(1, 1.0);
+  // Frame time runs while the first server holds its answer back: 15 s are still within the limit.
+  for (int i = 0; i < 14; ++i) driver_.Step(1, 1.0);
   EXPECT_EQ(server_.requestCount(), 1u);
   driver_.Step(1, 1.0);
   ASSERT_TRUE(StepUntilMain());
