@@ -171,10 +171,13 @@ engine::Task BundleManager::Initiate(engine::MonoBehaviour* host, std::shared_pt
         Logger::LogError("Failed to get inpack bundle: " + name);
         continue;
       }
-      co_await services_.runInpack(ab->bundle, [ab, current](const std::string&) {
+      // Named locals: temporaries inside a co_await expression do not live reliably across it (g++ 12).
+      std::function<void(const std::string&)> onCopied = [ab, current](const std::string&) {
         ab->isInLocalPath = true;
         current->AddAB(ab);
-      });
+      };
+      engine::Task copy = services_.runInpack(ab->bundle, std::move(onCopied));
+      co_await copy;
       Logger::Log(engine::Format("Load Bundle name = {0} Finished. Time = {1}s", name, Now()));
     }
     Logger::Log(engine::Format("Inpack Bundles Load Finished. Time = {0}s", Now()));

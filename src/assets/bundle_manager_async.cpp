@@ -9,6 +9,9 @@
 
 using engine::NextFrame;
 
+// Nested tasks are awaited as named locals: temporaries inside a co_await expression do not live
+// reliably across the suspension with g++ 12.
+
 namespace {
 
 double Now() { return engine::Time::realtimeSinceStartup(); }
@@ -38,7 +41,8 @@ engine::Task BundleManager::LoadAssetAsync(std::string name, engine::AssetKind k
     co_await NextFrame{};
     co_return;
   }
-  co_await StartLoadAsync(entry->ab);
+  engine::Task bundleLoad = StartLoadAsync(entry->ab);
+  co_await bundleLoad;
   auto bundle = bundles_.find(entry->ab->bundle);
   if (bundle == bundles_.end()) {
     Logger::LogError("Cannot find bundle: " + entry->ab->bundle);
@@ -81,7 +85,8 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, std::vector<std::string> ch
       Logger::LogError("Dependency bundle not exist: " + name);
       co_return;
     }
-    co_await StartLoadAsync(dependency, chain);
+    engine::Task dependencyLoad = StartLoadAsync(dependency, chain);
+    co_await dependencyLoad;
   }
   if (bundles_.count(ab->bundle)) co_return;  // loaded synchronously while the dependencies loaded
 
@@ -132,7 +137,8 @@ engine::Task BundleManager::LoadSceneInBundle(engine::MonoBehaviour* owner, std:
   Logger::Log(engine::Format("LoadSceneInBundle called, fullSceneName = {0}, null == indexer ? {1}", fullName,
                              entry ? "no" : "yes"));
   if (!entry) {
-    co_await LoadLevelAsync(sceneName, std::move(callback));
+    engine::Task load = LoadLevelAsync(sceneName, std::move(callback));
+    co_await load;
     co_return;
   }
   ABPtr ab = entry->ab;
@@ -142,7 +148,8 @@ engine::Task BundleManager::LoadSceneInBundle(engine::MonoBehaviour* owner, std:
     co_await NextFrame{};
     co_return;
   }
-  co_await LoadLevelAsync(entry->ShortName(), std::move(callback));
+  engine::Task load = LoadLevelAsync(entry->ShortName(), std::move(callback));
+  co_await load;
   UnloadBundle(ab);
 }
 
@@ -162,7 +169,8 @@ engine::Task BundleManager::LoadLevelAsync(std::string sceneName, SceneCallback 
   }
   if (callback) callback(true);
   Logger::Log(engine::Format("LoadLevelAsync load scene : {0} finished, time = {1}", sceneName, Now()));
-  co_await FreeUnusedAssets();
+  engine::Task freeing = FreeUnusedAssets();
+  co_await freeing;
 }
 
 // ---- additive scenes ----
@@ -197,7 +205,8 @@ engine::Task BundleManager::LoadSceneInBundleAdd(engine::MonoBehaviour* owner, s
   Logger::Log(engine::Format("LoadSceneInBundle called, fullSceneName = {0}, null == indexer ? {1}", fullName,
                              entry ? "no" : "yes"));
   if (!entry) {
-    co_await LoadLevelAsyncAdd(sceneName, std::move(callback));
+    engine::Task load = LoadLevelAsyncAdd(sceneName, std::move(callback));
+    co_await load;
     co_return;
   }
   ABPtr ab = entry->ab;
@@ -208,7 +217,8 @@ engine::Task BundleManager::LoadSceneInBundleAdd(engine::MonoBehaviour* owner, s
     co_await NextFrame{};
     co_return;
   }
-  co_await LoadLevelAsyncAdd(entry->ShortName(), std::move(callback));
+  engine::Task load = LoadLevelAsyncAdd(entry->ShortName(), std::move(callback));
+  co_await load;
   UnloadBundle(ab);
 }
 
@@ -235,7 +245,8 @@ engine::Task BundleManager::LoadLevelAsyncAdd(std::string sceneName, SceneStateC
     sceneFastshot_[sceneName] = std::make_unique<SceneMgrUtils::SceneRootCache>(scene, callback);
   engine::SceneManager::SetActiveScene(scene);
   if (callback) callback(SceneMgrUtils::kSceneActive);
-  co_await FreeUnusedAssets();
+  engine::Task freeing = FreeUnusedAssets();
+  co_await freeing;
 }
 
 void BundleManager::OnSceneUnloaded(engine::Scene scene) {
