@@ -144,7 +144,11 @@ class BundleManager {
   void Subscribe();
   // `chain`: bundles being loaded further up, to stop at a cycle.
   bool StartLoad(const ABPtr& ab, std::vector<std::string>& chain);
-  engine::Task StartLoadAsync(ABPtr ab, std::vector<std::string> chain);
+  struct LoadChain {
+    std::vector<std::string> names;                           // bundles being loaded further up
+    std::shared_ptr<bool> cycle = std::make_shared<bool>(false);  // set for the whole chain at a cycle
+  };
+  engine::Task StartLoadAsync(ABPtr ab, LoadChain chain);
   // The file to open, or empty (logged, reported failed) when the record cannot be opened.
   std::string BundleFile(const AB& ab);
   void CacheBundle(const AB& ab, std::shared_ptr<engine::AssetBundle> bundle);

@@ -66,19 +66,20 @@ engine::Task BundleManager::LoadAssetAsync(std::string name, engine::AssetKind k
 
 engine::Task BundleManager::StartLoadAsync(ABPtr ab) { return StartLoadAsync(std::move(ab), {}); }
 
-engine::Task BundleManager::StartLoadAsync(ABPtr ab, std::vector<std::string> chain) {
+engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
   if (!ab) co_return;
   if (bundles_.count(ab->bundle)) {
     co_await NextFrame{};
     co_return;
   }
-  for (const auto& above : chain) {
+  for (const auto& above : chain.names) {
     if (TorvikHot::AssetsRes::EqualsIgnoreCase(above, ab->bundle)) {
       Logger::LogError("Dependency cycle at bundle " + ab->bundle + ": not loaded");
+      *chain.cycle = true;
       co_return;
     }
   }
-  chain.push_back(ab->bundle);
+  chain.names.push_back(ab->bundle);
   for (const auto& name : ab->dependencies) {
     ABPtr dependency = abFetcher_ ? abFetcher_->GetAbByBundle(name) : nullptr;
     if (!dependency) {
@@ -88,6 +89,8 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, std::vector<std::string> ch
     engine::Task dependencyLoad = StartLoadAsync(dependency, chain);
     co_await dependencyLoad;
   }
+  // A failed dependency does not stop the load, but no bundle of a cycle is loaded.
+  if (*chain.cycle) co_return;
   if (bundles_.count(ab->bundle)) co_return;  // loaded synchronously while the dependencies loaded
 
   // One file load per bundle: a second task waits on the first one's request.
