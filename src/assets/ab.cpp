@@ -1,5 +1,7 @@
 #include "assets/ab.h"
 
+#include <algorithm>
+
 #include "assets/catalogue_text.h"
 #include "assets/safe_file_name.h"
 #include "core/logger.h"
@@ -152,22 +154,18 @@ void AB::Simplify() {
   for (auto& file : assets) file.resize(file.size() - extension->size());
 }
 
-std::string AB::FindUnsafeName() const {
-  using TorvikHot::AssetsRes::IsSafeAssetPath;
+std::string AB::FindUnsafeBundleName() const {
   using TorvikHot::AssetsRes::IsSafeFileName;
   if (!IsSafeFileName(bundle)) return "unsafe bundle name \"" + bundle + "\"";
   for (const auto& dependency : dependencies)
     if (!IsSafeFileName(dependency)) return "unsafe dependency \"" + dependency + "\" of bundle " + bundle;
-  for (const auto& asset : assets) {
-    std::string path = prefix.value_or("") + asset + postfix.value_or("");
-    if (!IsSafeAssetPath(path)) return "unsafe asset name \"" + path + "\" in bundle " + bundle;
-  }
   return {};
 }
 
 std::vector<std::string> AB::ParseStrs(std::string_view text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
+  out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
   std::size_t start = 0;
   while (true) {
     std::size_t comma = text.find(',', start);

@@ -55,9 +55,9 @@ class AB {
   // Factors the common folder and the common extension out of `assets`.
   void Simplify();
 
-  // The first bundle, dependency or asset name that is not a safe file-name component (or
-  // relative asset path), described for an error line; empty when every name is safe.
-  std::string FindUnsafeName() const;
+  // The bundle name or first dependency that is not a safe file-name component, described for
+  // an error line; empty when every name is safe. (Asset names are checked by the index.)
+  std::string FindUnsafeBundleName() const;
 
   static std::vector<std::string> ParseStrs(std::string_view text);
   static void AppendStrings(std::string& builder, const std::vector<std::string>& array);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <istream>
 #include <iterator>
+#include <sstream>
 #include <ostream>
 
 #include "core/logger.h"
@@ -12,15 +13,10 @@
 
 namespace TorvikHot::AssetsRes {
 
-// The asset index: entries in one block, looked up by key without regard to case. Entries handed
-// out share ownership of the block, so they outlive a rebuild.
-struct FullManifest::Index {
-  std::vector<AB::ABIndexer> entries;
-  std::unordered_map<std::string_view, std::size_t, IgnoreCaseHash, IgnoreCaseEqual> byName;
-};
-
 void FullManifest::ReadFrom(std::istream& reader) {
-  std::string text{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  std::ostringstream whole;
+  whole << reader.rdbuf();
+  std::string text = std::move(whole).str();
   Parse(text);
 }
 
@@ -87,7 +83,7 @@ void FullManifest::Parse(std::string_view text) {
       throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
     }
     if (!ab) continue;
-    if (std::string unsafe = ab->FindUnsafeName(); !unsafe.empty()) {
+    if (std::string unsafe = ab->FindUnsafeBundleName(); !unsafe.empty()) {
       engine::Debug::LogError(engine::Format("Refused catalogue line {0}: {1}", lineNumber, unsafe));
       continue;
     }
@@ -147,32 +143,10 @@ bool FullManifest::WriteTo(const std::string& path) const {
   return false;
 }
 
-void FullManifest::BuildIndex() {
-  auto index = std::make_shared<Index>();
-  std::size_t total = 0;
-  for (const auto& ab : abs_) total += ab->assets.size();
-  index->entries.reserve(total);
-  index->byName.reserve(total);
-  for (const auto& ab : abs_) {
-    for (const auto& asset : ab->assets) {
-      index->entries.emplace_back(asset, ab);
-      const AB::ABIndexer& entry = index->entries.back();
-      auto [place, added] = index->byName.try_emplace(entry.name, index->entries.size() - 1);
-      if (!added) {
-        Logger::LogError("FullManifest has dup " + entry.name + ". The bundles: " +
-                         index->entries[place->second].ab->bundle + " and " + ab->bundle);
-      }
-    }
-  }
-  assetsMap_ = std::move(index);
-}
-
 std::shared_ptr<const AB::ABIndexer> FullManifest::GetABIndexer(std::string_view asset) {
   if (asset.empty()) return nullptr;
-  if (!assetsMap_) BuildIndex();
-  auto found = assetsMap_->byName.find(asset);
-  if (found == assetsMap_->byName.end()) return nullptr;
-  return std::shared_ptr<const AB::ABIndexer>(assetsMap_, &assetsMap_->entries[found->second]);
+  if (!assetsMap_) assetsMap_ = std::make_unique<AssetIndex>(abs_);
+  return assetsMap_->Find(asset);
 }
 
 void FullManifest::AddAB(ABPtr ab) {

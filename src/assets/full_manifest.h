@@ -15,6 +15,7 @@
 
 #include "assets/ab.h"
 #include "assets/ab_fetcher.h"
+#include "assets/asset_index.h"
 #include "assets/catalogue_text.h"
 #include "assets/my_manifest.h"
 #include "assets/tex_info.h"
@@ -80,15 +81,13 @@ class FullManifest : public ABFetcher {
   static bool IsLuaBundle(std::string_view bundle) { return bundle.starts_with("lua"); }
 
  private:
-  struct Index;
   void Parse(std::string_view text);
   void Store(ABPtr ab);
-  void BuildIndex();
 
   std::optional<std::string> imageString_;
   std::vector<ABPtr> abs_;
   std::unordered_map<std::string, std::size_t> positions_;  // lower-case name -> place in abs_
-  std::shared_ptr<Index> assetsMap_;                         // none until the first lookup
+  std::unique_ptr<AssetIndex> assetsMap_;                    // none until the first lookup
   bool simplified_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 #include <iterator>
+#include <sstream>
 
 #include "assets/catalogue_text.h"
 #include "assets/safe_file_name.h"
@@ -20,12 +21,13 @@ std::uint32_t Number(std::string_view text, const char* what) {
   return *value;
 }
 
-// The pair list after "P:" or "M:", trimmed; an odd last piece is ignored.
+// The pair list after "P:" or "M:"; an odd last piece is ignored. Every piece is trimmed (not
+// only the ends of the list), so what is written reads back the same.
 template <class Fn>
 void ForEachPair(std::string_view text, Fn&& fn) {
   std::vector<std::string_view> pieces;
   SplitInto(TrimWhiteSpace(text), '|', pieces);
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) fn(pieces[i], pieces[i + 1]);
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) fn(TrimWhiteSpace(pieces[i]), TrimWhiteSpace(pieces[i + 1]));
 }
 
 template <class Map, class Fn>
@@ -66,7 +68,9 @@ std::string MyManifest::Item::ToString() const {
 }
 
 std::shared_ptr<MyManifest> MyManifest::ReadFrom(std::istream& reader) {
-  std::string text{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  std::ostringstream whole;
+  whole << reader.rdbuf();
+  std::string text = std::move(whole).str();
   return ReadFromText(text);
 }
 

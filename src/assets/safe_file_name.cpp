@@ -4,7 +4,9 @@ namespace TorvikHot::AssetsRes {
 
 bool IsSafeFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
 }
 
 bool IsSafeAssetPath(std::string_view path) {

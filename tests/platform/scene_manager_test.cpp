@@ -138,6 +138,36 @@ TEST_F(Scenes, AsyncLoadCompletesOnALaterFrameAndCanBeAwaited) {
   EXPECT_NE(GameObject::Find("Loader"), nullptr);  // additive: nothing else destroyed
 }
 
+class SwitchesScene : public engine::MonoBehaviour {
+ public:
+  int updates = 0;
+  Scene requested;
+
+ protected:
+  void Update() override {
+    ++updates;
+    requested = SceneManager::LoadScene("Map");
+    notices.push_back(std::to_string(updates));  // still running: the load waits for the next frame
+  }
+};
+
+TEST_F(Scenes, LoadRequestedDuringAFrameRunsAtTheNextOneAndMayDestroyItsCaller) {
+  SceneManager::LoadScene("Login");
+  Ref<SwitchesScene> caller(GameObject::Create("Caller")->AddComponent<SwitchesScene>());
+  driver.Step();
+  ASSERT_NE(caller, nullptr);
+  Scene map = caller->requested;
+  EXPECT_TRUE(map.IsValid());
+  EXPECT_FALSE(map.isLoaded());
+  EXPECT_NE(GameObject::Find("login0"), nullptr);
+  driver.Step();
+  EXPECT_EQ(caller, nullptr);
+  EXPECT_TRUE(map.isLoaded());
+  EXPECT_EQ(SceneManager::GetActiveScene(), map);
+  EXPECT_EQ(GameObject::Find("login0"), nullptr);
+  EXPECT_NE(GameObject::Find("map0"), nullptr);
+}
+
 TEST_F(Scenes, UnknownOrBrokenScenesFailWithALog) {
   testsupport::LogCapture log;
   EXPECT_FALSE(SceneManager::LoadScene("Nowhere").IsValid());

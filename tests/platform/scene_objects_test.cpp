@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/scene/mono_behaviour.h"
@@ -127,6 +128,8 @@ TEST_F(SceneObjects, ComponentQueriesWithAndWithoutInactiveObjects) {
   EXPECT_EQ(deep->GetComponentInParent<Transform>(true), deep->transform());
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>().size(), 0u);
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>(true).size(), 1u);
+  r->set_hideFlags(engine::HideFlags::HideInHierarchy | engine::HideFlags::DontSave);
+  EXPECT_TRUE(engine::HasAny(engine::FindObjectsOfType<Receiver>(true)[0]->hideFlags(), engine::HideFlags::DontSave));
   EXPECT_EQ(deep->GetComponent("MonoBehaviour"), r);  // by registered name, base types match
   EXPECT_EQ(deep->GetComponent("Tests.ScriptLike"), nullptr);
   auto* added = root->AddComponent("Tests.ScriptLike");
@@ -160,6 +163,20 @@ TEST_F(SceneObjects, SendMessageCallsRegisteredMethodsAndFallbackReceivers) {
   go->SetActive(false);
   EXPECT_FALSE(go->SendMessage("Ping", {}, engine::SendMessageOptions::DontRequireReceiver));
   EXPECT_EQ(r->heard.size(), 4u);
+}
+
+TEST_F(SceneObjects, OtherThreadsCannotCreateOrDestroyObjects) {
+  testsupport::LogCapture log;
+  GameObject* go = GameObject::Create("Main");
+  GameObject* made = go;
+  std::thread worker([&] {
+    made = GameObject::Create("FromWorker");
+    engine::Object::DestroyImmediate(go);
+  });
+  worker.join();
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(GameObject::Find("Main"), go);
+  EXPECT_EQ(log.count("main thread"), 2u);
 }
 
 TEST_F(SceneObjects, HandleOutlivesItsObjectAndIdsAreUnique) {

@@ -189,6 +189,26 @@ TEST_F(FrameTasks, NestedTaskRunsAtOnceAndItsParentResumesWhenItEnds) {
   EXPECT_TRUE(c.isDone());
 }
 
+Task Immediate(int& count) {
+  ++count;
+  co_return;
+}
+
+Task ManyImmediate(int& count, int n) {
+  for (int i = 0; i < n; ++i) co_await Immediate(count);
+  co_await engine::NextFrame{};
+  for (int i = 0; i < n; ++i) co_await Immediate(count);
+}
+
+TEST_F(FrameTasks, NestedTasksThatNeverWaitContinueAtOnce) {
+  int count = 0;
+  auto c = host->StartCoroutine(ManyImmediate(count, 10000));
+  EXPECT_EQ(count, 10000);
+  driver.Step();
+  EXPECT_EQ(count, 20000);
+  EXPECT_TRUE(c.isDone());
+}
+
 TEST_F(FrameTasks, ExceptionOfANestedTaskReachesItsParent) {
   std::vector<std::string> seen;
   int alive = 0;
@@ -207,6 +227,26 @@ TEST_F(FrameTasks, ExceptionOfANestedTaskReachesItsParent) {
   EXPECT_TRUE(log.contains("outer failed"));
   EXPECT_TRUE(c.isDone());
   EXPECT_EQ(a2, 0);
+}
+
+TEST_F(FrameTasks, GuardedTaskReportsHowItsStepsEnded) {
+  std::vector<std::string> seen;
+  int alive = 0;
+  std::vector<std::string> reports;
+  auto report = [&](std::exception_ptr e) {
+    if (!e) return reports.push_back("ok");
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      reports.push_back(x.what());
+    }
+  };
+  host->StartCoroutine(engine::Guarded(Child(seen, alive, true), report));
+  host->StartCoroutine(engine::Guarded(Child(seen, alive, false), report));
+  EXPECT_TRUE(reports.empty());
+  driver.Step();
+  EXPECT_EQ(reports, (std::vector<std::string>{"child failed", "ok"}));
+  EXPECT_EQ(alive, 0);
 }
 
 Task Forever(int& alive, int& ticks) {

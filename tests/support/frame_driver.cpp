@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -13,6 +14,7 @@ void FrameDriver::ResetWorld() {
   engine::SceneRuntime::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
+  engine::LayerMask::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);
 }

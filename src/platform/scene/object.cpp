@@ -1,26 +1,27 @@
 #include "platform/scene/object.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
-// Assets may be made on loader threads, so the id table is guarded.
+// Assets may be made on worker threads (decoding), so ids and the live table are thread-safe.
+std::atomic<int> nextId{1};
 std::mutex liveMutex;
-int nextId = 1;
 
 std::unordered_map<int, Object*>& live() {
-  static std::unordered_map<int, Object*> map;
-  return map;
+  // Never freed: objects owned by other statics may be destroyed at exit after this would be.
+  static auto* map = new std::unordered_map<int, Object*>();
+  return *map;
 }
 
 }  // namespace
 
-Object::Object() : life_(std::make_shared<detail::ObjectLife>()) {
+Object::Object() : id_(nextId++), life_(std::make_shared<detail::ObjectLife>()) {
   life_->object = this;
   std::lock_guard lock(liveMutex);
-  id_ = nextId++;
   live()[id_] = this;
 }
 

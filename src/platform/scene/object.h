@@ -6,7 +6,8 @@
 //   engine::Object::Destroy(go);          // deferred to the end of the frame
 //   ... after the frame: t == nullptr, t.get() == nullptr
 //
-// Every object has a process-unique instance id (never reused). A Ref holds a shared "life" cell
+// Every object has a process-unique instance id (never reused); objects may be made on any thread,
+// but scene objects and handles are used on the main thread only. A Ref holds a shared "life" cell
 // that the object clears in its destructor, so a handle may outlive its object safely; native code
 // and script bindings both keep Refs, never raw pointers, across frames.
 #include <memory>
@@ -16,6 +17,26 @@
 namespace engine {
 
 class Object;
+class SceneRuntime;
+
+// Editor-facing flags the engine keeps on objects; queries may filter on them.
+enum class HideFlags : unsigned {
+  None = 0,
+  HideInHierarchy = 1,
+  HideInInspector = 2,
+  DontSaveInEditor = 4,
+  NotEditable = 8,
+  DontSaveInBuild = 16,
+  DontUnloadUnusedAsset = 32,
+  DontSave = 52,
+  HideAndDontSave = 61,
+};
+inline HideFlags operator|(HideFlags a, HideFlags b) {
+  return static_cast<HideFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool HasAny(HideFlags value, HideFlags test) {
+  return (static_cast<unsigned>(value) & static_cast<unsigned>(test)) != 0;
+}
 
 namespace detail {
 struct ObjectLife {
@@ -32,6 +53,9 @@ class Object {
   int GetInstanceID() const { return id_; }
   virtual std::string name() const { return name_; }
   virtual void set_name(std::string n) { name_ = std::move(n); }
+
+  HideFlags hideFlags() const { return hideFlags_; }
+  void set_hideFlags(HideFlags f) { hideFlags_ = f; }
 
   // Type name as the type registry knows it ("GameObject", "Transform", "MarchSimulator.PathDrawer").
   virtual std::string typeName() const { return "Object"; }
@@ -57,8 +81,10 @@ class Object {
   void MarkDead();
 
  private:
+  friend class SceneRuntime;
   int id_;
   std::string name_;
+  HideFlags hideFlags_ = HideFlags::None;
   std::shared_ptr<detail::ObjectLife> life_;
 };
 
@@ -95,10 +121,8 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
-  static T* Cast(Object* o) {
-    if constexpr (std::is_same_v<T, Object>) return o;
-    else return dynamic_cast<T*>(o);
-  }
+  // A Ref<T> is only ever made from a T* (or a Ref of a derived type), so the cell holds a T.
+  static T* Cast(Object* o) { return static_cast<T*>(o); }
   std::shared_ptr<detail::ObjectLife> life_;
 };
 

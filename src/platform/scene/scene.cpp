@@ -4,8 +4,11 @@
 
 namespace engine {
 
-bool Scene::IsValid() const { return SceneRuntime::FindScene(handle) != nullptr; }
-bool Scene::isLoaded() const { return IsValid(); }
+bool Scene::IsValid() const {
+  auto* s = SceneRuntime::SceneRecord(handle);
+  return s && !s->closed;
+}
+bool Scene::isLoaded() const { return SceneRuntime::FindScene(handle) != nullptr; }
 
 std::string Scene::name() const {
   auto* s = SceneRuntime::SceneRecord(handle);

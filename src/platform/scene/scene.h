@@ -10,8 +10,8 @@ class GameObject;
 struct Scene {
   int handle = 0;
 
-  bool IsValid() const;  // an open scene
-  bool isLoaded() const;
+  bool IsValid() const;   // open, or requested and still loading
+  bool isLoaded() const;  // open with its objects in place
   std::string name() const;
   int buildIndex() const;  // 0 for the boot scene, -1 otherwise
   int rootCount() const;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_runtime.h"
 
@@ -12,7 +13,7 @@ struct PendingWork {
   bool unload = false;
   std::string name;
   LoadSceneMode mode = LoadSceneMode::Single;
-  int handle = 0;  // scene to unload
+  int handle = 0;  // the scene record to fill or to close
   std::shared_ptr<AsyncOperation> op;
 };
 
@@ -36,8 +37,8 @@ struct State {
 };
 
 State& state() {
-  static State s;
-  return s;
+  static auto* s = new State();  // lives to process exit
+  return *s;
 }
 
 void NotifyUnloaded(Scene scene) {
@@ -61,24 +62,38 @@ void LogMissing(const std::string& name) {
                   "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.");
 }
 
-Scene Load(const std::string& name, LoadSceneMode mode) {
+int BuildIndexOf(const std::string& name) { return name == state().bootName && !name.empty() ? 0 : -1; }
+
+// Fills a scene record (made now or at request time) with the scene's objects.
+Scene Apply(const std::string& name, LoadSceneMode mode, int handle) {
   auto text = SceneText(name);
-  if (!text) {
-    LogMissing(name);
+  if (!text) LogMissing(name);
+  auto graph = text ? ObjectGraph::Parse(*text, name) : nullptr;
+  if (!graph) {
+    if (handle) SceneRuntime::CloseScene(handle);
     return {};
   }
-  auto graph = ObjectGraph::Parse(*text, name);
-  if (!graph) return {};
   if (mode == LoadSceneMode::Single)
-    for (auto* open : SceneRuntime::OpenScenes()) Close(open->handle);
-  int buildIndex = name == state().bootName && !name.empty() ? 0 : -1;
-  auto& data = SceneRuntime::CreateScene(name, buildIndex);
-  Scene scene{data.handle};
-  if (mode == LoadSceneMode::Single) SceneRuntime::setActiveScene(scene.handle);
+    for (auto* open : SceneRuntime::OpenScenes())
+      if (open->handle != handle) Close(open->handle);
+  if (!handle) handle = SceneRuntime::CreateScene(name, BuildIndexOf(name)).handle;
+  auto* record = SceneRuntime::SceneRecord(handle);
+  if (!record || record->closed) return {};
+  const_cast<SceneRuntime::SceneData*>(record)->loaded = true;
+  Scene scene{handle};
+  if (mode == LoadSceneMode::Single) SceneRuntime::setActiveScene(handle);
   InstantiateRoots(*graph, scene, state().resolver);
   auto handlers = state().loaded;
   for (auto& h : handlers) h.run(scene, mode);
   return scene;
+}
+
+// A load that runs at the start of the next frame; its scene handle exists (not loaded) until then.
+Scene Queue(const std::string& name, LoadSceneMode mode, std::shared_ptr<AsyncOperation> op) {
+  auto& record = SceneRuntime::CreateScene(name, BuildIndexOf(name));
+  record.loaded = false;
+  state().pending.push_back({false, name, mode, record.handle, std::move(op)});
+  return Scene{record.handle};
 }
 
 const std::string* NameOfIndex(int buildIndex) {
@@ -96,11 +111,19 @@ void SceneManager::SetAssetResolver(AssetResolver* resolver) { state().resolver 
 void SceneManager::SetBootSceneName(std::string name) { state().bootName = std::move(name); }
 const std::string& SceneManager::bootSceneName() { return state().bootName; }
 
-Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { return Load(name, mode); }
+Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+  if (!FrameLoop::inFrame()) return Apply(name, mode, 0);
+  // Inside a frame the caller may belong to a scene this load destroys: wait for the next frame.
+  if (!SceneText(name)) {
+    LogMissing(name);
+    return {};
+  }
+  return Queue(name, mode, nullptr);
+}
 
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   const std::string* name = NameOfIndex(buildIndex);
-  return name ? Load(*name, mode) : Scene{};
+  return name ? LoadScene(*name, mode) : Scene{};
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
@@ -109,7 +132,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
-  state().pending.push_back({false, name, mode, 0, op});
+  Queue(name, mode, op);
   return op;
 }
 
@@ -181,9 +204,9 @@ void SceneManager::CompletePendingLoads() {
     if (w.unload) {
       if (Scene{w.handle}.IsValid()) Close(w.handle);
     } else {
-      Load(w.name, w.mode);
+      Apply(w.name, w.mode, w.handle);
     }
-    w.op->Complete();
+    if (w.op) w.op->Complete();
   }
 }
 

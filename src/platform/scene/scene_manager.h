@@ -34,7 +34,10 @@ class SceneManager {
   static void SetBootSceneName(std::string name);
   static const std::string& bootSceneName();
 
-  // Loads at once. Invalid Scene (logged) when the scene cannot be found or parsed.
+  // Loads at once when called outside a frame step; inside one (from Update, a task, a message)
+  // the load runs at the start of the next frame and the returned scene is valid but not loaded
+  // until then, because the caller may be one of the objects a single load destroys.
+  // Invalid Scene (logged) when the scene cannot be found or parsed.
   static Scene LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
   static Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   // Loads at the start of the next frame; the operation completes then. Null (logged) when the

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 
 namespace engine {
 namespace {
@@ -19,8 +20,9 @@ struct State {
 };
 
 State& state() {
-  static State s;
-  return s;
+  // Never freed: tearing the world down at exit would run component code after other statics died.
+  static auto* s = new State();
+  return *s;
 }
 
 // Runs one lifecycle notice; an exception is logged and the step goes on.
@@ -130,6 +132,10 @@ void SceneRuntime::Deactivate(GameObject* root) {
 }
 
 void SceneRuntime::QueueDestroy(Object* o) {
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of '" + o->name() + "' refused: not on the main thread");
+    return;
+  }
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     if (go->destroyPending_ || go->destroying_) return;
     go->destroyPending_ = true;
@@ -146,6 +152,10 @@ void SceneRuntime::QueueDestroy(Object* o) {
 
 void SceneRuntime::DestroyComponentNow(Component* c) {
   if (c->destroying_) return;
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of a component of '" + c->name() + "' refused: not on the main thread");
+    return;
+  }
   if (dynamic_cast<Transform*>(c)) {
     Debug::LogError("Destroying the transform component is not permitted; destroy its game object instead.");
     return;
@@ -157,6 +167,7 @@ void SceneRuntime::DestroyComponentNow(Component* c) {
   if (c->awake_) Notice(c, [&] { c->OnDestroy(); });
   if (!ref) return;
   Unregister(c);
+  c->MarkDead();
   GameObject* go = c->gameObject();
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -168,6 +179,10 @@ void SceneRuntime::DestroyComponentNow(Component* c) {
 
 void SceneRuntime::DestroyObjectNow(GameObject* root) {
   if (root->destroying_) return;
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of '" + root->name() + "' refused: not on the main thread");
+    return;
+  }
   // Collect the whole subtree first; notices run while everything is still in place.
   std::vector<Ref<GameObject>> subtree;
   root->transform()->Walk([&](Transform& t) {
@@ -206,7 +221,12 @@ void SceneRuntime::DestroyObjectNow(GameObject* root) {
 }
 
 void SceneRuntime::Free(GameObject* go) {
-  for (const auto& c : go->components_) Unregister(c.get());
+  // Handles read as missing before any destructor runs.
+  for (const auto& c : go->components_) {
+    Unregister(c.get());
+    c->MarkDead();
+  }
+  go->MarkDead();
   auto& s = state();
   auto it = s.objects.find(go->GetInstanceID());
   if (it == s.objects.end()) return;
@@ -329,7 +349,12 @@ SceneRuntime::SceneData& SceneRuntime::CreateScene(std::string name, int buildIn
 
 void SceneRuntime::CloseScene(int handle) {
   SceneData* sc = FindScene(handle);
-  if (!sc) return;
+  if (!sc) {
+    // A scene whose load never ran just closes.
+    for (auto& rec : state().scenes)
+      if (rec->handle == handle) rec->closed = true;
+    return;
+  }
   auto roots = sc->roots;
   std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
   for (auto& r : refs)
@@ -337,6 +362,7 @@ void SceneRuntime::CloseScene(int handle) {
   // The record stays (closed) so that handles still tell their name.
   if ((sc = FindScene(handle))) {
     sc->loaded = false;
+    sc->closed = true;
     sc->roots.clear();
   }
   auto& s = state();

@@ -19,7 +19,8 @@ class SceneRuntime {
     int handle = 0;
     std::string name;
     int buildIndex = -1;
-    bool loaded = true;
+    bool loaded = true;   // false while a requested load has not run yet
+    bool closed = false;  // unloaded; the record stays so handles still tell their name
     std::vector<GameObject*> roots;
   };
 

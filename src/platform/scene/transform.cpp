@@ -15,6 +15,11 @@ void Transform::Touch() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
+  // A subtree being torn down keeps its shape until it is freed.
+  if (gameObject()->destroying_ || (newParent && newParent->gameObject()->destroying_)) {
+    Debug::LogWarning("Cannot change the parent of '" + name() + "' while an object involved is being destroyed");
+    return;
+  }
   if (newParent && newParent->IsChildOf(this)) {
     Debug::LogError("Cannot make '" + name() + "' a child of its own descendant '" + newParent->name() + "'");
     return;
@@ -86,16 +91,15 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
-  if (!parent_) {
-    auto* scene = SceneRuntime::FindScene(gameObject()->sceneHandle_);
-    if (!scene) return 0;
-    for (std::size_t i = 0; i < scene->roots.size(); ++i)
-      if (scene->roots[i] == gameObject()) return static_cast<int>(i);
-    return 0;
+  if (parent_) {
+    const auto& list = parent_->children_;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
   }
-  auto it = std::find(list.begin(), list.end(), this);
-  return static_cast<int>(it - list.begin());
+  auto* scene = SceneRuntime::FindScene(gameObject()->sceneHandle_);
+  if (!scene) return 0;
+  const auto& roots = scene->roots;
+  auto it = std::find(roots.begin(), roots.end(), gameObject());
+  return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {

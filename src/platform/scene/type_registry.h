@@ -11,6 +11,7 @@
 //       .Method("OnClick", &PathDrawer::OnClick)         // void() or void(Arg)
 //   );
 //
+// With no fields or methods, leave the last argument empty: ENGINE_REGISTER_TYPE(T, "T", Base, ).
 // Field types: bool, integers, enums, float, double, std::string, Vector2/3/4, Quaternion, Color,
 // Value, pointers / Ref<T> to scene objects, shared_ptr<T> to assets, and std::vector of these.
 // A reference field of a component type accepts a reference to its game object (the component

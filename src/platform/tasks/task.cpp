@@ -36,8 +36,8 @@ struct Routine {
 namespace {
 
 std::vector<std::shared_ptr<Routine>>& routines() {
-  static std::vector<std::shared_ptr<Routine>> list;
-  return list;
+  static auto* list = new std::vector<std::shared_ptr<Routine>>();  // lives to process exit
+  return *list;
 }
 Routine* current = nullptr;
 
@@ -152,6 +152,16 @@ void Coroutine::await_suspend(std::coroutine_handle<>) const {
   detail::WaitPoll(detail::CurrentRoutine(), [r] { return !r || r->finished; });
 }
 
+Task Guarded(Task inner, std::function<void(std::exception_ptr)> onEnd) {
+  std::exception_ptr error;
+  try {
+    co_await std::move(inner);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (onEnd) onEnd(error);
+}
+
 Coroutine TaskScheduler::Start(MonoBehaviour* host, Task task) {
   if (!task.valid() || task.done()) {
     Debug::LogError("StartCoroutine: no task to run");
@@ -177,10 +187,11 @@ void TaskScheduler::Stop(const Coroutine& c) {
 
 void TaskScheduler::StopAll(MonoBehaviour* host) {
   if (!host) return;
-  // Copy: releasing a frame runs destructors of its locals, which may start or stop tasks.
-  auto list = detail::routines();
-  for (auto& r : list)
-    if (r->host == host && !r->finished) Stop(Coroutine(r));
+  // Collect first: releasing a frame runs destructors of its locals, which may start or stop tasks.
+  std::vector<std::shared_ptr<Routine>> mine;
+  for (auto& r : detail::routines())
+    if (r->host == host && !r->finished) mine.push_back(r);
+  for (auto& r : mine) Stop(Coroutine(r));
 }
 
 void TaskScheduler::RunFrameStep() {

@@ -101,6 +101,10 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// The physics-step wait. This loop has no separate fixed step, so it resumes with the next frame's
+// tasks, as NextFrame does.
+struct WaitForFixedUpdate : NextFrame {};
+
 // Resume once this many seconds of scaled time have passed.
 struct WaitForSeconds {
   explicit WaitForSeconds(double s) : seconds(s) {}
@@ -165,10 +169,15 @@ inline AsyncOperationAwaiter operator co_await(std::shared_ptr<AsyncOperation> o
   return {std::move(op), raw};
 }
 
+// Runs `inner` as a nested task and reports how it ended: `onEnd(nullptr)` when it finished,
+// `onEnd(error)` when a step threw (the error does not escape). Not called when stopped.
+Task Guarded(Task inner, std::function<void(std::exception_ptr)> onEnd);
+
 // The frame-task runner used by MonoBehaviour and the frame loop.
 class TaskScheduler {
  public:
-  // Takes the task, runs its first step now; invalid task or host: an invalid Coroutine.
+  // Takes the task and runs its first step now; an invalid task gives an invalid Coroutine. A null
+  // host makes an engine-owned task that only StopCoroutine or Reset ends.
   static Coroutine Start(MonoBehaviour* host, Task task);
   static void Stop(const Coroutine& c);
   static void StopAll(MonoBehaviour* host);

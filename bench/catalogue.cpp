@@ -1,0 +1,138 @@
+// Reading, indexing and writing a full catalogue of 5,000 bundles and 200,000 assets (and twice
+// and four times that), against a baseline that only cuts the same text into fields.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "assets/full_manifest.h"
+
+namespace {
+
+constexpr int kBundles = 5000;
+constexpr int kAssetsPerBundle = 40;
+
+std::string MakeCatalogue(int scale) {
+  std::string text;
+  int bundles = kBundles * scale;
+  char buffer[64];
+  for (int b = 0; b < bundles; ++b) {
+    std::snprintf(buffer, sizeof buffer, "bundle_%06d", b);
+    std::string name = buffer;
+    text += name + "=Assets/HotRes/Content/" + name + "/=" + std::to_string(b % 120) + "=";
+    for (int a = 0; a < kAssetsPerBundle; ++a) {
+      std::snprintf(buffer, sizeof buffer, "%sitem_%06d_%02d", a ? "," : "", b, a);
+      text += buffer;
+    }
+    text += "=";
+    if (b > 0) text += "bundle_000000";
+    if (b > 1) text += ",bundle_000001";
+    std::snprintf(buffer, sizeof buffer, "=%d==.prefab=%032X=True\n", 100 + b % 900, b * 2654435761u);
+    text += buffer;
+  }
+  text += "I:";
+  for (int i = 0; i < bundles / 10; ++i) text += (i ? "|icon_" : "icon_") + std::to_string(i) + ".png,128,128,1,0";
+  text += "\n";
+  return text;
+}
+
+const std::string& Catalogue(int scale) {
+  static std::map<int, std::string> texts;
+  auto& text = texts[scale];
+  if (text.empty()) text = MakeCatalogue(scale);
+  return text;
+}
+
+// Baseline: lines with std::getline, fields and list items as std::string_view cuts.
+void BM_SplitOnly(benchmark::State& state) {
+  const std::string& text = Catalogue(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    std::string line;
+    std::size_t pieces = 0;
+    while (std::getline(in, line)) {
+      std::string_view rest(line);
+      while (true) {
+        std::size_t eq = rest.find('=');
+        std::string_view field = rest.substr(0, eq);
+        for (std::size_t start = 0;;) {
+          std::size_t comma = field.find(',', start);
+          benchmark::DoNotOptimize(field.substr(start, comma - start).size());
+          ++pieces;
+          if (comma == std::string_view::npos) break;
+          start = comma + 1;
+        }
+        if (eq == std::string_view::npos) break;
+        rest.remove_prefix(eq + 1);
+      }
+    }
+    benchmark::DoNotOptimize(pieces);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ReadAndIndex(benchmark::State& state) {
+  const std::string& text = Catalogue(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    auto manifest = std::make_unique<TorvikHot::AssetsRes::FullManifest>();
+    manifest->ReadFrom(in);
+    benchmark::DoNotOptimize(manifest->GetABIndexer("item_000003_07.prefab"));
+    state.PauseTiming();  // freeing the catalogue is not part of reading it
+    manifest.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Write(benchmark::State& state) {
+  TorvikHot::AssetsRes::FullManifest manifest;
+  std::istringstream in(Catalogue(static_cast<int>(state.range(0))));
+  manifest.ReadFrom(in);
+  for (auto _ : state) {
+    std::ostringstream out;
+    manifest.WriteTo(out);
+    benchmark::DoNotOptimize(out.tellp());
+  }
+}
+
+BENCHMARK(BM_SplitOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndIndex)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto t = [&](const char* name, int scale) {
+    auto found = reporter.times.find(std::string(name) + "/" + std::to_string(scale));
+    return found == reporter.times.end() ? 0.0 : found->second;
+  };
+  std::printf("\nread+index / split-only (goal: at most 2.0)\n");
+  for (int scale : {1, 2, 4})
+    if (t("BM_SplitOnly", scale) > 0)
+      std::printf("  %dx (%d bundles, %d assets): %.2f\n", scale, kBundles * scale, kBundles * scale * kAssetsPerBundle,
+                  t("BM_ReadAndIndex", scale) / t("BM_SplitOnly", scale));
+  std::printf("growth against 1x (linear: 2.0 and 4.0)\n");
+  for (const char* name : {"BM_SplitOnly", "BM_ReadAndIndex", "BM_Write"})
+    if (t(name, 1) > 0) std::printf("  %-16s 2x: %.2f  4x: %.2f\n", name, t(name, 2) / t(name, 1), t(name, 4) / t(name, 1));
+  benchmark::Shutdown();
+  return 0;
+}
