@@ -93,6 +93,17 @@ TEST_F(MessageBoxTest, ClosingADialogOutsideTheStackLeavesTheStack) {
   EXPECT_EQ(UICommon::currentMessageBoxZ(), 200);
 }
 
+TEST_F(MessageBoxTest, ClosingTwiceInOneFrameIsHarmless) {
+  Ref<MessageBox> a = Show("a"), b = Show("b");
+  b->Close();
+  b->Close();
+  driver.Step();
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(a);
+  EXPECT_EQ(UICommon::currentMessageBoxZ(), 200);
+  EXPECT_EQ(engine::UICamera::Click(Screen(UICommon::CenterButtonPosition)), a->button1->gameObject());
+}
+
 TEST_F(MessageBoxTest, DialogDestroyedWithItsSceneIsSkippedWhenABoxBelowCloses) {
   Ref<MessageBox> a = Show("a"), b = Show("b");
   engine::Object::DestroyImmediate(b->gameObject());
