@@ -177,6 +177,36 @@ TEST_F(SceneLifecycle, DestroyImmediateAndComponentDestroy) {
   EXPECT_TRUE(log.contains("Destroying the transform component is not permitted"));
 }
 
+class Rescuer : public MonoBehaviour {
+ public:
+  Ref<engine::Transform> child, safeHome;
+
+ protected:
+  void OnDestroy() override {
+    if (child && safeHome) child->SetParent(safeHome.get());  // refused: the child is going too
+    if (safeHome) GameObject::Create("Late")->transform()->SetParent(transform());  // refused too
+  }
+};
+
+TEST_F(SceneLifecycle, HierarchyOfADyingObjectCannotBeChangedFromItsNotices) {
+  testsupport::LogCapture log;
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C");
+  GameObject* home = GameObject::Create("Home");
+  child->transform()->SetParent(parent->transform());
+  auto* r = parent->AddComponent<Rescuer>();
+  r->child = child->transform();
+  r->safeHome = home->transform();
+  Ref<GameObject> childRef(child);
+  Object::DestroyImmediate(parent);
+  EXPECT_EQ(childRef, nullptr);
+  EXPECT_EQ(home->transform()->childCount(), 0);
+  GameObject* late = GameObject::Find("Late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->transform()->parent(), nullptr);
+  EXPECT_TRUE(log.contains("being destroyed"));
+}
+
 TEST_F(SceneLifecycle, ObjectNeverAwakenedGetsNoDestroyNotice) {
   GameObject* go = GameObject::Create("A");
   go->SetActive(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/scene/mono_behaviour.h"
@@ -162,6 +163,20 @@ TEST_F(SceneObjects, SendMessageCallsRegisteredMethodsAndFallbackReceivers) {
   go->SetActive(false);
   EXPECT_FALSE(go->SendMessage("Ping", {}, engine::SendMessageOptions::DontRequireReceiver));
   EXPECT_EQ(r->heard.size(), 4u);
+}
+
+TEST_F(SceneObjects, OtherThreadsCannotCreateOrDestroyObjects) {
+  testsupport::LogCapture log;
+  GameObject* go = GameObject::Create("Main");
+  GameObject* made = go;
+  std::thread worker([&] {
+    made = GameObject::Create("FromWorker");
+    engine::Object::DestroyImmediate(go);
+  });
+  worker.join();
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(GameObject::Find("Main"), go);
+  EXPECT_EQ(log.count("main thread"), 2u);
 }
 
 TEST_F(SceneObjects, HandleOutlivesItsObjectAndIdsAreUnique) {

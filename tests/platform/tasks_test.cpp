@@ -189,6 +189,26 @@ TEST_F(FrameTasks, NestedTaskRunsAtOnceAndItsParentResumesWhenItEnds) {
   EXPECT_TRUE(c.isDone());
 }
 
+Task Immediate(int& count) {
+  ++count;
+  co_return;
+}
+
+Task ManyImmediate(int& count, int n) {
+  for (int i = 0; i < n; ++i) co_await Immediate(count);
+  co_await engine::NextFrame{};
+  for (int i = 0; i < n; ++i) co_await Immediate(count);
+}
+
+TEST_F(FrameTasks, NestedTasksThatNeverWaitContinueAtOnce) {
+  int count = 0;
+  auto c = host->StartCoroutine(ManyImmediate(count, 10000));
+  EXPECT_EQ(count, 10000);
+  driver.Step();
+  EXPECT_EQ(count, 20000);
+  EXPECT_TRUE(c.isDone());
+}
+
 TEST_F(FrameTasks, ExceptionOfANestedTaskReachesItsParent) {
   std::vector<std::string> seen;
   int alive = 0;

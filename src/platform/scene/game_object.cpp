@@ -1,6 +1,7 @@
 #include "platform/scene/game_object.h"
 
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 #include "platform/scene/mono_behaviour.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/scene/type_registry.h"
@@ -15,6 +16,10 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name) {
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("GameObject '" + name + "' can only be created on the main thread");
+    return nullptr;
+  }
   auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* raw = SceneRuntime::Adopt(std::move(go));
   auto t = std::unique_ptr<Transform>(new Transform());
@@ -41,6 +46,10 @@ void GameObject::SetActive(bool value) {
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Components can only be added to '" + name() + "' on the main thread");
+    return nullptr;
+  }
   if (destroying_) {
     Debug::LogError("Cannot add a component to '" + name() + "' while it is being destroyed");
     return nullptr;

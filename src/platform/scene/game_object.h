@@ -7,6 +7,8 @@
 //   Object::Destroy(go);                                  // gone at the end of the frame
 //
 // Objects are owned by the scene runtime; keep Ref<GameObject> across frames, not raw pointers.
+// Scene objects live on the main thread: creating, adding to or destroying them elsewhere is
+// refused (logged; null result).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 
 namespace engine {
 namespace {
@@ -131,6 +132,10 @@ void SceneRuntime::Deactivate(GameObject* root) {
 }
 
 void SceneRuntime::QueueDestroy(Object* o) {
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of '" + o->name() + "' refused: not on the main thread");
+    return;
+  }
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     if (go->destroyPending_ || go->destroying_) return;
     go->destroyPending_ = true;
@@ -147,6 +152,10 @@ void SceneRuntime::QueueDestroy(Object* o) {
 
 void SceneRuntime::DestroyComponentNow(Component* c) {
   if (c->destroying_) return;
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of a component of '" + c->name() + "' refused: not on the main thread");
+    return;
+  }
   if (dynamic_cast<Transform*>(c)) {
     Debug::LogError("Destroying the transform component is not permitted; destroy its game object instead.");
     return;
@@ -170,6 +179,10 @@ void SceneRuntime::DestroyComponentNow(Component* c) {
 
 void SceneRuntime::DestroyObjectNow(GameObject* root) {
   if (root->destroying_) return;
+  if (!MainThread::IsMainThread()) {
+    Debug::LogError("Destroy of '" + root->name() + "' refused: not on the main thread");
+    return;
+  }
   // Collect the whole subtree first; notices run while everything is still in place.
   std::vector<Ref<GameObject>> subtree;
   root->transform()->Walk([&](Transform& t) {

@@ -15,6 +15,11 @@ void Transform::Touch() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
+  // A subtree being torn down keeps its shape until it is freed.
+  if (gameObject()->destroying_ || (newParent && newParent->gameObject()->destroying_)) {
+    Debug::LogWarning("Cannot change the parent of '" + name() + "' while an object involved is being destroyed");
+    return;
+  }
   if (newParent && newParent->IsChildOf(this)) {
     Debug::LogError("Cannot make '" + name() + "' a child of its own descendant '" + newParent->name() + "'");
     return;
