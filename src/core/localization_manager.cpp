@@ -1,8 +1,7 @@
 #include "core/localization_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "assets/bundle_manager.h"
+#include "core/json_helper.h"
 #include "core/logger.h"
 #include "platform/assets/resources.h"
 #include "platform/prefs/player_prefs.h"
@@ -97,20 +96,14 @@ void LocalizationManager::Clear() {
 bool LocalizationManager::RightToLeft() { return labelsRightToLeft; }
 
 void LocalizationManager::ReadTable(std::string_view text, const std::string& tableName) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-  if (table.is_discarded() || !table.is_array()) {
-    Logger::LogError("Localization table " + tableName + " is not a JSON array of [\"key\",\"text\"] pairs");
-    return;
-  }
-  std::size_t index = 0;
-  for (const auto& pair : table) {
-    if (!pair.is_array() || pair.size() < 2 || !pair[0].is_string() || !pair[1].is_string()) {
+  auto pairs = TorvikHot::JsonHelper::GetJsonArrays<std::string>(text, tableName);
+  for (std::size_t index = 0; index < pairs.size(); ++index) {
+    const auto& pair = pairs[index];
+    if (pair.size() < 2) {
       Logger::LogException("Localization table " + tableName + ": entry " + std::to_string(index) +
                            " is not a pair of strings; the entries after it are not read");
       return;
     }
-    stringDic[pair[0].get<std::string>()] = pair[1].get<std::string>();
-    ++index;
+    stringDic[pair[0]] = pair[1];
   }
 }
