@@ -1,5 +1,7 @@
 #include "core/localization_manager.h"
 
+#include "platform/ui/ui_label.h"
+
 #include "assets/bundle_manager.h"
 #include "core/json_helper.h"
 #include "core/logger.h"
@@ -9,8 +11,7 @@
 namespace {
 
 // Stands in for the label widget's right-to-left flag until the UI layer offers it.
-bool labelsRightToLeft = false;
-void SetLabelsRightToLeft(bool on) { labelsRightToLeft = on; }
+void SetLabelsRightToLeft(bool on) { engine::UILabel::Arabic = on; }
 
 constexpr const char* kEnglishTable = "string_en";
 constexpr const char* kArabicTable = "string_ar";
@@ -93,7 +94,7 @@ void LocalizationManager::Clear() {
   readFromResource = false;
 }
 
-bool LocalizationManager::RightToLeft() { return labelsRightToLeft; }
+bool LocalizationManager::RightToLeft() { return engine::UILabel::Arabic; }
 
 void LocalizationManager::ReadTable(std::string_view text, const std::string& tableName) {
   auto pairs = TorvikHot::JsonHelper::GetJsonArrays<std::string>(text, tableName);
