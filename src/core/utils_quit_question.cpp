@@ -16,14 +16,14 @@ void QuitGame() {
 
 // Made once and shared by every later question.
 const MessageBoxCallback& YesCallback() {
-  static const MessageBoxCallback callback = [](MessageBox*) { QuitGame(); };
+  static const MessageBoxCallback callback = MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); });
   return callback;
 }
 
 const MessageBoxCallback& NoCallback() {
-  static const MessageBoxCallback callback = [](MessageBox* box) {
+  static const MessageBoxCallback callback = MessageBoxCallback::FromFunction([](MessageBox* box) {
     if (box) box->Close();
-  };
+  });
   return callback;
 }
 

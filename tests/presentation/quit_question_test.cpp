@@ -11,7 +11,7 @@ namespace {
 
 struct QuitQuestionTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui;
+  UiTemplates ui{driver};
   void TearDown() override { engine::Application::Reset(); }
   MessageBox* Ask() {
     TorvikHot::Utils::AskQuitGame();
