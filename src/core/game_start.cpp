@@ -17,6 +17,7 @@
 #include "network/http_server_apis.h"
 #include "network/tracker.h"
 #include "network/web_client_timer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -108,7 +109,8 @@ void GameStart::DoOnAwake() {
     ConnectSSO();
   else
     GameStartCalls::ClearSounds();
-  if (engine::PlayerPrefs::GetInt("MusicOn", 1) == 1) GameStartCalls::PlayLoginMusic();
+  if (engine::PlayerPrefs::GetInt("MusicOn", 1) == 1)
+    if (auto* music = gameObject()->GetComponent<engine::AudioSource>()) music->set_enabled(true);
   AIhelpService::Instance().Initialize(RuntimeData::AIHelperAppKey(), RuntimeData::AIHelperDomain(),
                                        RuntimeData::AIHelperAppID());
 }

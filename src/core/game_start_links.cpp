@@ -1,10 +1,49 @@
 #include "core/game_start_links.h"
 
+#include "assets/bundle_manager.h"
+#include "core/localization_manager.h"
 #include "core/logger.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/bundle_asset_resolver.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object_graph.h"
+#include "presentation/sound_manager.h"
+#include "presentation/ui_common.h"
 
 namespace {
+
+MessageBoxCallback ToBoxCallback(SignOnBox::Action action) {
+  if (!action) return nullptr;
+  return MessageBoxCallback::FromFunction([action = std::move(action)](MessageBox* box) {
+    action([box] {
+      if (box != nullptr) box->Close();
+    });
+  });
+}
+
+GameStartLinks Defaults() {
+  GameStartLinks l;
+  l.showMessageBox = [](SignOnBox box) {
+    UICommon::ShowMessageBox(box.title, box.button1, ToBoxCallback(std::move(box.onButton1)), box.button2,
+                             ToBoxCallback(std::move(box.onButton2)), box.countdownSeconds, box.contactButton);
+  };
+  l.getString = [](const std::string& key) { return LocalizationManager::GetString(key); };
+  l.clearSounds = [] {
+    if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
+  };
+  l.createMainFromTemplate = []() -> engine::GameObject* {
+    auto asset = BundleManager::Instance().GetAsset<engine::JsonAsset>("Main.prefab", engine::AssetKind::Prefab);
+    std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
+    if (!graph) return nullptr;
+    engine::InstantiateOptions options;
+    options.resolver = &engine::BundleAssetResolver::Shared();
+    return engine::Instantiate(*graph, options);
+  };
+  return l;
+}
+
 GameStartLinks& links() {
-  static GameStartLinks l;
+  static GameStartLinks l = Defaults();
   return l;
 }
 
@@ -23,7 +62,7 @@ auto CallLink(const F& link, const char* what, Args&&... args) {
 
 GameStartLinks& GameStartLinks::Current() { return links(); }
 
-void GameStartLinks::Reset() { links() = GameStartLinks{}; }
+void GameStartLinks::Reset() { links() = Defaults(); }
 
 namespace GameStartCalls {
 void ShowBox(SignOnBox box) { CallLink(links().showMessageBox, "message box", std::move(box)); }
@@ -37,9 +76,6 @@ void ShowLoading(bool show) {
 }
 void ClearSounds() {
   if (links().clearSounds) links().clearSounds();
-}
-void PlayLoginMusic() {
-  if (links().playLoginMusic) links().playLoginMusic();
 }
 void StopServicesForRestart() {
   if (links().stopServicesForRestart) links().stopServicesForRestart();

@@ -1,8 +1,10 @@
 #pragma once
 // What the sign-on step reaches of the parts around it: modal boxes and localized texts, the asset
 // front door and the main object's template, the progress screen, sounds and the clean-ups of a
-// restart. The host connects each to its part at start-up; until then each one logs that it is
-// missing and does nothing (no box is shown, no main object is made).
+// restart. Boxes, texts, sounds and the main object's template go to their parts (UICommon,
+// LocalizationManager, SoundManager, BundleManager) unless replaced; the asset front door, the
+// progress screen and the restart clean-ups are connected by the host at start-up, and until then
+// the front-door calls log that they are missing and do nothing.
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,13 +43,11 @@ struct GameStartLinks {
   std::function<void(bool show)> showLoadingUI;
   // SoundManager::Instance->Clear() when there is a sound player.
   std::function<void()> clearSounds;
-  // Enables the login music (the audio source on the sign-on object).
-  std::function<void()> playLoginMusic;
   // PlatformUtilies::StopBroadcast, PaymentManager::DestroyAll, SocialNetworkConnector::DestoryAll.
   std::function<void()> stopServicesForRestart;
 
   static GameStartLinks& Current();
-  // Back to the unconnected state (tests).
+  // Back to the parts' defaults (tests).
   static void Reset();
 };
 
@@ -61,6 +61,5 @@ void DestroyDontDestroyGo();
 engine::GameObject* CreateMain();
 void ShowLoading(bool show);
 void ClearSounds();
-void PlayLoginMusic();
 void StopServicesForRestart();
 }  // namespace GameStartCalls

@@ -7,6 +7,7 @@
 
 #include "core/game_start_fixture.h"
 #include "network/android_bridges.h"
+#include "platform/audio/audio_source.h"
 
 namespace {
 
@@ -138,6 +139,20 @@ TEST_F(GameStartTest, LoginSceneEnteredAgainOnlyClearsTheSounds) {
   driver_.Step(3);
   EXPECT_EQ(soundClears_, 1);
   EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+TEST_F(GameStartTest, LoginMusicFollowsThePreference) {
+  resManager_ = true;  // no sign-on needed here
+  for (int musicOn : {1, 0}) {
+    SCOPED_TRACE(musicOn);
+    engine::PlayerPrefs::SetInt("MusicOn", musicOn);
+    engine::GameObject* go = engine::GameObject::Create("Login");
+    auto* music = go->AddComponent<engine::AudioSource>();
+    music->set_enabled(false);
+    go->AddComponent<GameStart>();
+    driver_.Step(1);
+    EXPECT_EQ(music->enabled(), musicOn == 1);
+  }
 }
 
 TEST_F(GameStartTest, PermissionWaitHoldsTheSignOnUntilTheCheckIsOver) {
