@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/game_start_fixture.h"
+#include "platform/assets/resources.h"
 #include "platform/codec/base64.h"
+#include "platform/scene/transform.h"
+#include "support/content_fixture.h"
 
 namespace {
 
@@ -129,6 +132,34 @@ TEST_F(SSOAnswerTest, SettingsTakeTheAnswerOrTheirDefaults) {
   EXPECT_EQ(BaseDefine::ManifestFromSSO, std::optional<std::string>(catalogue));
   EXPECT_TRUE(log_.contains("Get manifest from SSO failed"));
   EXPECT_EQ(BaseDefine::server_CDN_URLs().size(), 2u);
+}
+
+TEST_F(SSOAnswerTest, OpenLogShowsTheLogViewerOncePerProcess) {
+  testsupport::TempDir builtin;
+  testsupport::BundleBuilder("builtin")
+      .Add("resources/DeviceReporter.prefab", R"({"objects": [{"id": 1, "name": "DeviceReporter"}]})")
+      .WriteTo(builtin / engine::kBuiltinArchiveName);
+  engine::Application::setBuiltinResourcesPath(builtin.str());
+  engine::Resources::Reset();
+  Logger::SetDebug(false);
+
+  const std::string answer = R"({"succ":true,"bd_url":"http://cdn","open_log":true})";
+  Apply(answer);
+  EXPECT_TRUE(Logger::Available());
+  EXPECT_NE(engine::GameObject::Find("DeviceReporter(Clone)"), nullptr);
+  LuaManager::Instance().Initiate();
+  EXPECT_EQ(std::get<std::string>(LuaManager::Instance().GetMainState()->GetGlobal("OPEN_LOG")), "OPEN_LOG");
+
+  // A second answer in the same process finds the viewer and changes nothing.
+  Logger::SetDebug(false);
+  engine::Object::Destroy(engine::GameObject::Find("Main"));
+  driver_.Step(1);
+  Apply(answer);
+  EXPECT_FALSE(Logger::Available());
+  int viewers = 0;
+  for (auto* t : engine::FindObjectsOfType<engine::Transform>()) viewers += t->name() == "DeviceReporter(Clone)";
+  EXPECT_EQ(viewers, 1);
+  engine::Resources::Reset();
 }
 
 TEST_F(SSOAnswerTest, AnswersThatAreNoRecordAreRejected) {
