@@ -286,6 +286,7 @@ void NetworkProcessor::SendInternal() {
 void NetworkProcessor::CreateSocketClient() {
   if (serverUrl_.empty()) throw std::invalid_argument("Value cannot be null. Parameter name: serverUrl");
   auto client = std::make_shared<RealTimeClient>(serverUrl_, resolver_);
+  shared_->Disconnect();  // a test that ended late never leaves two connections
   shared_->Install(client);
   client->Connect();  // outside every lock: a numeric host may report at once on this thread
 }
