@@ -1,0 +1,78 @@
+#pragma once
+// Dialogs and toasts of the native start-up and download code. Dialogs stack: the one at index i
+// sits at world z = 200 i with its camera at depth 100 + i; closing one closes those above it.
+//
+//   UICommon::ShowMessageBox(text, ok, [](MessageBox* b) { b->Close(); retry(); },
+//                            std::nullopt, nullptr, 0, false);
+//   UICommon::ShowToast(text);
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset.h"
+#include "platform/core/math.h"
+#include "platform/scene/object.h"
+#include "presentation/message_box.h"
+#include "presentation/toast_ui.h"
+
+namespace engine {
+class Transform;
+class GameObject;
+}
+
+class UICommon {
+ public:
+  static inline const engine::Vector3 LeftButtonPosition{-180, -121, 0};
+  static inline const engine::Vector3 RightButtonPosition{180, -121, 0};
+  static inline const engine::Vector3 CenterButtonPosition{0, -121, 0};
+  static constexpr int MessageBoxStartZ = 0;
+  static constexpr int MessageBoxMargin = 200;
+  static constexpr int MessageBoxStartDepth = 100;
+
+  static inline const char* const kMessageBoxTemplate = "MessageBox.prefab";
+  static inline const char* const kToastTemplate = "ToastUI.prefab";
+
+  // Builds a dialog from the message-box template, stacks it and returns it. No second button
+  // without `button2Text` (an empty text still makes one); a countdown when `timeDuration` > 0; a
+  // contact-support button when `showContactOfficial`. Null (logged) when the template is missing.
+  static MessageBox* ShowMessageBox(const std::string& title, const std::string& button1Text,
+                                    MessageBoxCallback callBack1, std::optional<std::string> button2Text,
+                                    MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
+  // Fills and stacks a dialog already made from the template (what ShowMessageBox does after
+  // instantiating it).
+  static MessageBox* SetUpMessageBox(MessageBox* box, const std::string& title, const std::string& button1Text,
+                                     MessageBoxCallback callBack1, std::optional<std::string> button2Text,
+                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
+  static ToastUI* ShowToast(const std::string& message);
+  static ToastUI* SetUpToast(ToastUI* toast, const std::string& message);
+  // Called by the start-up failure panel; does nothing.
+  static void ShowContactOffical() {}
+  // Unstacks the dialog and destroys every dialog above it; the dialog itself stays.
+  static void RemoveMessageBox(MessageBox* messageBox);
+  static void AddToParent(engine::Transform* transform, engine::Transform* parent);
+  // Destroys the objects of a grid's children and detaches them.
+  static void RemoveGridChildren(engine::Transform* grid);
+
+  static const std::vector<engine::Ref<MessageBox>>& messageBoxStack() { return stack(); }
+  static int currentMessageBoxZ() { return currentZ(); }
+  static int currentMessageBoxCameraDepth() { return currentDepth(); }
+  // Where dialogs get their templates and texts. Interim seam: the bundle manager and the
+  // localization tables install these at start-up; unset, a template is missing (logged) and a
+  // text is its key.
+  using TemplateSource = std::function<std::shared_ptr<engine::JsonAsset>(const std::string& name)>;
+  using TextSource = std::function<std::string(const std::string& key)>;
+  static inline TemplateSource templateSource;
+  static inline TextSource textSource;
+  static std::string Localized(const std::string& key);
+  // Empties the stack and resets the counters (tests; the stack otherwise lives for the run).
+  static void ResetForTests();
+
+ private:
+  static void AddMessageBox(MessageBox* messageBox);
+  static void Recount();
+  static std::vector<engine::Ref<MessageBox>>& stack();
+  static int& currentZ();
+  static int& currentDepth();
+};
