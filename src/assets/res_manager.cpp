@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "assets/bundle_manager.h"
 #include "assets/safe_file_name.h"
 #include "core/base_define.h"
 #include "core/logger.h"
@@ -218,6 +219,7 @@ void ResManager::AddAB(ABPtr ab) {
 void ResManager::BundleFailed(std::string_view bundle) {
   const std::string name(bundle);
   Logger::LogWarning("Delete bundle in manifest: " + name);
+  BundleManager::Instance().UnloadBundle(name);
   bundlesMap_.erase(name);
   if (auto local = GetManifest()) {
     local->Remove(name);
@@ -258,6 +260,9 @@ ImageResPtr ResManager::GetImage(std::string_view resName) const {
 }
 
 void ResManager::ClearRegistries() {
+  atlases_.clear();
+  if (atlasHolder_) engine::Object::Destroy(atlasHolder_.get());
+  atlasHolder_ = nullptr;
   bundlesMap_.clear();
   assetsMap_.clear();
   imagesMap_.clear();

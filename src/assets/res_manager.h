@@ -8,6 +8,7 @@
 // Every bundle name from a catalogue must be one safe file-name component before it is joined to
 // a folder or an address: the path operations give an empty text (and an error line) otherwise,
 // and records with an unsafe bundle or asset name are not registered. Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "assets/tex_info.h"
 #include "platform/assets/asset.h"
 #include "platform/scene/mono_behaviour.h"
+#include "platform/ui/ui_atlas.h"
 #include "worldmap/image_res.h"
 
 class ResManager : public engine::MonoBehaviour, public ABFetcher {
@@ -65,6 +67,12 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static const std::vector<std::string>& LocalOnlyBundleDependencies() { return localOnlyBundleDependencies_; }
   static MyManifest::Item GenSimpleManifestItem();
 
+  // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here.
+  static void InstallLoaderServices();
+  // This component as the bundle loader's catalogue: a handle that forwards to it while it lives
+  // and finds nothing once it is destroyed.
+  std::shared_ptr<ABFetcher> AsCatalogue();
+
   // Forgets paths, catalogues and the local-only set: the next call sets everything up again.
   static void ResetStatic();
   // ResetStatic plus the local-only set, as at process start (tests).
@@ -84,6 +92,28 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   void InitiateImageRes(const std::vector<TexInfo>& images);
   // Empties the three registries and drops the missing-image list.
   void ClearRegistries();
+
+  // --- content ---
+  // Through the bundle loader: the catalogued asset (cached), else the built-in resource of the
+  // name without its last extension, else none.
+  std::shared_ptr<engine::Asset> GetAsset(std::string_view name, engine::AssetKind kind);
+  template <class T>
+  std::shared_ptr<T> GetAsset(std::string_view name, engine::AssetKind kind) {
+    return std::dynamic_pointer_cast<T>(GetAsset(name, kind));
+  }
+  // The texture, else the built-in texture "default", else none.
+  std::shared_ptr<engine::Texture2D> GetTexture(std::string_view resName);
+  // Loads the asset as a frame task of this component; `finish` runs once it is in the asset cache.
+  engine::Coroutine PreloadAssetAsync(std::string name, engine::AssetKind kind, std::function<void()> finish);
+  // Empties the asset cache; loaded bundles stay.
+  void ClearAllCachedAsset();
+  // The atlas of an image's object template, or none (logged).
+  engine::UIAtlas* GetUIAtlas(std::string_view atlasName);
+
+  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName);
+  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName, const std::string& fallbackShader);
+  int GetShaderId(const std::string& shaderName);
+  void LoadShaders();
 
   std::size_t BundleCount() const { return bundlesMap_.size(); }
   std::size_t AssetCount() const { return assetsMap_.size(); }
@@ -116,6 +146,9 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   NameMap<std::shared_ptr<const AB::ABIndexer>> assetsMap_;
   std::unordered_map<std::string, ImageResPtr> imagesMap_;
   std::optional<std::vector<TexInfo>> missingTexInfos_;
+  // Live copies of atlas templates (an inactive child of this object), by template name.
+  engine::Ref<engine::GameObject> atlasHolder_;
+  std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
 
   static inline ResManager* instance_ = nullptr;
   static inline std::optional<std::string> localResPath_;

@@ -36,7 +36,7 @@ int ImageRes::TextureIdOf(const std::string& resName) {
 }
 
 ImageRes::ImageRes(std::string resName, int wholeWidth, int wholeHeight, bool isTransparent, bool isResInside,
-                   const AtlasSprite* spriteData)
+                   const engine::UISpriteData* spriteData)
     : resName_(std::move(resName)),
       wholeWidth_(wholeWidth),
       wholeHeight_(wholeHeight),

@@ -10,13 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-
-// One sprite of a UI atlas: pixel rectangle with y counted down from the top edge, and paddings.
-struct AtlasSprite {
-  std::string name;
-  int x = 0, y = 0, width = 0, height = 0;
-  int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
-};
+#include "platform/ui/ui_atlas.h"
 
 class ImageRes {
  public:
@@ -24,7 +18,7 @@ class ImageRes {
   using UVs = std::array<engine::Vector2, 4>;
 
   ImageRes(std::string resName, int wholeWidth, int wholeHeight, bool isTransparent, bool isResInside,
-           const AtlasSprite* spriteData = nullptr);
+           const engine::UISpriteData* spriteData = nullptr);
 
   // Images of the registry by name, none for a name it does not hold (nothing logged).
   static std::vector<std::shared_ptr<ImageRes>> Get(const std::vector<std::string>& names);
@@ -42,7 +36,7 @@ class ImageRes {
   bool isTransparent() const { return isTransparent_; }
   bool isResInside() const { return isResInside_; }
   int textureId() const { return textureId_; }
-  const std::optional<AtlasSprite>& spriteData() const { return spriteData_; }
+  const std::optional<engine::UISpriteData>& spriteData() const { return spriteData_; }
 
   float U() const { return u_; }
   float V() const { return v_; }
@@ -72,7 +66,7 @@ class ImageRes {
   int wholeWidth_, wholeHeight_;
   bool isTransparent_, isResInside_;
   int textureId_;
-  std::optional<AtlasSprite> spriteData_;
+  std::optional<engine::UISpriteData> spriteData_;
   float u_ = 0, v_ = 0, uWidth_ = 1, vHeight_ = 1;
   std::optional<std::string> prefabName_;
 };

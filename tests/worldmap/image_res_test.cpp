@@ -10,8 +10,8 @@
 
 namespace {
 
-AtlasSprite Sprite(std::string name, int x, int y, int w, int h, int l = 0, int r = 0, int t = 0, int b = 0) {
-  return AtlasSprite{std::move(name), x, y, w, h, l, r, t, b};
+engine::UISpriteData Sprite(std::string name, int x, int y, int w, int h, int l = 0, int r = 0, int t = 0, int b = 0) {
+  return engine::UISpriteData{std::move(name), x, y, w, h, l, r, t, b};
 }
 
 void ExpectUV(const engine::Vector2& uv, float u, float v) {
@@ -33,7 +33,7 @@ TEST(ImageRes, WholeTextureCoversTheTexture) {
 }
 
 TEST(ImageRes, AtlasSpriteRectangleInTextureCoordinates) {
-  AtlasSprite s = Sprite("soldier", 0, 0, 64, 32, 4, 2, 6, 1);
+  engine::UISpriteData s = Sprite("soldier", 0, 0, 64, 32, 4, 2, 6, 1);
   ImageRes image("atlas_units.png", 256, 128, false, true, &s);
   EXPECT_EQ(image.atlasResName(), "soldier");
   EXPECT_FLOAT_EQ(image.U(), 0);
@@ -49,7 +49,7 @@ TEST(ImageRes, AtlasSpriteRectangleInTextureCoordinates) {
 }
 
 TEST(ImageRes, CornerArraysPerFlipAreBuiltOnceAndKept) {
-  AtlasSprite s = Sprite("a", 64, 32, 64, 32);
+  engine::UISpriteData s = Sprite("a", 64, 32, 64, 32);
   ImageRes image("flip_test.png", 256, 128, false, false, &s);
   // u 0.25..0.5, v 0.5..0.75
   struct Case {
@@ -68,7 +68,7 @@ TEST(ImageRes, CornerArraysPerFlipAreBuiltOnceAndKept) {
 }
 
 TEST(ImageRes, ZeroSizedTextureKeepsThePixelRectangle) {
-  AtlasSprite s = Sprite("raw", 3, 4, 5, 6);
+  engine::UISpriteData s = Sprite("raw", 3, 4, 5, 6);
   ImageRes image("zero_size.png", 0, 128, false, false, &s);
   EXPECT_FLOAT_EQ(image.U(), 3);
   EXPECT_FLOAT_EQ(image.V(), 4);
