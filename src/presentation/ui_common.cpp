@@ -6,6 +6,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/headless_print.h"
+#include "platform/ui/ui_grid.h"
 #include "platform/ui/ui_tools.h"
 
 namespace {
@@ -109,12 +110,12 @@ void UICommon::AddToParent(engine::Transform* transform, engine::Transform* pare
   engine::UITools::AddToParent(transform, parent);
 }
 
-void UICommon::RemoveGridChildren(engine::Transform* grid) {
+void UICommon::RemoveGridChildren(engine::UIGrid* grid) {
   if (!grid) return;
-  std::vector<engine::Ref<engine::Transform>> children(grid->children().begin(), grid->children().end());
-  for (const auto& child : children)
-    if (child) engine::Object::Destroy(child->gameObject());
-  for (const auto& child : children)
+  for (engine::Transform* child : grid->GetChildList()) engine::Object::Destroy(child->gameObject());
+  std::vector<engine::Ref<engine::Transform>> all(grid->transform()->children().begin(),
+                                                  grid->transform()->children().end());
+  for (const auto& child : all)
     if (child) child->SetParent(nullptr);
 }
 

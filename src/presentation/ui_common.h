@@ -20,6 +20,7 @@
 namespace engine {
 class Transform;
 class GameObject;
+class UIGrid;
 }
 
 class UICommon {
@@ -52,8 +53,8 @@ class UICommon {
   // Unstacks the dialog and destroys every dialog above it; the dialog itself stays.
   static void RemoveMessageBox(MessageBox* messageBox);
   static void AddToParent(engine::Transform* transform, engine::Transform* parent);
-  // Destroys the objects of a grid's children and detaches them.
-  static void RemoveGridChildren(engine::Transform* grid);
+  // Destroys the object of every child in the grid's child list, then detaches all children.
+  static void RemoveGridChildren(engine::UIGrid* grid);
 
   static const std::vector<engine::Ref<MessageBox>>& messageBoxStack() { return stack(); }
   static int currentMessageBoxZ() { return currentZ(); }

@@ -6,6 +6,7 @@
 #include "platform/scene/transform.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_camera.h"
+#include "platform/ui/ui_grid.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -226,6 +227,40 @@ TEST_F(MessageBoxTest, MissingTemplateMakesNoDialog) {
   EXPECT_EQ(UICommon::currentMessageBoxZ(), 0);
   EXPECT_TRUE(log.contains("MessageBox.prefab"));
   EXPECT_TRUE(ui.printed.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UICommonHelpers, RemoveGridChildrenDestroysTheListedChildrenAndDetachesAll) {
+  testsupport::FrameDriver driver;
+  auto* grid = engine::GameObject::Create("Grid")->AddComponent<engine::UIGrid>();
+  grid->hideInactive = true;
+  Ref<engine::GameObject> a = engine::GameObject::Create("a"), b = engine::GameObject::Create("b"),
+                          hidden = engine::GameObject::Create("hidden");
+  for (auto* go : {a.get(), b.get(), hidden.get()}) go->transform()->SetParent(grid->transform());
+  hidden->SetActive(false);
+  UICommon::RemoveGridChildren(grid);
+  EXPECT_EQ(grid->transform()->childCount(), 0);
+  driver.Step();
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  ASSERT_TRUE(hidden);  // not in the grid's list: only detached
+  EXPECT_EQ(hidden->transform()->parent(), nullptr);
+}
+
+TEST(UICommonHelpers, AddToParentResetsPlacement) {
+  testsupport::FrameDriver driver;
+  auto* parent = engine::GameObject::Create("p");
+  parent->transform()->set_position({5, 5, 5});
+  auto* child = engine::GameObject::Create("c");
+  child->transform()->set_localPosition({1, 2, 3});
+  child->transform()->set_localScale({3, 3, 3});
+  UICommon::AddToParent(child->transform(), parent->transform());
+  EXPECT_EQ(child->transform()->parent(), parent->transform());
+  EXPECT_EQ(child->transform()->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(child->transform()->localScale(), Vector3(1, 1, 1));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/lua/bind_lists.h"
 
+#include "platform/lua/engine_classes.h"
+
 namespace engine::lua {
 
 namespace {
@@ -11,8 +13,10 @@ BindListProvider& ExportProvider() {
 
 }  // namespace
 
-// Engine wrappers are added here as their classes arrive (scene graph, render data, ...).
-std::vector<RegisterFunction> EngineBindList() { return {}; }
+// Engine wrappers are added here as their classes arrive (render data, ...).
+std::vector<RegisterFunction> EngineBindList() {
+  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime};
+}
 
 // UI-toolkit wrappers are added here as the toolkit arrives.
 std::vector<RegisterFunction> UiBindList() { return {}; }

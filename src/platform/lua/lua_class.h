@@ -64,9 +64,11 @@ class ClassRegistry;
 template <class T>
 class ClassBuilder {
  public:
-  ClassBuilder(ClassRegistry& registry, std::string fullName) : registry_(registry) {
+  ClassBuilder(ClassRegistry& registry, std::string fullName, AliveCheck alive = nullptr)
+      : registry_(registry) {
     def_.name = std::move(fullName);
     def_.type = typeid(T);
+    def_.alive = alive;
   }
   ClassBuilder(const ClassBuilder&) = delete;
   ClassBuilder& operator=(const ClassBuilder&) = delete;

@@ -1,0 +1,91 @@
+#include "core/lua_behaviour_base.h"
+
+#include "core/logger.h"
+#include "platform/lua/engine_object.h"
+#include "platform/scene/type_registry.h"
+
+using engine::lua::LuaFunction;
+using engine::lua::LuaTable;
+
+LuaBehaviourBase::~LuaBehaviourBase() = default;
+
+LuaTable LuaBehaviourBase::TryGetLuaTable() {
+  if (table_) return table_->table();
+  if (lua.empty()) {
+    classModule_ = false;
+    lua = DEFAULT_LUA_VALUE;
+  }
+  table_ = std::make_unique<MyLuaTable>(lua);
+  if (classModule_) {
+    update_ = table_->GetFunction("Update");
+    lateUpdate_ = table_->GetFunction("LateUpdate");
+  }
+  // Copied: a field's setter may reach this host again (another host's table referring back).
+  LuaTable table = table_->table();
+  if (table.Valid()) {
+    table_->SetValue("gameObject", engine::lua::ObjectValue(gameObject()));
+    table_->SetValue("transform", engine::lua::ObjectValue(transform()));
+    table_->SetValue("behaviour", engine::lua::ObjectValue(this));
+    PassExtras(table);
+  }
+  return table;
+}
+
+MyLuaTable::Result LuaBehaviourBase::CallMethod(const std::string& name, const LuaValue& first,
+                                                const LuaValue& second, const LuaValue& third,
+                                                const LuaValue& fourth) {
+  if (!classModule_ || !table_) return {};
+  return table_->CallMethod(name, first, second, third, fourth);
+}
+
+void LuaBehaviourBase::Handle(const std::string& name, const LuaValue& argument) {
+  CallMethod(name, argument);
+}
+
+void LuaBehaviourBase::SetValue(const std::string& key, const LuaValue& value) {
+  if (table_) table_->SetValue(key, value);
+}
+
+void LuaBehaviourBase::RecycleLuaTable() {
+  update_ = {};
+  lateUpdate_ = {};
+  // The handle releases its own references (the cached functions among them).
+  table_.reset();
+}
+
+void LuaBehaviourBase::Forward(const char* name, const LuaValue& argument) {
+  if (classModule_ && table_ && table_->table().Valid()) table_->CallMethod(name, argument);
+}
+
+void LuaBehaviourBase::CallCached(const LuaFunction& function) {
+  table_->CallMethod(function);
+}
+
+void LuaBehaviourBase::Awake() {
+  TryGetLuaTable();
+  Forward("Awake");
+}
+
+void LuaBehaviourBase::Start() { Forward("Start"); }
+void LuaBehaviourBase::OnEnable() { Forward("OnEnable"); }
+void LuaBehaviourBase::OnDisable() { Forward("OnDisable"); }
+
+void LuaBehaviourBase::Update() {
+  if (update_.Valid()) CallCached(update_);
+}
+
+void LuaBehaviourBase::LateUpdate() {
+  if (lateUpdate_.Valid()) CallCached(lateUpdate_);
+}
+
+void LuaBehaviourBase::OnDestroy() {
+  if (!table_) return;
+  Forward("OnDestroy");
+  RecycleLuaTable();
+}
+
+void LuaBehaviourBase::OnApplicationPause(bool paused) { Forward("OnApplicationPause", paused); }
+void LuaBehaviourBase::OnApplicationFocus(bool focused) { Forward("OnApplicationFocus", focused); }
+
+ENGINE_REGISTER_TYPE(LuaBehaviourBase, "LuaBehaviourBase", engine::MonoBehaviour,
+                     .Field("lua", &LuaBehaviourBase::lua))
