@@ -6,6 +6,7 @@
 #include "core/logger.h"
 #include "platform/assets/resources.h"
 #include "platform/scene/object_graph.h"
+#include "presentation/unicode_parser.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void ResManager::ProcessAtlas(const TexInfo& info) {
     AddImage(sprite.name, std::make_shared<ImageRes>(info.resName, atlas->width(), atlas->height(), info.isTransparent,
                                                      info.isResInside, &sprite));
   }
+  if (info.resName == EmojiAtlas) TorvikHot::Emoji::UnicodeParser::Initiate(atlas);
 }
 
 std::shared_ptr<engine::Shader> ResManager::GetShader(const std::string& shaderName) {

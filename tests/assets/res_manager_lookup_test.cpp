@@ -3,6 +3,7 @@
 #include "assets/bundle_manager.h"
 #include "assets/res_manager_fixture.h"
 #include "platform/assets/resources.h"
+#include "presentation/unicode_parser.h"
 #include "support/content_fixture.h"
 
 namespace {
@@ -124,6 +125,23 @@ TEST_F(ResManagerLookupTest, AtlasImagesFromTheTemplateOfTheImage) {
   EXPECT_TRUE(log.contains("No atlas found: NoDot"));
   EXPECT_EQ(res->GetUIAtlas("nothing.png"), nullptr);
   EXPECT_TRUE(log.contains("No image found for altas: nothing.png"));
+}
+
+TEST_F(ResManagerLookupTest, TheEmojiAtlasFeedsTheSymbolTableByExactName) {
+  std::string emoji = R"({"objects":[{"name":"Emoji","components":[{"type":"UIAtlas","fields":{
+    "textureWidth": 64, "textureHeight": 64, "spriteList": [["1f600", 0, 0, 32, 32, 0, 0, 0, 0]]}}]}]})";
+  BundleBuilder("emoji_p")
+      .Add("Assets/HotRes/Emoji/EmojiAtlas.png", testsupport::MakePng(1, 1, {0, 0, 0, 0}))
+      .Add("Assets/HotRes/Emoji/EmojiAtlas.prefab", emoji)
+      .WriteTo(BundleFolder() / "emoji_p");
+  UseFrontDoor({"emoji_p=Assets/HotRes/Emoji/=1=EmojiAtlas.png,EmojiAtlas.prefab==1===11111111111111111111111111111111=True"});
+  TorvikHot::Emoji::UnicodeParser::Reset();
+  res->InitiateImageRes({TexInfo("emojiatlas.png,64,64,1,1")});  // other letter case: no table
+  EXPECT_FALSE(TorvikHot::Emoji::UnicodeParser::HasTable());
+  res->InitiateImageRes({TexInfo("EmojiAtlas.png,64,64,1,1")});
+  EXPECT_EQ(TorvikHot::Emoji::UnicodeParser::Count(), 1u);
+  EXPECT_NE(TorvikHot::Emoji::UnicodeParser::GetSymbol(0x1f600), nullptr);
+  TorvikHot::Emoji::UnicodeParser::Reset();
 }
 
 }  // namespace

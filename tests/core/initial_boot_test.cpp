@@ -118,7 +118,9 @@ TEST_P(InitialWatchdogTest, FailurePanelStrictlyAfterTwentySeconds) {
   for (auto* go : engine::FindObjectsOfType<engine::GameObject>(true))
     if (go->name() == "GameFail_MessageBox(Clone)") ++panels;
   EXPECT_EQ(panels, 1u);
-  if (!GetParam().withLogin) EXPECT_FALSE(log.contains("Enter LoginScene. Time"));
+  if (!GetParam().withLogin) {
+    EXPECT_FALSE(log.contains("Enter LoginScene. Time"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boot, InitialWatchdogTest,
