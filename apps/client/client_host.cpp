@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <thread>
 
+#include <cstdio>
+
+#include "core/logger.h"
+#include "core/runtime_data.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
@@ -14,6 +19,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/threading/worker_pool.h"
+#include "platform/ui/headless_print.h"
 
 namespace host {
 namespace {
@@ -26,12 +32,6 @@ std::filesystem::path DefaultContentFolder() {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "content";
   return exe.parent_path().parent_path().parent_path() / "content";
-}
-
-std::optional<std::string> BuiltinScene(const std::string& name) {
-  auto scene = engine::Resources::Load<engine::JsonAsset>("Scenes/" + name, engine::AssetKind::Scene);
-  if (!scene) return std::nullopt;
-  return scene->json();
 }
 
 }  // namespace
@@ -55,8 +55,17 @@ bool ClientHost::Prepare() {
   engine::Application::setDataPath(options_.packagePath);
   engine::Application::setBuiltinResourcesPath(options_.builtinPath);
   engine::MainThread::BindToCurrentThread();
-  engine::SceneManager::SetSceneSource(BuiltinScene);
+  // Scenes of loaded bundles first, then the built-in ones (the boot scene).
+  engine::SceneManager::SetSceneSource(engine::FindSceneText);
+  engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(kBootScene);
+  engine::ui::SetPrintSink([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+  if (options_.demo) {
+    Logger::SetDebug(true);  // the start-up timing lines
+    if (!servers_.Start()) return false;
+  }
+  const std::string signOnUrl = servers_.signOnUrl();
+  RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
   return true;
 }
 
@@ -84,6 +93,7 @@ int ClientHost::Run() {
   engine::FrameLoop::BroadcastQuit();
   engine::PlayerPrefs::Save();
   engine::WorkerPool::Shared().Shutdown();
+  servers_.Stop();
   engine::Debug::Log("Host: stopped after " + std::to_string(engine::Time::frameCount()) + " frames");
   return 0;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The boot's panels, made from the built-in templates, and the hook that carries messages from
-// the Android side to named objects.
+// The boot's panels, made from the built-in templates, and the process-wide hooks it installs.
 #include "platform/scene/game_object.h"
 
 class BootPanels {
@@ -9,6 +8,8 @@ class BootPanels {
   static engine::GameObject* ShowRescuePanel();
   // The failure panel "GameFail_MessageBox", in the current scene.
   static engine::GameObject* ShowFailurePanel();
-  // Messages from the Android side go to the named object's method (main thread).
-  static void ConnectPlatformMessages();
+  // Process-wide hooks the boot installs: messages from the Android side go to the named
+  // object's method (main thread); dialogs take their templates from the bundles and their texts
+  // from the localization tables.
+  static void ConnectServices();
 };

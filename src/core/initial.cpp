@@ -36,7 +36,7 @@ std::string Initial::InpackManifestUrl() {
 }
 
 void Initial::Awake() {
-  BootPanels::ConnectPlatformMessages();
+  BootPanels::ConnectServices();
   InitFacebook();
   StartAttribution();
 

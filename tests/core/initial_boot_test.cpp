@@ -1,5 +1,6 @@
 // The boot from a cold start to the login scene, against a real package and built-in templates.
 #include "core/initial_fixture.h"
+#include "platform/services/android.h"
 #include "platform/services/sdk.h"
 
 namespace {
@@ -127,5 +128,30 @@ INSTANTIATE_TEST_SUITE_P(Boot, InitialWatchdogTest,
                          ::testing::Values(WatchdogCase{"MissingLoginBundle", false, false},
                                            WatchdogCase{"SceneMissingFromItsBundle", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class MessageSink : public engine::MonoBehaviour {
+ public:
+  std::vector<std::string> received;
+  bool ReceiveMessage(const std::string& method, const engine::Value& arg) override {
+    const std::string* text = arg.as<std::string>();
+    received.push_back(method + ":" + (text ? *text : "?"));
+    return true;
+  }
+};
+
+TEST_F(InitialTest, PlatformMessagesReachTheNamedObjectOnTheMainThread) {
+  WritePackage();
+  Boot();
+  auto* sink = engine::GameObject::Create("paymentmanager")->AddComponent<MessageSink>();
+  std::thread([] { engine::services::AndroidMessages::Send("paymentmanager", "PaymentCallback", "{\"ok\":1}"); }).join();
+  engine::services::AndroidMessages::Send("nobody", "LoginResult", "x");
+  ASSERT_TRUE(StepUntil([&] { return !sink->received.empty(); }));
+  EXPECT_EQ(sink->received, std::vector<std::string>{"PaymentCallback:{\"ok\":1}"});
+  ASSERT_TRUE(StepUntil([&] { return log.contains("No object nobody for the message LoginResult"); }));
+}
 
 }  // namespace
