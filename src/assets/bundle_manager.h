@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "assets/ab.h"
@@ -65,7 +64,9 @@ class BundleManager {
 
   // Frame task: unloads everything, makes the catalogue current and makes sure the start-up set
   // ("login", "global_p", "text" with their dependencies) is in it, copying it out of the package
-  // when the catalogue cannot resolve it.
+  // when the catalogue cannot resolve it. A component that is the catalogue (the asset front door)
+  // hands itself in without ownership, std::shared_ptr<ABFetcher>(std::shared_ptr<void>(), this),
+  // and must be replaced by a new Initiate before it is destroyed.
   engine::Task Initiate(engine::MonoBehaviour* host, std::shared_ptr<ABFetcher> catalogue);
   // true: unloads every bundle (loaded objects stay usable) and empties both caches; false: empties
   // only the asset cache.

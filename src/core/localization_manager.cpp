@@ -1,8 +1,9 @@
 #include "core/localization_manager.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/ui/ui_label.h"
 
 #include "assets/bundle_manager.h"
+#include "core/json_helper.h"
 #include "core/logger.h"
 #include "platform/assets/resources.h"
 #include "platform/prefs/player_prefs.h"
@@ -10,8 +11,7 @@
 namespace {
 
 // Stands in for the label widget's right-to-left flag until the UI layer offers it.
-bool labelsRightToLeft = false;
-void SetLabelsRightToLeft(bool on) { labelsRightToLeft = on; }
+void SetLabelsRightToLeft(bool on) { engine::UILabel::Arabic = on; }
 
 constexpr const char* kEnglishTable = "string_en";
 constexpr const char* kArabicTable = "string_ar";
@@ -94,23 +94,17 @@ void LocalizationManager::Clear() {
   readFromResource = false;
 }
 
-bool LocalizationManager::RightToLeft() { return labelsRightToLeft; }
+bool LocalizationManager::RightToLeft() { return engine::UILabel::Arabic; }
 
 void LocalizationManager::ReadTable(std::string_view text, const std::string& tableName) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-  if (table.is_discarded() || !table.is_array()) {
-    Logger::LogError("Localization table " + tableName + " is not a JSON array of [\"key\",\"text\"] pairs");
-    return;
-  }
-  std::size_t index = 0;
-  for (const auto& pair : table) {
-    if (!pair.is_array() || pair.size() < 2 || !pair[0].is_string() || !pair[1].is_string()) {
+  auto pairs = TorvikHot::JsonHelper::GetJsonArrays<std::string>(text, tableName);
+  for (std::size_t index = 0; index < pairs.size(); ++index) {
+    const auto& pair = pairs[index];
+    if (pair.size() < 2) {
       Logger::LogException("Localization table " + tableName + ": entry " + std::to_string(index) +
                            " is not a pair of strings; the entries after it are not read");
       return;
     }
-    stringDic[pair[0].get<std::string>()] = pair[1].get<std::string>();
-    ++index;
+    stringDic[pair[0]] = pair[1];
   }
 }

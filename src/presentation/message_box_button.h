@@ -1,9 +1,9 @@
 #pragma once
 // One button of a message box: a caption and the callback its click runs with the owning box.
 // The click never closes the box; the callback decides.
-#include <functional>
 #include <string>
 
+#include "core/callbacks.h"
 #include "platform/scene/mono_behaviour.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"
@@ -11,7 +11,7 @@
 class MessageBox;
 
 // The one-argument callback of a message-box button.
-using MessageBoxCallback = std::function<void(MessageBox*)>;
+using MessageBoxCallback = TorvikHot::Callback<MessageBox*>;
 
 class MessageBoxButton : public engine::MonoBehaviour {
  public:

@@ -57,9 +57,9 @@ MessageBox* UICommon::SetUpMessageBox(MessageBox* box, const std::string& title,
     box->officalButton->gameObject()->SetActive(true);
     box->InitAIHelp();
     engine::Ref<MessageBox> self(box);
-    box->officalButton->SetData(Localized("Contact_Official"), [self](MessageBox*) {
-      if (self) self->OpenAIHelp();
-    });
+    box->officalButton->SetData(Localized("Contact_Official"), MessageBoxCallback::FromFunction([self](MessageBox*) {
+                                  if (self) self->OpenAIHelp();
+                                }));
   }
   if (timeDuration > 0) box->timeLeft = timeDuration;
   AddMessageBox(box);

@@ -2,16 +2,15 @@
 // Dialogs and toasts of the native start-up and download code. Dialogs stack: the one at index i
 // sits at world z = 200 i with its camera at depth 100 + i; closing one closes those above it.
 //
-//   UICommon::ShowMessageBox(text, ok, [](MessageBox* b) { b->Close(); retry(); },
-//                            std::nullopt, nullptr, 0, false);
+//   UICommon::ShowMessageBox(text, ok, MessageBoxCallback::FromFunction([](MessageBox* b) {
+//                              b->Close();
+//                              Retry();
+//                            }), std::nullopt, nullptr, 0, false);
 //   UICommon::ShowToast(text);
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/assets/asset.h"
 #include "platform/core/math.h"
 #include "platform/scene/object.h"
 #include "presentation/message_box.h"
@@ -35,19 +34,13 @@ class UICommon {
   static inline const char* const kMessageBoxTemplate = "MessageBox.prefab";
   static inline const char* const kToastTemplate = "ToastUI.prefab";
 
-  // Builds a dialog from the message-box template, stacks it and returns it. No second button
+  // Builds a dialog from the bundle asset "MessageBox.prefab", stacks it and returns it. No second button
   // without `button2Text` (an empty text still makes one); a countdown when `timeDuration` > 0; a
   // contact-support button when `showContactOfficial`. Null (logged) when the template is missing.
   static MessageBox* ShowMessageBox(const std::string& title, const std::string& button1Text,
                                     MessageBoxCallback callBack1, std::optional<std::string> button2Text,
                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
-  // Fills and stacks a dialog already made from the template (what ShowMessageBox does after
-  // instantiating it).
-  static MessageBox* SetUpMessageBox(MessageBox* box, const std::string& title, const std::string& button1Text,
-                                     MessageBoxCallback callBack1, std::optional<std::string> button2Text,
-                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
   static ToastUI* ShowToast(const std::string& message);
-  static ToastUI* SetUpToast(ToastUI* toast, const std::string& message);
   // Called by the start-up failure panel; does nothing.
   static void ShowContactOffical() {}
   // Unstacks the dialog and destroys every dialog above it; the dialog itself stays.
@@ -59,18 +52,17 @@ class UICommon {
   static const std::vector<engine::Ref<MessageBox>>& messageBoxStack() { return stack(); }
   static int currentMessageBoxZ() { return currentZ(); }
   static int currentMessageBoxCameraDepth() { return currentDepth(); }
-  // Where dialogs get their templates and texts. Interim seam: the bundle manager and the
-  // localization tables install these at start-up; unset, a template is missing (logged) and a
-  // text is its key.
-  using TemplateSource = std::function<std::shared_ptr<engine::JsonAsset>(const std::string& name)>;
-  using TextSource = std::function<std::string(const std::string& key)>;
-  static inline TemplateSource templateSource;
-  static inline TextSource textSource;
+  // The localized text of a key (the localization tables' text).
   static std::string Localized(const std::string& key);
   // Empties the stack and resets the counters (tests; the stack otherwise lives for the run).
   static void ResetForTests();
 
  private:
+  // Fills and stacks a dialog made from the template; prints it.
+  static MessageBox* SetUpMessageBox(MessageBox* box, const std::string& title, const std::string& button1Text,
+                                     MessageBoxCallback callBack1, std::optional<std::string> button2Text,
+                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
+  static ToastUI* SetUpToast(ToastUI* toast, const std::string& message);
   static void AddMessageBox(MessageBox* messageBox);
   static void Recount();
   static std::vector<engine::Ref<MessageBox>>& stack();

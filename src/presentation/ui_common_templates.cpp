@@ -1,4 +1,7 @@
-// How UICommon makes dialogs and toasts from their templates and finds its texts.
+// How UICommon makes dialogs and toasts from their bundle templates and finds its texts.
+#include "assets/bundle_manager.h"
+#include "core/localization_manager.h"
+#include "platform/assets/bundle_asset_resolver.h"
 #include "platform/core/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_graph.h"
@@ -6,37 +9,37 @@
 
 namespace {
 
-engine::GameObject* InstantiateTemplate(const char* name) {
-  std::shared_ptr<engine::JsonAsset> asset = UICommon::templateSource ? UICommon::templateSource(name) : nullptr;
+// A copy of the template at the scene root, with its component; null (logged) when the template
+// or its component is missing.
+template <class T>
+T* MakeFromTemplate(const char* name) {
+  auto asset = BundleManager::Instance().GetAsset<engine::JsonAsset>(name, engine::AssetKind::Prefab);
   std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
   if (!graph) {
     engine::Debug::LogError(std::string("UI template not found: ") + name);
     return nullptr;
   }
-  return engine::Instantiate(*graph);
-}
-
-template <class T>
-T* ComponentOf(engine::GameObject* go, const char* templateName) {
+  engine::InstantiateOptions options;
+  options.resolver = &engine::BundleAssetResolver::Shared();
+  engine::GameObject* go = engine::Instantiate(*graph, options);
   if (!go) return nullptr;
   if (T* c = go->GetComponent<T>()) return c;
-  engine::Debug::LogError(std::string("UI template without its component: ") + templateName);
-  engine::Object::Destroy(go);
+  engine::Debug::LogError(std::string("UI template without its component: ") + name);
+  engine::Object::DestroyImmediate(go);
   return nullptr;
 }
 
 }  // namespace
 
-std::string UICommon::Localized(const std::string& key) { return textSource ? textSource(key) : key; }
+std::string UICommon::Localized(const std::string& key) { return LocalizationManager::GetString(key); }
 
 MessageBox* UICommon::ShowMessageBox(const std::string& title, const std::string& button1Text,
                                      MessageBoxCallback callBack1, std::optional<std::string> button2Text,
                                      MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial) {
-  auto* box = ComponentOf<MessageBox>(InstantiateTemplate(kMessageBoxTemplate), kMessageBoxTemplate);
-  return SetUpMessageBox(box, title, button1Text, std::move(callBack1), std::move(button2Text), std::move(callBack2),
-                         timeDuration, showContactOfficial);
+  return SetUpMessageBox(MakeFromTemplate<MessageBox>(kMessageBoxTemplate), title, button1Text, std::move(callBack1),
+                         std::move(button2Text), std::move(callBack2), timeDuration, showContactOfficial);
 }
 
 ToastUI* UICommon::ShowToast(const std::string& message) {
-  return SetUpToast(ComponentOf<ToastUI>(InstantiateTemplate(kToastTemplate), kToastTemplate), message);
+  return SetUpToast(MakeFromTemplate<ToastUI>(kToastTemplate), message);
 }

@@ -90,7 +90,7 @@ class BundleManagerTest : public ::testing::Test {
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 200) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
-      for (int wait = 0; wait < 200 && engine::MainThread::Pending() == 0 && !done(); ++wait)
+      for (int wait = 0; wait < 80 && engine::MainThread::Pending() == 0 && !done(); ++wait)
         std::this_thread::sleep_for(std::chrono::microseconds(250));
       driver.Step();
     }

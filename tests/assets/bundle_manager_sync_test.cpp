@@ -175,6 +175,15 @@ TEST_F(BundleManagerSync, ShaderCacheKeysShadersByTheirDeclaredNames) {
   EXPECT_TRUE(log.contains("No shader for custom/water"));
   EXPECT_EQ(cache.Get("Custom/Missing", std::string("Unlit/Texture"))->declaredName(), "Unlit/Texture");
   EXPECT_TRUE(log.contains("Fallback shader from Custom/Missing to Unlit/Texture"));
+
+  testsupport::BundleBuilder builtin("builtin");
+  builtin.Add("resources/mobile/diffuse.shader", "Shader \"Mobile/Diffuse\" { }");
+  builtin.WriteTo(dir / engine::kBuiltinArchiveName);
+  engine::Resources::Reset();
+  auto diffuse = cache.Get("Custom/Missing", std::string("Mobile/Diffuse"));
+  ASSERT_TRUE(diffuse);
+  EXPECT_EQ(diffuse->declaredName(), "Mobile/Diffuse");
+  EXPECT_EQ(cache.shaders.count("Mobile/Diffuse"), 0u);  // engine lookups are not cached
 }
 
 }  // namespace

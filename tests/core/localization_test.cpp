@@ -121,7 +121,7 @@ TEST_F(Localization, TableTextsAreReadAsJson) {
   LocalizationManager::Clear();
   PlayerPrefs::SetInt("language", 15);
   EXPECT_EQ(LocalizationManager::GetString("a"), "");
-  EXPECT_EQ(log.count("Localization table string_de is not a JSON array"), 1u);
+  EXPECT_EQ(log.count("JSON table \"string_de\" could not be read"), 1u);
 }
 
 }  // namespace

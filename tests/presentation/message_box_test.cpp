@@ -7,6 +7,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_grid.h"
+#include "assets/bundle_manager.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -21,11 +22,12 @@ using engine::services::Services;
 
 struct MessageBoxTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui;
+  UiTemplates ui{driver};
 
   MessageBox* Show(const std::string& title, std::optional<std::string> button2 = std::nullopt, int seconds = 0,
-                   MessageBoxCallback cb1 = nullptr, bool contact = false) {
-    return UICommon::ShowMessageBox(title, "OK", std::move(cb1), std::move(button2), nullptr, seconds, contact);
+                   std::function<void(MessageBox*)> cb1 = nullptr, bool contact = false) {
+    return UICommon::ShowMessageBox(title, "OK", MessageBoxCallback::FromFunction(std::move(cb1)), std::move(button2),
+                                    nullptr, seconds, contact);
   }
   static float Z(MessageBox* b) { return b->transform()->position().z; }
   static float CameraDepth(MessageBox* b) { return b->GetComponentInChildren<engine::UICamera>()->depth; }
@@ -89,6 +91,17 @@ TEST_F(MessageBoxTest, ClosingADialogOutsideTheStackLeavesTheStack) {
   EXPECT_TRUE(c);
   EXPECT_EQ(UICommon::messageBoxStack().size(), 1u);
   EXPECT_EQ(UICommon::currentMessageBoxZ(), 200);
+}
+
+TEST_F(MessageBoxTest, ClosingTwiceInOneFrameIsHarmless) {
+  Ref<MessageBox> a = Show("a"), b = Show("b");
+  b->Close();
+  b->Close();
+  driver.Step();
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(a);
+  EXPECT_EQ(UICommon::currentMessageBoxZ(), 200);
+  EXPECT_EQ(engine::UICamera::Click(Screen(UICommon::CenterButtonPosition)), a->button1->gameObject());
 }
 
 TEST_F(MessageBoxTest, DialogDestroyedWithItsSceneIsSkippedWhenABoxBelowCloses) {
@@ -194,14 +207,14 @@ TEST_F(MessageBoxTest, ContactButtonWaitsEightSecondsOfRealTime) {
   Ref<MessageBox> box = Show("help", std::nullopt, 0, nullptr, true);
   const Vector2 contact = Screen(box->officalButton->transform()->localPosition());
   ASSERT_TRUE(box->officalButton->gameObject()->activeSelf());
-  EXPECT_EQ(box->officalButton->label->text, "<Contact_Official>");
+  EXPECT_EQ(box->officalButton->label->text, "Contact us");
   EXPECT_EQ(Services::Calls("AIHelp", "Init").size(), 1u);
 
   engine::Time::setTimeScale(0);  // game time stands still; the wait counts real time
   driver.StepSeconds(8.0, 0.25);
   ASSERT_DOUBLE_EQ(engine::Time::realtimeSinceStartup() - box->aiHelpInitTime, 8.0);
   EXPECT_EQ(engine::UICamera::Click(contact), box->officalButton->gameObject());
-  EXPECT_EQ(ui.printed.back(), "[toast] <hearted_loading>");
+  EXPECT_EQ(ui.printed.back(), "[toast] Please wait");
   EXPECT_TRUE(Services::Calls("AIHelp", "ShowAllFAQSections").empty());
 
   driver.Step(1, 0.25);
@@ -220,7 +233,7 @@ TEST_F(MessageBoxTest, ContactButtonWaitsEightSecondsOfRealTime) {
 }
 
 TEST_F(MessageBoxTest, MissingTemplateMakesNoDialog) {
-  UICommon::templateSource = [](const std::string&) { return nullptr; };
+  BundleManager::Instance().ResetForTests();  // no catalogue: the template is nowhere
   testsupport::LogCapture log;
   EXPECT_EQ(Show("x"), nullptr);
   EXPECT_TRUE(UICommon::messageBoxStack().empty());

@@ -2,6 +2,7 @@
 
 #include "platform/core/time.h"
 #include "platform/scene/transform.h"
+#include "assets/bundle_manager.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "ui_templates.h"
@@ -12,7 +13,7 @@ using engine::Ref;
 
 struct ToastTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui;
+  UiTemplates ui{driver};
 };
 
 TEST_F(ToastTest, AppearsHoldsShrinksAndIsDestroyed) {
@@ -55,7 +56,7 @@ TEST_F(ToastTest, SeveralToastsLiveSideBySide) {
 }
 
 TEST_F(ToastTest, MissingTemplateMakesNoToast) {
-  UICommon::templateSource = [](const std::string&) { return nullptr; };
+  BundleManager::Instance().ResetForTests();  // no catalogue: the template is nowhere
   EXPECT_EQ(UICommon::ShowToast("x"), nullptr);
   EXPECT_TRUE(ui.printed.empty());
 }

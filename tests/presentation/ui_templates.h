@@ -1,23 +1,22 @@
 #pragma once
-// The sample dialog and toast templates, built into a real bundle in a temporary folder and served
-// to UICommon; the headless print lines captured.
-#include <memory>
+// The sample dialog and toast templates and an English text table, built into real bundles in a
+// temporary bundle folder and made current through the bundle manager; the headless print lines
+// captured.
 #include <string>
 #include <vector>
 
-#include "platform/assets/asset_bundle.h"
+#include "platform/scene/mono_behaviour.h"
 #include "support/frame_driver.h"
 #include "support/temp_dir.h"
 
 class UiTemplates {
  public:
-  UiTemplates();
+  // Needs a FrameDriver made before it.
+  explicit UiTemplates(testsupport::FrameDriver& driver);
   ~UiTemplates();
 
   std::vector<std::string> printed;
-  int templateLoads = 0;
 
  private:
   testsupport::TempDir dir_;
-  std::shared_ptr<engine::AssetBundle> bundle_;
 };

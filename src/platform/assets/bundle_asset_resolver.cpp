@@ -45,6 +45,9 @@ std::shared_ptr<Shader> FindShader(std::string_view declaredName) {
       if (shader && shader->declaredName() == declaredName) return shader;
     }
   }
+  // Built-in shaders are stored under the names they declare ("Mobile/Diffuse").
+  auto builtin = Resources::Load<Shader>(declaredName, AssetKind::Shader);
+  if (builtin && builtin->declaredName() == declaredName) return builtin;
   return nullptr;
 }
 

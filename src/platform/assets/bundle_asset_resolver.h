@@ -26,7 +26,9 @@ class BundleAssetResolver : public AssetResolver {
 // (letter case ignored), else the built-in scene "Scenes/<name>". None when neither has it.
 std::optional<std::string> FindSceneText(const std::string& name);
 
-// The shader that declares this name among the shader entries of the loaded bundles; null when none.
+// The shader that declares this name among the shader entries of the loaded bundles, else the
+// built-in shader stored under that name ("resources/mobile/diffuse.shader" for "Mobile/Diffuse");
+// null when none.
 std::shared_ptr<Shader> FindShader(std::string_view declaredName);
 
 }  // namespace engine
