@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <cstdio>
-
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "platform/assets/asset.h"
@@ -60,7 +58,6 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(kBootScene);
-  engine::ui::SetPrintSink([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start()) return false;

@@ -1,7 +1,5 @@
 #include "core/boot_panels.h"
 
-#include "assets/bundle_manager.h"
-#include "core/localization_manager.h"
 #include "core/logger.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -9,7 +7,6 @@
 #include "platform/scene/object_graph.h"
 #include "platform/services/android.h"
 #include "platform/ui/headless_print.h"
-#include "presentation/ui_common.h"
 
 namespace {
 
@@ -43,11 +40,6 @@ engine::GameObject* BootPanels::ShowFailurePanel() {
 }
 
 void BootPanels::ConnectServices() {
-  if (!UICommon::templateSource)
-    UICommon::templateSource = [](const std::string& name) {
-      return BundleManager::Instance().GetAsset<engine::JsonAsset>(name, engine::AssetKind::Prefab);
-    };
-  if (!UICommon::textSource) UICommon::textSource = [](const std::string& key) { return LocalizationManager::GetString(key); };
   engine::services::AndroidMessages::SetReceiver(
       [](const std::string& object, const std::string& method, const std::string& text) {
         engine::GameObject* target = engine::GameObject::Find(object);

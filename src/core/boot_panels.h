@@ -8,8 +8,7 @@ class BootPanels {
   static engine::GameObject* ShowRescuePanel();
   // The failure panel "GameFail_MessageBox", in the current scene.
   static engine::GameObject* ShowFailurePanel();
-  // Process-wide hooks the boot installs: messages from the Android side go to the named
-  // object's method (main thread); dialogs take their templates from the bundles and their texts
-  // from the localization tables.
+  // The process-wide hook the boot installs: messages from the Android side go to the named
+  // object's method (main thread).
   static void ConnectServices();
 };
