@@ -13,7 +13,9 @@ namespace {
 class ForwardingCatalogue : public ABFetcher {
  public:
   explicit ForwardingCatalogue(ResManager* target) : target_(target) {}
-  ABPtr GetAbByBundle(std::string_view bundle) override { return target_ ? target_->GetAbByBundle(bundle) : nullptr; }
+  ABPtr GetAbByBundle(std::string_view bundle) override {
+    return target_ ? target_->GetAbByBundle(bundle) : nullptr;
+  }
   std::shared_ptr<const AB::ABIndexer> GetABIndexer(std::string_view asset) override {
     return target_ ? target_->GetABIndexer(asset) : nullptr;
   }
@@ -50,8 +52,10 @@ std::shared_ptr<engine::Texture2D> ResManager::GetTexture(std::string_view resNa
   return engine::Resources::Load<engine::Texture2D>(DefaultTextureRes, engine::AssetKind::Texture);
 }
 
-engine::Coroutine ResManager::PreloadAssetAsync(std::string name, engine::AssetKind kind, std::function<void()> finish) {
-  return BundleManager::Instance().PreLoadAsset(this, std::move(name), kind, std::move(finish));
+engine::Coroutine ResManager::PreloadAssetAsync(std::string name, engine::AssetKind kind,
+                                                std::function<void()> finish) {
+  return BundleManager::Instance().PreLoadAsset(this, std::move(name), kind,
+                                                BundleManager::Callback::FromFunction(std::move(finish)));
 }
 
 void ResManager::ClearAllCachedAsset() {
@@ -102,8 +106,8 @@ void ResManager::ProcessAtlas(const TexInfo& info) {
     return;
   }
   for (const auto& sprite : atlas->spriteList) {
-    AddImage(sprite.name, std::make_shared<ImageRes>(info.resName, atlas->width(), atlas->height(), info.isTransparent,
-                                                     info.isResInside, &sprite));
+    AddImage(sprite.name, std::make_shared<ImageRes>(info.resName, atlas->width(), atlas->height(),
+                                                     info.isTransparent, info.isResInside, &sprite));
   }
   if (info.resName == EmojiAtlas) TorvikHot::Emoji::UnicodeParser::Initiate(atlas);
 }
@@ -112,7 +116,8 @@ std::shared_ptr<engine::Shader> ResManager::GetShader(const std::string& shaderN
   return GetShader(shaderName, "Mobile/Diffuse");
 }
 
-std::shared_ptr<engine::Shader> ResManager::GetShader(const std::string& shaderName, const std::string& fallbackShader) {
+std::shared_ptr<engine::Shader> ResManager::GetShader(const std::string& shaderName,
+                                                      const std::string& fallbackShader) {
   return BundleManager::Instance().GetShaderCache().Get(shaderName, fallbackShader);
 }
 

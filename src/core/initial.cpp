@@ -19,7 +19,9 @@
 
 namespace {
 
-double SecondsSinceStart() { return engine::Time::realtimeSinceStartup(); }
+double SecondsSinceStart() {
+  return engine::Time::realtimeSinceStartup();
+}
 
 // SDK answers may come on the SDK's thread; everything here runs on the main thread.
 void OnMainThread(std::function<void()> action) {
@@ -125,12 +127,14 @@ void Initial::EnterLogin() {
   Logger::LogFormat("Enter LoginScene. Time = {0}s", SecondsSinceStart());
   engine::Ref<Initial> self(this);
   // Engine-owned, so that the completion still runs once the login scene has replaced this one.
-  engine::TaskScheduler::Start(nullptr, BundleManager::Instance().LoadSceneInBundle(this, loginRes, [self](bool loaded) {
-    // A load that failed leaves the watchdog armed, so the failure panel still comes.
-    if (!loaded) return;
-    if (self) self->isEnterLogin_ = false;
-    Logger::LogFormat("Finish Enter LoginScene. Time = {0}s", SecondsSinceStart());
-  }));
+  engine::TaskScheduler::Start(
+      nullptr, BundleManager::Instance().LoadSceneInBundle(
+                   this, loginRes, BundleManager::SceneCallback::FromFunction([self](bool loaded) {
+                     // A load that failed leaves the watchdog armed, so the failure panel still comes.
+                     if (!loaded) return;
+                     if (self) self->isEnterLogin_ = false;
+                     Logger::LogFormat("Finish Enter LoginScene. Time = {0}s", SecondsSinceStart());
+                   })));
 }
 
 void Initial::Update() {
