@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/logger.h"
+#include "core/runtime_data.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
 #include "platform/core/application.h"
 #include "platform/core/frame_loop.h"
@@ -30,12 +33,6 @@ std::filesystem::path DefaultContentFolder() {
   return exe.parent_path().parent_path().parent_path() / "content";
 }
 
-std::optional<std::string> BuiltinScene(const std::string& name) {
-  auto scene = engine::Resources::Load<engine::JsonAsset>("Scenes/" + name, engine::AssetKind::Scene);
-  if (!scene) return std::nullopt;
-  return scene->json();
-}
-
 }  // namespace
 
 ClientHost::ClientHost(HostOptions options) : options_(std::move(options)) {}
@@ -57,8 +54,16 @@ bool ClientHost::Prepare() {
   engine::Application::setDataPath(options_.packagePath);
   engine::Application::setBuiltinResourcesPath(options_.builtinPath);
   engine::MainThread::BindToCurrentThread();
-  engine::SceneManager::SetSceneSource(BuiltinScene);
+  // Scenes of loaded bundles first, then the built-in ones (the boot scene).
+  engine::SceneManager::SetSceneSource(engine::FindSceneText);
+  engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(kBootScene);
+  if (options_.demo) {
+    Logger::SetDebug(true);  // the start-up timing lines
+    if (!servers_.Start()) return false;
+  }
+  const std::string signOnUrl = servers_.signOnUrl();
+  RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
   return true;
 }
 
@@ -88,6 +93,7 @@ int ClientHost::Run() {
   engine::FrameLoop::BroadcastQuit();
   engine::PlayerPrefs::Save();
   engine::WorkerPool::Shared().Shutdown();
+  servers_.Stop();
   engine::Debug::Log("Host: stopped after " + std::to_string(engine::Time::frameCount()) + " frames");
   return 0;
 }

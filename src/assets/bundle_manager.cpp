@@ -46,7 +46,7 @@ std::shared_ptr<FullManifest> DefaultInpackManifest() {
 }
 
 // The package file fetched through the engine's web request and written over the local file.
-engine::Task DefaultRunInpack(std::string bundle, std::function<void(const std::string&)> onSuccess) {
+engine::Task DefaultRunInpack(std::string bundle, TorvikHot::Callback<std::string> onSuccess) {
   if (!IsSafeFileName(bundle)) {
     Logger::LogError("Refused to copy the bundle with the unsafe name \"" + bundle + "\" out of the package");
     co_return;
@@ -172,10 +172,10 @@ engine::Task BundleManager::Initiate(engine::MonoBehaviour* host, std::shared_pt
         continue;
       }
       // Named locals: temporaries inside a co_await expression do not live reliably across it (g++ 12).
-      std::function<void(const std::string&)> onCopied = [ab, current](const std::string&) {
+      auto onCopied = TorvikHot::Callback<std::string>::FromFunction([ab, current](std::string) {
         ab->isInLocalPath = true;
         current->AddAB(ab);
-      };
+      });
       engine::Task copy = services_.runInpack(ab->bundle, std::move(onCopied));
       co_await copy;
       Logger::Log(engine::Format("Load Bundle name = {0} Finished. Time = {1}s", name, Now()));

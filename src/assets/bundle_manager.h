@@ -6,8 +6,8 @@
 //
 //   co_await BundleManager::Instance().Initiate(host, localManifest);   // start-up set in place
 //   auto text = BundleManager::Instance().GetAsset<engine::TextAsset>("string_en.txt", engine::AssetKind::Text);
-//   BundleManager::Instance().PreLoadAsset(host, "Main.prefab", engine::AssetKind::Prefab, [] { ... });
-//   BundleManager::Instance().LoadScene(host, "Login", [](bool loaded) { ... });
+//   BundleManager::Instance().PreLoadAsset(host, "Main.prefab", engine::AssetKind::Prefab, onLoaded);
+//   BundleManager::Instance().LoadScene(host, "Login", TorvikHot::Callback<bool>::Bind(this, &Boot::OnLogin));
 //
 // Names from a catalogue become file paths only when they are one safe file-name component; any
 // other name is refused with an error line and never opened. A dependency cycle ends the load with
@@ -27,6 +27,7 @@
 #include "assets/full_manifest.h"
 #include "assets/scene_mgr_utils.h"
 #include "assets/shaders_cache.h"
+#include "core/callbacks.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/scene/mono_behaviour.h"
@@ -36,9 +37,9 @@
 
 class BundleManager {
  public:
-  using Callback = std::function<void()>;
+  using Callback = TorvikHot::Callback<>;
   // Single scene loads report whether the scene is now open.
-  using SceneCallback = std::function<void(bool loaded)>;
+  using SceneCallback = TorvikHot::Callback<bool>;
   using SceneStateCallback = SceneMgrUtils::SceneStateCallback;
 
   // What the loader needs from the rest of the asset pipeline; each has a working default.
@@ -49,7 +50,7 @@ class BundleManager {
     std::function<std::shared_ptr<TorvikHot::AssetsRes::FullManifest>()> inpackManifest;
     // Frame task copying one bundle out of the package into the local folder; calls onSuccess with
     // the bundle name only after a successful copy (default: a web request of the package file).
-    std::function<engine::Task(std::string bundle, std::function<void(const std::string&)> onSuccess)> runInpack;
+    std::function<engine::Task(std::string bundle, TorvikHot::Callback<std::string> onSuccess)> runInpack;
     // Queues the background copy of a bundle that was read from the package (default: none).
     std::function<void(const std::string& bundle)> moveToLocal;
   };

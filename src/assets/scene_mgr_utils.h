@@ -2,10 +2,10 @@
 // The memory of one additively loaded scene: which of its root objects were active, so that the
 // client can switch between additive scenes by turning their roots off and on instead of
 // reloading them. Its callback hears the scene-state codes below.
-#include <functional>
 #include <map>
 #include <string>
 
+#include "core/callbacks.h"
 #include "platform/scene/scene.h"
 
 namespace SceneMgrUtils {
@@ -16,7 +16,7 @@ inline constexpr int kSceneLeft = 1;      // its root objects were switched off
 inline constexpr int kSceneUnloaded = 2;  // the engine unloaded it
 inline constexpr int kSceneFailed = -1;   // the load found no such scene
 
-using SceneStateCallback = std::function<void(int code)>;
+using SceneStateCallback = TorvikHot::Callback<int>;
 
 struct SceneRootObjCache {
   int InstanceID = 0;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Stands in for the label widget's right-to-left flag until the UI layer offers it.
+// The labels' process-wide right-to-left switch.
 void SetLabelsRightToLeft(bool on) { engine::UILabel::Arabic = on; }
 
 constexpr const char* kEnglishTable = "string_en";

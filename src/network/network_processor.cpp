@@ -223,7 +223,7 @@ struct NetworkProcessor::Shared : std::enable_shared_from_this<Shared> {
   }
 };
 
-ENGINE_REGISTER_TYPE(NetworkProcessor, "NetworkProcessor", engine::MonoBehaviour, )
+ENGINE_REGISTER_TYPE(NetworkProcessor, "NetworkProcessor", LuaBehaviour, )
 
 NetworkProcessor::NetworkProcessor()
     : shared_(std::make_shared<Shared>()),
@@ -286,25 +286,19 @@ void NetworkProcessor::SendInternal() {
 void NetworkProcessor::CreateSocketClient() {
   if (serverUrl_.empty()) throw std::invalid_argument("Value cannot be null. Parameter name: serverUrl");
   auto client = std::make_shared<RealTimeClient>(serverUrl_, resolver_);
+  shared_->Disconnect();  // a test that ended late never leaves two connections
   shared_->Install(client);
   client->Connect();  // outside every lock: a numeric host may report at once on this thread
 }
 
 void NetworkProcessor::Awake() {
-  module_ = std::make_unique<MyLuaTable>(MODULE);
-  if (module_->table().Valid()) {
-    try {
-      module_->SetValue("behaviour", engine::lua::NativeObject{
-                                         "NetworkProcessor", {this, static_cast<std::uint64_t>(GetInstanceID())}, {}});
-    } catch (const std::exception& e) {
-      Logger::LogException(e);
-    }
-    module_->CallMethod("Awake");
-  }
+  lua = MODULE;
+  LuaBehaviour::Awake();
   StartCoroutine(CheckNetState());
 }
 
 void NetworkProcessor::Update() {
+  LuaBehaviour::Update();
   try {
     if (_netWorkTester->Testing()) {
       _netWorkTester->TestUpdate();
@@ -318,26 +312,19 @@ void NetworkProcessor::Update() {
   }
   if (auto message = Shared::Take(shared_->recvQueueLock, shared_->msgRecvQueue)) {
     const auto& content = (*message)->Content();
-    CallModule("Receive", engine::lua::Bytes{std::string(content.begin(), content.end())});
+    CallMethod("Receive", engine::lua::Bytes{std::string(content.begin(), content.end())});
   }
 }
 
 void NetworkProcessor::OnDestroy() {
-  if (module_) {
-    module_->CallMethod("OnDestroy");
-    module_.reset();
-  }
+  LuaBehaviour::OnDestroy();
   shared_->Disconnect();
   shared_->Close();
 }
 
 engine::Task NetworkProcessor::CheckNetState() {
   for (;;) {
-    if (auto state = Shared::Take(shared_->stateLock, shared_->states)) CallModule("OnConnStateChanged", *state);
+    if (auto state = Shared::Take(shared_->stateLock, shared_->states)) CallMethod("OnConnStateChanged", *state);
     co_await engine::WaitForSeconds(STATE_INTERVAL);
   }
-}
-
-void NetworkProcessor::CallModule(const char* function, const engine::lua::LuaValue& argument) {
-  if (module_ && module_->table().Valid()) module_->CallMethod(function, argument);
 }

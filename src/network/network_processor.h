@@ -1,6 +1,6 @@
 #pragma once
 // The component that gives the network script module "Network/NetworkManager" its game-server
-// connection. Scripts call SetServerURL, Send, Clear and ReConnect; the module receives
+// connection; it hosts that module as a LuaBehaviour (its lifecycle reaches the module). Scripts call SetServerURL, Send, Clear and ReConnect; the module receives
 // "Receive"(bytes), at most one message per frame, and "OnConnStateChanged"(state), at most one
 // state every 0.1 s of scaled time.
 //
@@ -16,15 +16,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/my_lua_table.h"
+#include "core/lua_behaviour.h"
 #include "core/string_bytes.h"
 #include "network/network_url_tester.h"
 #include "network/rtc_message.h"
 #include "platform/net/name_lookup.h"
-#include "platform/scene/mono_behaviour.h"
 #include "platform/tasks/task.h"
 
-class NetworkProcessor : public engine::MonoBehaviour {
+class NetworkProcessor : public LuaBehaviour {
  public:
   static constexpr float CONNECT_TIMEOUT = 45.0f;
   static constexpr double STATE_INTERVAL = 0.1;  // seconds between two delivered states
@@ -66,11 +65,9 @@ class NetworkProcessor : public engine::MonoBehaviour {
   void SendInternal();
   void CreateSocketClient();
   engine::Task CheckNetState();
-  void CallModule(const char* function, const engine::lua::LuaValue& argument);
 
   std::shared_ptr<Shared> shared_;  // what the connection's threads may still reach
   std::shared_ptr<engine::Resolver> resolver_;
   std::unique_ptr<NetworkUrlTester> _netWorkTester;
   std::string serverUrl_;
-  std::unique_ptr<MyLuaTable> module_;
 };

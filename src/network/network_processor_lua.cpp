@@ -2,6 +2,7 @@
 
 #include "core/string_bytes_lua.h"
 #include "network/network_processor.h"
+#include "platform/lua/engine_object.h"
 
 namespace {
 
@@ -33,16 +34,11 @@ int ReConnect(CallContext& c) {
   return 0;
 }
 
-bool Alive(const engine::lua::ObjectHandle& handle) {
-  engine::Object* live = engine::Object::FindByInstanceID(static_cast<int>(handle.id));
-  return live != nullptr && live == static_cast<engine::Object*>(static_cast<NetworkProcessor*>(handle.object));
-}
-
 }  // namespace
 
 void RegisterNetworkProcessor(engine::lua::ClassRegistry& registry) {
-  registry.Class<NetworkProcessor>("NetworkProcessor")
-      .Alive(&Alive)
+  engine::lua::EngineClass<NetworkProcessor>(registry, "NetworkProcessor")
+      .Base<engine::MonoBehaviour>()
       .Method("SetServerURL", &SetServerURL)
       .Method("Send", &Send)
       .Method("Clear", &Clear)

@@ -22,10 +22,10 @@ TEST_F(BundleManagerAsync, LoadsDependenciesThenTheAssetAndCallsBackWithoutQueui
   UseCatalogue();
 
   int calls = 0;
-  engine::Coroutine c = manager().PreLoadAsset(host, "PANEL.txt", AssetKind::Text, [&] {
+  engine::Coroutine c = manager().PreLoadAsset(host, "PANEL.txt", AssetKind::Text, Fn([&] {
     ++calls;
     EXPECT_TRUE(manager().TryGetAsset("Panel.txt"));
-  });
+  }));
   EXPECT_FALSE(c.isDone());
   EXPECT_EQ(calls, 0);
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
@@ -45,7 +45,7 @@ TEST_F(BundleManagerAsync, ACachedAssetCallsBackInTheSameStepAndEndsOneFrameLate
   ASSERT_TRUE(manager().GetAsset("Panel.txt", AssetKind::Text));
 
   int calls = 0;
-  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, [&] { ++calls; });
+  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, Fn([&] { ++calls; }));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(c.isDone());
   driver.Step();
@@ -58,10 +58,10 @@ TEST_F(BundleManagerAsync, TwoPreloadsTogetherBothCallBackAndTheFirstObjectStays
   UseCatalogue();
 
   std::vector<std::shared_ptr<engine::Asset>> seen;
-  auto remember = [&] { seen.push_back(manager().TryGetAsset("Panel.txt")); };
+  auto remember = Fn([&] { seen.push_back(manager().TryGetAsset("Panel.txt")); });
   engine::Coroutine first = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, remember);
   engine::Coroutine second = manager().PreLoadAsset(host, "panel.txt", AssetKind::Text, remember);
-  engine::Coroutine third = manager().PreLoadAsset(host, "other.txt", AssetKind::Text, [] {});
+  engine::Coroutine third = manager().PreLoadAsset(host, "other.txt", AssetKind::Text, Fn([] {}));
   ASSERT_TRUE(StepUntil([&] { return first.isDone() && second.isDone() && third.isDone(); }));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_TRUE(seen[0]);
@@ -78,7 +78,7 @@ TEST_F(BundleManagerAsync, AFailedDependencyDoesNotStopTheBundle) {
   testsupport::LogCapture log;
 
   bool called = false;
-  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, [&] { called = true; });
+  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, Fn([&] { called = true; }));
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
   EXPECT_TRUE(log.contains("Bundle does not exist: " + LocalFile("base")));
   EXPECT_FALSE(catalogue->Get("base"));
@@ -112,7 +112,7 @@ TEST_F(BundleManagerAsync, FailuresEndWithoutCallback) {
   };
   for (const auto& test : cases) {
     bool called = false;
-    engine::Coroutine c = manager().PreLoadAsset(host, test.asset, AssetKind::Text, [&] { called = true; });
+    engine::Coroutine c = manager().PreLoadAsset(host, test.asset, AssetKind::Text, Fn([&] { called = true; }));
     ASSERT_TRUE(StepUntil([&] { return c.isDone(); })) << test.asset;
     EXPECT_FALSE(called) << test.asset;
     EXPECT_TRUE(log.contains(test.error)) << test.asset;
@@ -127,7 +127,7 @@ TEST_F(BundleManagerAsync, ALoadOverTakenByClearLeavesNothingBehind) {
   WriteLocal(top);
   catalogue->InternalAddAB(Record("top", {"Assets/HotRes/top/Panel.txt", "Assets/HotRes/top/other.txt"}));
   UseCatalogue();
-  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, [] {});
+  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, Fn([] {}));
   manager().Clear(true);
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
   EXPECT_FALSE(manager().IsBundleLoaded("top"));

@@ -13,6 +13,7 @@
 #include "assets/ab.h"
 #include "assets/bundle_manager.h"
 #include "assets/full_manifest.h"
+#include "core/callbacks.h"
 #include "core/logger.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/resources.h"
@@ -30,6 +31,12 @@ namespace bundletest {
 using TorvikHot::AssetsRes::FullManifest;
 
 class Host : public engine::MonoBehaviour {};
+
+// A callback of one handler.
+template <class... Args, class F>
+TorvikHot::Callback<Args...> Fn(F f) {
+  return TorvikHot::Callback<Args...>::FromFunction(std::move(f));
+}
 
 // A record of a bundle whose assets are full paths; `local` false: read from the package.
 inline ABPtr Record(const std::string& bundle, std::vector<std::string> assets, std::vector<std::string> dependencies = {},

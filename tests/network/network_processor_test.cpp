@@ -47,9 +47,11 @@ bool WaitFor(Predicate ready) {
 // The network module as the game's scripts would write it: it logs what it is given, with the
 // frame time, and sends through its host.
 constexpr const char* kNetworkManager = R"(
-Net = { received = {}, receivedAt = {}, states = {}, statesAt = {} }
+Net = { received = {}, receivedAt = {}, states = {}, statesAt = {}, updates = 0 }
 local M = {}
 function M.Awake(self) Net.self = self end
+function M.Update(self) Net.updates = Net.updates + 1 end
+function M.OnDestroy(self) Net.destroyed = true end
 function M.Receive(self, bytes)
   table.insert(Net.received, bytes)
   table.insert(Net.receivedAt, NetClock())
@@ -150,6 +152,7 @@ TEST_F(NetworkProcessorTest, ConnectsAtTheFirstSendAndCarriesBytesBothWays) {
     p->SetServerURL(v6 ? "" : address, v6 ? address : "", v6);
     frames.Step(3);
     EXPECT_FALSE(p->HasConnection());  // the address alone connects nothing
+    EXPECT_EQ(Numbers("{Net.updates}"), std::vector<double>{3});  // the host's own steps go on
 
     Run(R"(NetSend("\0a\0\0b\255") NetSendCarrier("second"))");
     EXPECT_TRUE(p->HasConnection());
@@ -175,6 +178,7 @@ TEST_F(NetworkProcessorTest, ConnectsAtTheFirstSendAndCarriesBytesBothWays) {
     EXPECT_GE(at[1] - at[0], NetworkProcessor::STATE_INTERVAL - 1e-9);
     engine::Object::Destroy(go);
     frames.Step();
+    EXPECT_TRUE(*Run("return Net.destroyed")[0].As<bool>());
     EXPECT_TRUE(server->WaitForClientsGone(5s));
     EXPECT_TRUE(WaitForThreadCount(baseline)) << ThreadCount() << " threads, " << baseline << " before";
     server.reset();

@@ -1,0 +1,159 @@
+#pragma once
+// The asset front door. Its static half names where bundles live (bundle folder, package,
+// content server) and holds the local catalogue "manifest_" and the package catalogue
+// "manifest_in"; the component half lives on the main object and keeps the registries the
+// opening update fills: bundles by name, their assets by file name, and images by name. After
+// start-up it is the bundle loader's catalogue.
+//
+// Every bundle name from a catalogue must be one safe file-name component before it is joined to
+// a folder or an address: the path operations give an empty text (and an error line) otherwise,
+// and records with an unsafe bundle or asset name are not registered. Main thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/ab.h"
+#include "assets/ab_fetcher.h"
+#include "assets/catalogue_text.h"
+#include "assets/full_manifest.h"
+#include "assets/my_manifest.h"
+#include "assets/tex_info.h"
+#include "platform/assets/asset.h"
+#include "platform/scene/mono_behaviour.h"
+#include "platform/ui/ui_atlas.h"
+#include "worldmap/image_res.h"
+
+class ResManager : public engine::MonoBehaviour, public ABFetcher {
+ public:
+  static constexpr const char* ManifestName = "manifest_";
+  static constexpr const char* InpackManifestName = "manifest_in";
+  static constexpr const char* SimpleManifestName = "manifest2";
+  static constexpr const char* ImagePrefix = "I:";
+  static constexpr const char* PatchPrefix = "P:";
+  static constexpr const char* ManifestPrefix = "M:";
+  static constexpr const char* HotRes = "Assets/HotRes/";
+  static constexpr const char* GameRoot = "Game";
+  static constexpr const char* EmojiAtlas = "EmojiAtlas.png";
+  static constexpr const char* DefaultTextureRes = "default";
+  static constexpr const char* DorAzuza = "DorAzuza";
+  static constexpr const char* BundleFolderName = "lz4_spinenew";
+
+  using FullManifest = TorvikHot::AssetsRes::FullManifest;
+  using ManifestPtr = std::shared_ptr<FullManifest>;
+
+  // --- static half ---
+  static ResManager* Instance() { return instance_; }
+
+  // Paths (each runs the path set-up first when needed, except BundleToRemoteUrl).
+  static std::string BundleToLocalFile(std::string_view bundleName);
+  static std::string BundleToInpackUrl(std::string_view bundleName);
+  static std::string BundleToRemoteUrl(std::string_view bundleName);
+  static std::string ManifestPath();
+  static const std::optional<std::string>& LocalResPath() { return localResPath_; }
+  static const std::optional<std::string>& InpackBundlePath() { return inpackBundlePath_; }
+
+  // Catalogues. GetManifest sets the paths up on first use: it reads "manifest_", or derives the
+  // local catalogue from the package catalogue when there is none. A malformed "manifest_" throws
+  // CatalogueFormatError from the first call and leaves the local catalogue absent.
+  static ManifestPtr GetManifest();
+  static ManifestPtr GetInpackManifest();
+  static void SetInpackManifest(ManifestPtr manifest) { inpackManifest_ = std::move(manifest); }
+  static std::optional<std::string> GetInpackHash(std::string_view bundleName);
+  static bool IsBundleLocalOnly(std::string_view bundleName);
+  static const std::vector<std::string>& LocalOnlyBundleDependencies() { return localOnlyBundleDependencies_; }
+  static MyManifest::Item GenSimpleManifestItem();
+
+  // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here.
+  static void InstallLoaderServices();
+  // This component as the bundle loader's catalogue: a handle that forwards to it while it lives
+  // and finds nothing once it is destroyed.
+  std::shared_ptr<ABFetcher> AsCatalogue();
+
+  // Forgets paths, catalogues and the local-only set: the next call sets everything up again.
+  static void ResetStatic();
+  // ResetStatic plus the local-only set, as at process start (tests).
+  static void ResetForTests();
+
+  // --- registries ---
+  ABPtr GetAbByBundle(std::string_view bundle) override;
+  std::shared_ptr<const AB::ABIndexer> GetABIndexer(std::string_view name) override;
+  bool HasBundle(std::string_view bundle) { return GetAbByBundle(bundle) != nullptr; }
+  void AddAB(ABPtr ab) override;
+  void BundleFailed(std::string_view bundle) override;
+  void CheckABHash(std::string_view bundle);
+  ImageResPtr GetImage(std::string_view resName) const;
+  bool HasImage(std::string_view resName) const { return GetImage(resName) != nullptr; }
+
+  // Rebuilds the image registry from a catalogue's image list.
+  void InitiateImageRes(const std::vector<TexInfo>& images);
+  // Empties the three registries and drops the missing-image list.
+  void ClearRegistries();
+
+  // --- content ---
+  // Through the bundle loader: the catalogued asset (cached), else the built-in resource of the
+  // name without its last extension, else none.
+  std::shared_ptr<engine::Asset> GetAsset(std::string_view name, engine::AssetKind kind);
+  template <class T>
+  std::shared_ptr<T> GetAsset(std::string_view name, engine::AssetKind kind) {
+    return std::dynamic_pointer_cast<T>(GetAsset(name, kind));
+  }
+  // The texture, else the built-in texture "default", else none.
+  std::shared_ptr<engine::Texture2D> GetTexture(std::string_view resName);
+  // Loads the asset as a frame task of this component; `finish` runs once it is in the asset cache.
+  engine::Coroutine PreloadAssetAsync(std::string name, engine::AssetKind kind, std::function<void()> finish);
+  // Empties the asset cache; loaded bundles stay.
+  void ClearAllCachedAsset();
+  // The atlas of an image's object template, or none (logged).
+  engine::UIAtlas* GetUIAtlas(std::string_view atlasName);
+
+  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName);
+  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName, const std::string& fallbackShader);
+  int GetShaderId(const std::string& shaderName);
+  void LoadShaders();
+
+  std::size_t BundleCount() const { return bundlesMap_.size(); }
+  std::size_t AssetCount() const { return assetsMap_.size(); }
+  std::size_t ImageCount() const { return imagesMap_.size(); }
+  // Images whose texture is in no registered bundle yet; none before the registry was first built.
+  const std::optional<std::vector<TexInfo>>& MissingTexInfos() const { return missingTexInfos_; }
+
+  ~ResManager() override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static void InitPaths();
+  static void LoadManifest();
+  static void ReadDependency(const FullManifest& catalogue, const std::string& bundle);
+  static std::string JoinSafe(const std::string& base, std::string_view bundleName);
+
+  void RemoveAB(const std::string& bundle);
+  void ProcssTexInfo(const TexInfo& info);
+  void ProcessAtlas(const TexInfo& info);
+  void AddImage(const std::string& key, ImageResPtr image);
+  void RefreshMissingTexInfos();
+
+  template <class V>
+  using NameMap = std::unordered_map<std::string, V, TorvikHot::AssetsRes::IgnoreCaseHash,
+                                     TorvikHot::AssetsRes::IgnoreCaseEqual>;
+  NameMap<ABPtr> bundlesMap_;
+  NameMap<std::shared_ptr<const AB::ABIndexer>> assetsMap_;
+  std::unordered_map<std::string, ImageResPtr> imagesMap_;
+  std::optional<std::vector<TexInfo>> missingTexInfos_;
+  // Live copies of atlas templates (an inactive child of this object), by template name.
+  engine::Ref<engine::GameObject> atlasHolder_;
+  std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
+
+  static inline ResManager* instance_ = nullptr;
+  static inline std::optional<std::string> localResPath_;
+  static inline std::optional<std::string> inpackBundlePath_;
+  static inline ManifestPtr manifest_;
+  static inline ManifestPtr inpackManifest_;
+  static inline std::vector<std::string> localOnlyBundleDependencies_;
+};

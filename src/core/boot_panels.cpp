@@ -1,0 +1,52 @@
+#include "core/boot_panels.h"
+
+#include "core/logger.h"
+#include "platform/assets/bundle_asset_resolver.h"
+#include "platform/assets/resources.h"
+#include "platform/core/log.h"
+#include "platform/scene/object_graph.h"
+#include "platform/services/android.h"
+#include "platform/ui/headless_print.h"
+
+namespace {
+
+engine::GameObject* FromBuiltinTemplate(const char* name) {
+  auto asset = engine::Resources::Load<engine::JsonAsset>(name, engine::AssetKind::Prefab);
+  auto graph = asset ? asset->graph() : nullptr;
+  if (!graph) {
+    engine::Debug::LogError(std::string("No built-in template ") + name);
+    return nullptr;
+  }
+  engine::InstantiateOptions options;
+  options.resolver = &engine::BundleAssetResolver::Shared();
+  engine::GameObject* panel = engine::Instantiate(*graph, options);
+  if (panel) engine::ui::Print(std::string("[panel] ") + name);
+  return panel;
+}
+
+}  // namespace
+
+engine::GameObject* BootPanels::ShowRescuePanel() {
+  engine::GameObject* panel = FromBuiltinTemplate("GameButtonPanel");
+  if (!panel) return nullptr;
+  // Found and replaced by name on the next boot of this process.
+  panel->set_name("GameButtonPanel");
+  engine::DontDestroyOnLoad(panel);
+  return panel;
+}
+
+engine::GameObject* BootPanels::ShowFailurePanel() {
+  return FromBuiltinTemplate("GameFail_MessageBox");
+}
+
+void BootPanels::ConnectServices() {
+  engine::services::AndroidMessages::SetReceiver(
+      [](const std::string& object, const std::string& method, const std::string& text) {
+        engine::GameObject* target = engine::GameObject::Find(object);
+        if (!target) {
+          engine::Debug::LogWarning("No object " + object + " for the message " + method);
+          return;
+        }
+        target->SendMessage(method, engine::Value(text));
+      });
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A persistent data folder and a package path in a temporary folder, Logger on, the front
+// door's static half forgotten before and after, and a live ResManager on "Main".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "assets/res_manager.h"
+#include "core/base_define.h"
+#include "core/logger.h"
+#include "core/lua_manager.h"
+#include "platform/core/application.h"
+#include "platform/scene/game_object.h"
+#include "support/frame_driver.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+class ResManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Application::setPersistentDataPath((dir / "persistent").string());
+    engine::Application::setDataPath((dir / "game.apk").string());
+    ResManager::ResetForTests();
+    FileDebug::ResetForTests();
+    Logger::SetDebug(true);
+  }
+  void TearDown() override {
+    Logger::SetDebug(false);
+    ResManager::ResetForTests();
+    LuaManager::ClearInstance();
+    BaseDefine::ResetForTests();
+    FileDebug::ResetForTests();
+  }
+  std::filesystem::path BundleFolder() const { return dir / "persistent" / "lz4_spinenew"; }
+  ResManager* MakeResManager() { return engine::GameObject::Create("Main")->AddComponent<ResManager>(); }
+
+  testsupport::TempDir dir;
+  testsupport::FrameDriver frames;
+  testsupport::LogCapture log;
+};
