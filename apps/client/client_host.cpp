@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/runtime_data_resources.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/resources.h"
 #include "platform/core/application.h"
@@ -54,6 +55,7 @@ bool ClientHost::Prepare() {
   engine::Application::setPersistentDataPath(options_.dataDir);
   engine::Application::setDataPath(options_.packagePath);
   engine::Application::setBuiltinResourcesPath(options_.builtinPath);
+  UseBuiltinRuntimeData();
   engine::MainThread::BindToCurrentThread();
   engine::SceneManager::SetSceneSource(BuiltinScene);
   engine::SceneManager::SetBootSceneName(kBootScene);
