@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 
 export CLICOLOR_FORCE := 0
 
-.PHONY: setup test demo tsan fuzz bench format clean
+.PHONY: setup test demo tsan fuzz fuzz-ci bench format clean
 
 setup:
 	@bash scripts/setup
@@ -37,6 +37,13 @@ fuzz: setup
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	bash scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# CI's short run: only the fuzz targets are built, each runs for 15 s.
+fuzz-ci: setup
+	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_full_manifest fuzz_sso_manifest
+	bash scripts/run-fuzzers $(FUZZ_DIR) 15
 
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release

@@ -1,6 +1,7 @@
 #include "client_host.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/threading/worker_pool.h"
+#include "platform/ui/headless_print.h"
 
 namespace host {
 namespace {
@@ -64,6 +66,8 @@ bool ClientHost::Prepare() {
 
 int ClientHost::Run() {
   engine::Debug::SetEcho(true);
+  // What a player would see (boxes, toasts) is printed as plain lines.
+  engine::ui::SetPrintSink([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
   if (!Prepare()) return 1;
   engine::Debug::Log("Host: data " + options_.dataDir + ", package " + options_.packagePath);
   if (!engine::SceneManager::LoadSceneAsync(0)) {

@@ -1,5 +1,7 @@
 #include "assets/catalogue_text.h"
 
+#include "platform/prefs/atomic_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,7 +40,6 @@ constexpr std::array<std::uint16_t, 256> MakePrimary() {
 }
 constexpr auto kPrimary = MakePrimary();
 
-std::atomic<unsigned> tempCounter{0};
 
 }  // namespace
 
@@ -146,35 +147,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
-  auto fail = [&](const std::string& what, const std::string& temp) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    if (!temp.empty()) ::unlink(temp.c_str());
-    return false;
-  };
-  std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create " + temp, "");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return fail("cannot write " + temp, temp);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("cannot flush " + temp, temp);
-  }
-  if (::close(fd) != 0) return fail("cannot close " + temp, temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename " + temp + " to " + path, temp);
-  return true;
+  std::string reason;
+  if (engine::WriteFileAtomically(path, bytes, 0644, reason)) return true;
+  if (error) *error = reason;
+  return false;
 }
 
 }  // namespace TorvikHot::AssetsRes

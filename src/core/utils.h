@@ -55,6 +55,9 @@ class Utils {
     std::swap(a, b);
   }
 
+  // The quit question: "yes" ends the application, "no" closes the box. Main thread only.
+  static void AskQuitGame();
+
   // The element `index` of an argument array as T: `def` for a missing array or an index outside
   // it, T{} for a null element; an element of another type throws (a caller error).
   template <class T>

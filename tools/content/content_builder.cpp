@@ -1,5 +1,7 @@
 #include "content/content_builder.h"
 
+#include "content/package_catalogue.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -207,9 +209,14 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
       if (!bundleFolders.emplace(name, dir.path()).second) throw ContentError("two bundle folders named " + name);
     }
   }
+  std::vector<BuiltBundle> built;
   for (const auto& [name, folder] : bundleFolders) {
-    std::string bytes = BuildBundle(name, ToBundleSources(CollectFiles(folder), "assets/"));
+    BundleSettings settings = ReadBundleSettings(folder);
+    auto files = CollectFiles(folder);
+    std::string bytes = BuildBundle(name, ToBundleSources(files, "assets/"), settings.dependencies);
     WriteFileAtomically(out / "bundles" / name, bytes);
+    BuiltBundle& record = built.emplace_back(BuiltBundle{name, {}, std::move(settings), bytes});
+    for (const auto& f : files) record.assets.push_back("Assets/" + f.relativePath);
     packageEntries.push_back({"assets/" + name, std::move(bytes)});
     result.bundles.push_back(name);
   }
@@ -220,6 +227,10 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
       if (e.name == name) throw ContentError("package file " + f.relativePath + " has the name of a bundle");
     packageEntries.push_back({std::move(name), std::move(f.bytes)});
   }
+  // A catalogue written by hand into the package folder stays as it is.
+  bool hasCatalogue = std::any_of(packageEntries.begin(), packageEntries.end(),
+                                  [](const PackageEntry& e) { return e.name == kPackageCatalogueEntry; });
+  if (!built.empty() && !hasCatalogue) packageEntries.push_back({kPackageCatalogueEntry, BuildPackageCatalogue(built)});
   result.package = out / kPackageFileName;
   WritePackage(result.package, std::move(packageEntries));
 

@@ -4,13 +4,16 @@
 // Source layout (folders that are absent count as empty; names starting with "." are skipped):
 //   <source>/bundles/<bundle>/...  one bundle per folder, named by the folder in lower case; each file
 //                                  is an asset "assets/" + its path below the bundle folder, lower case;
-//                                  authoring order is the byte order of those paths
+//                                  authoring order is the byte order of those paths; an optional
+//                                  ".bundle.json" gives dependencies and priority (package_catalogue.h)
 //   <source>/package/...           files copied as they are into the package under "assets/"
 //   <source>/builtin/...           the built-in resources, assets "resources/" + path, lower case
 // Output:
 //   <out>/bundles/<bundle>         bundle files
-//   <out>/torvik.apk               the package: a zip with "assets/<bundle>" for every bundle and the
-//                                  package files, entries sorted, stored, with a fixed timestamp
+//   <out>/torvik.apk               the package: a zip with "assets/<bundle>" for every bundle, the
+//                                  package catalogue "assets/manifest_in" (unless the package files
+//                                  bring one) and the package files, entries sorted, stored, with a
+//                                  fixed timestamp
 //   <out>/builtin.bundle           the built-in resources archive
 // Asset kind by extension: .txt .json .bytes .lua .csv .xml -> text, .prefab -> prefab, .unity ->
 // scene, .png .jpg .jpeg .tga -> texture, .wav .ogg .mp3 -> audio, .mat -> material, .shader ->

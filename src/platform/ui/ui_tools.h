@@ -1,0 +1,16 @@
+#pragma once
+// Toolkit helpers used by dialogs and panels.
+#include "platform/scene/game_object.h"
+
+namespace engine {
+
+class UITools {
+ public:
+  // The toolkit's activation call; null does nothing.
+  static void SetActive(GameObject* go, bool state);
+  // Parents `child` under `parent` keeping nothing of its old placement: local position zero,
+  // local scale one.
+  static void AddToParent(Transform* child, Transform* parent);
+};
+
+}  // namespace engine

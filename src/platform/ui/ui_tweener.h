@@ -1,0 +1,84 @@
+#pragma once
+// Tweens: a value moved between `from` and `to` over `duration` seconds, driven by frame time
+// (real time unless `ignoreTimeScale` is off). Playing waits `delay` seconds first. When a
+// one-shot tween reaches its end it disables itself and runs its finish delegates.
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/mono_behaviour.h"
+#include "platform/ui/event_delegate.h"
+
+namespace engine {
+
+class UITweener : public MonoBehaviour {
+ public:
+  enum class Method { Linear, EaseIn, EaseOut, EaseInOut };
+  enum class Style { Once, Loop, PingPong };
+
+  // The tween whose finish delegates are running, during the call.
+  static inline UITweener* current = nullptr;
+
+  Method method = Method::Linear;
+  Style style = Style::Once;
+  float delay = 0;
+  float duration = 1;
+  bool ignoreTimeScale = true;
+  std::vector<EventDelegate> onFinished;
+
+  float tweenFactor() const { return factor_; }
+  // +1 while playing forward, -1 backward.
+  int direction() const { return amountPerDelta_ < 0 ? -1 : 1; }
+
+  void PlayForward() { Play(true); }
+  void PlayReverse() { Play(false); }
+  // Enables the tween in that direction from where it stands; the delay counts again.
+  void Play(bool forward);
+  // Back to the start of the current direction.
+  void ResetToBeginning();
+  // Replaces the finish delegates with one.
+  void SetOnFinished(EventDelegate del) { EventDelegate::Set(onFinished, std::move(del)); }
+  void AddOnFinished(EventDelegate del) { EventDelegate::Add(onFinished, std::move(del)); }
+  // Applies the value at that factor (0..1) now.
+  void Sample(float factor, bool isFinished);
+
+ protected:
+  void Update() override;
+  virtual void OnUpdate(float value, bool isFinished) = 0;
+
+ private:
+  float amountPerDelta() const;
+  float factor_ = 0;
+  float amountPerDelta_ = 1;
+  bool started_ = false;
+  double startTime_ = 0;
+};
+
+class TweenScale : public UITweener {
+ public:
+  Vector3 from{1, 1, 1};
+  Vector3 to{1, 1, 1};
+
+ protected:
+  void OnUpdate(float value, bool isFinished) override;
+};
+
+class TweenPosition : public UITweener {
+ public:
+  Vector3 from{0, 0, 0};
+  Vector3 to{0, 0, 0};
+
+ protected:
+  void OnUpdate(float value, bool isFinished) override;
+};
+
+// Alpha of the widget on the same object.
+class TweenAlpha : public UITweener {
+ public:
+  float from = 1;
+  float to = 1;
+
+ protected:
+  void OnUpdate(float value, bool isFinished) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// The sample dialog and toast templates and an English text table, built into real bundles in a
+// temporary bundle folder and made current through the bundle manager; the headless print lines
+// captured.
+#include <string>
+#include <vector>
+
+#include "platform/scene/mono_behaviour.h"
+#include "support/frame_driver.h"
+#include "support/temp_dir.h"
+
+class UiTemplates {
+ public:
+  // Needs a FrameDriver made before it.
+  explicit UiTemplates(testsupport::FrameDriver& driver);
+  ~UiTemplates();
+
+  std::vector<std::string> printed;
+
+ private:
+  testsupport::TempDir dir_;
+};
