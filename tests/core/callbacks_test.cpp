@@ -10,6 +10,7 @@
 #include "core/callbacks_lua.h"
 #include "core/frame_callbacks.h"
 #include "lua_fixture.h"
+#include "support/frame_driver.h"
 
 namespace {
 
@@ -110,6 +111,50 @@ TEST_F(ScriptCallbackTest, AScriptFunctionIsOneHandlerCalledOnTheMainThread) {
   EXPECT_EQ(count(), 2.0);
   auto r = m.GetMainState()->DoString("return table.concat(heard, ',')", "j");
   EXPECT_EQ(*r->front().As<std::string>(), "a/5,b/6");
+}
+
+TEST_F(ScriptCallbackTest, AScriptFunctionStandsForAFrameTask) {
+  testsupport::FrameDriver driver;
+  LuaManager& m = Ready({{"lua2/co.txt", R"(
+    function Routine()
+      return coroutine.create(function()
+        steps = 1
+        coroutine.yield()
+        steps = 2
+        coroutine.yield(0.5)
+        steps = 3
+      end)
+    end
+    function Body() return function() body = 1; coroutine.yield(); body = 2 end end
+    function Broken() return coroutine.create(function() coroutine.yield(); error('co-boom') end) end
+    function NotATask() return 42 end
+    return {})"}});
+  m.Fetch("co");
+  auto global = [&](const char* name) { return m.GetMainState()->GetGlobal(name); };
+  using engine::lua::LuaValue;
+
+  auto running = engine::TaskScheduler::Start(nullptr, TorvikHot::ScriptEnumerator(m.GetFunction("Routine"))());
+  EXPECT_EQ(global("steps"), LuaValue(1));  // the first step runs inside the start
+  driver.Step();
+  EXPECT_EQ(global("steps"), LuaValue(2));
+  driver.Step(1, 0.25);
+  EXPECT_EQ(global("steps"), LuaValue(2));
+  driver.Step(2, 0.25);
+  EXPECT_EQ(global("steps"), LuaValue(3));
+  EXPECT_TRUE(running.isDone());
+
+  engine::TaskScheduler::Start(nullptr, TorvikHot::ScriptEnumerator(m.GetFunction("Body"))());
+  EXPECT_EQ(global("body"), LuaValue(1));
+  driver.Step();
+  EXPECT_EQ(global("body"), LuaValue(2));
+
+  auto broken = engine::TaskScheduler::Start(nullptr, TorvikHot::ScriptEnumerator(m.GetFunction("Broken"))());
+  driver.Step();
+  EXPECT_TRUE(broken.isDone());
+  EXPECT_TRUE(capture.contains("co-boom"));
+  EXPECT_TRUE(capture.contains("stack traceback"));
+
+  EXPECT_FALSE(TorvikHot::ScriptEnumerator(m.GetFunction("NotATask"))().valid());
 }
 
 // ---- FrameCallbacks ----
