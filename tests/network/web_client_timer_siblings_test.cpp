@@ -67,20 +67,20 @@ TEST_F(TimedFetchSiblingsTest, BlockingGetReportsStatusFailuresAsText) {
   MyHttpWebResponse ok(http_.baseUrl() + "text");
   ASSERT_TRUE(ok.Request().has_value());
   ok.Start();
-  ASSERT_TRUE(testsupport::StepUntilDone(driver_, [&] { return !ok.keepWaiting(); }, 1.0 / 30, 200, 50ms));
+  ASSERT_TRUE(testsupport::WaitFor([&] { return !ok.keepWaiting(); }));
   EXPECT_TRUE(ok.Success());
   EXPECT_EQ(ok.Result(), "body");
 
   MyHttpWebResponse missing(http_.baseUrl() + "missing");
   missing.Start();
-  ASSERT_TRUE(testsupport::StepUntilDone(driver_, [&] { return !missing.keepWaiting(); }, 1.0 / 30, 200, 50ms));
+  ASSERT_TRUE(testsupport::WaitFor([&] { return !missing.keepWaiting(); }));
   EXPECT_FALSE(missing.Success());
   EXPECT_NE(missing.Result().find("404"), std::string::npos) << missing.Result();
 
   MyHttpWebResponse notHttp("ftp://127.0.0.1/x");
   EXPECT_FALSE(notHttp.Request().has_value());
   notHttp.Start();
-  ASSERT_TRUE(testsupport::StepUntilDone(driver_, [&] { return !notHttp.keepWaiting(); }, 1.0 / 30, 200, 50ms));
+  ASSERT_TRUE(testsupport::WaitFor([&] { return !notHttp.keepWaiting(); }));
   EXPECT_FALSE(notHttp.Success());
 }
 
