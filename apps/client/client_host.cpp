@@ -17,6 +17,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/threading/worker_pool.h"
 #include "platform/ui/headless_print.h"
@@ -42,7 +43,7 @@ bool ClientHost::Prepare() {
   if (options_.dataDir.empty()) options_.dataDir = (content / "persistent").string();
   if (options_.packagePath.empty()) options_.packagePath = (content / "torvik.apk").string();
   if (options_.builtinPath.empty()) options_.builtinPath = content.string();
-  if (options_.demo && options_.frames < 0 && options_.seconds < 0) options_.frames = 30;
+  if (options_.demo && options_.frames < 0 && options_.seconds < 0) options_.frames = 150;
 
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
@@ -91,6 +92,8 @@ int ClientHost::Run() {
     if (options_.seconds >= 0 && elapsed >= options_.seconds) break;
     std::this_thread::sleep_until(now + frameLength);
   }
+  if (engine::GameObject* main = engine::GameObject::Find("Main"))
+    engine::Debug::Log("Host: the main object \"" + main->name() + "\" is up");
   engine::FrameLoop::BroadcastQuit();
   engine::PlayerPrefs::Save();
   engine::WorkerPool::Shared().Shutdown();

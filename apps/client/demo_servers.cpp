@@ -23,7 +23,7 @@ bool DemoServers::Start() {
     engine::Debug::LogError("Demo: the sign-on server did not start");
     return false;
   }
-  signOn_->SetRecord(signon::SignOnRecord::Local(signOn_->baseUrl() + "cdn", gameAddress));
+  signOn_->SetRecord(signon::SignOnRecord::Local(signOn_->baseUrl() + "cdn/", gameAddress));
   engine::Debug::Log("Demo: sign-on server " + signOn_->baseUrl() + ", game server " + gameAddress);
   return true;
 }

@@ -26,9 +26,13 @@ std::string LocalFolderForPlatform() {
   switch (Application::platform()) {
     case RuntimePlatform::Android:
       return Application::persistentDataPath() + "/" + ResManager::BundleFolderName + "/";
-    default:
-      // No desktop editor here: the package data folder stands for every other platform.
-      return Application::dataPath() + "/" + ResManager::BundleFolderName + "/";
+    default: {
+      // The package data folder; here the package is one archive file, so the folder that holds it.
+      std::filesystem::path data(Application::dataPath());
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(data, ec)) data = data.parent_path();
+      return data.string() + "/" + ResManager::BundleFolderName + "/";
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "core/boot_panels.h"
 
+#include "assets/res_manager.h"
+#include "core/game_start_links.h"
 #include "core/logger.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -40,6 +42,7 @@ engine::GameObject* BootPanels::ShowFailurePanel() {
 }
 
 void BootPanels::ConnectServices() {
+  GameStartLinks::Current().resManagerExists = [] { return ResManager::Instance() != nullptr; };
   engine::services::AndroidMessages::SetReceiver(
       [](const std::string& object, const std::string& method, const std::string& text) {
         engine::GameObject* target = engine::GameObject::Find(object);

@@ -8,7 +8,7 @@ class BootPanels {
   static engine::GameObject* ShowRescuePanel();
   // The failure panel "GameFail_MessageBox", in the current scene.
   static engine::GameObject* ShowFailurePanel();
-  // The process-wide hook the boot installs: messages from the Android side go to the named
-  // object's method (main thread).
+  // The process-wide hooks the boot installs: messages from the Android side go to the named
+  // object's method (main thread); the sign-on step sees whether the front door exists.
   static void ConnectServices();
 };

@@ -82,6 +82,13 @@ TEST_F(ResManagerTest, PathsJoinOnlySafeBundleNames) {
   EXPECT_TRUE(log.contains("Refused unsafe bundle name: ../manifest_"));
 }
 
+TEST_F(ResManagerTest, OtherPlatformsKeepBundlesBesideThePackage) {
+  testsupport::WriteFile(dir / "game.apk", "zip");
+  engine::Application::setPlatform(engine::RuntimePlatform::LinuxPlayer);
+  EXPECT_EQ(ResManager::BundleToLocalFile("login"), (dir / "lz4_spinenew" / "login").string());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "lz4_spinenew"));
+}
+
 TEST_F(ResManagerTest, PackageHashAndTheCatalogueBundleItem) {
   EXPECT_EQ(ResManager::GetInpackHash("login"), std::nullopt);
   ResManager::SetInpackManifest(FullManifest::ReadFromString(kPackage));

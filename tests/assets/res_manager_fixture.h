@@ -30,6 +30,7 @@ class ResManagerTest : public ::testing::Test {
     LuaManager::ClearInstance();
     BaseDefine::ResetForTests();
     FileDebug::ResetForTests();
+    engine::Application::Reset();
   }
   std::filesystem::path BundleFolder() const { return dir / "persistent" / "lz4_spinenew"; }
   ResManager* MakeResManager() { return engine::GameObject::Create("Main")->AddComponent<ResManager>(); }
