@@ -22,6 +22,14 @@ class StreamReader {
   // Fills `into` with exactly `count` bytes; false when the peer closed first.
   // Throws engine::SocketError.
   bool ReadExact(std::uint8_t* into, std::size_t count);
+  // The next `count` bytes where they lie in the read-ahead buffer, consumed; null (and nothing
+  // consumed) unless all of them are there. Valid until the next read.
+  const std::uint8_t* TakeBuffered(std::size_t count) {
+    if (end_ - begin_ < count) return nullptr;
+    const std::uint8_t* at = ahead_.data() + begin_;
+    begin_ += count;
+    return at;
+  }
 
  private:
   engine::TcpSocket& socket_;
