@@ -191,11 +191,19 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
       return;
     }
     try {
-      if (!reader.IsConnected() || !reader.ReadExact(lengthBytes, IntLength)) {
+      if (!reader.IsConnected()) {
         ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
-      std::int32_t n = RTCUtility::ConvertBytesToInt(lengthBytes);
+      const std::uint8_t* header = reader.TakeBuffered(IntLength);
+      if (!header) {
+        if (!reader.ReadExact(lengthBytes, IntLength)) {
+          ReportFromReceiver(sock, ConnectState::connectFail);
+          return;
+        }
+        header = lengthBytes;
+      }
+      std::int32_t n = RTCUtility::ConvertBytesToInt(header);
       if (n == 0) {
         ReportFromReceiver(sock, ConnectState::connectFail);
         return;

@@ -16,8 +16,9 @@ class StreamReader {
 
   explicit StreamReader(engine::TcpSocket& socket) : socket_(socket), ahead_(kReadAhead) {}
 
-  // The close test: data already read ahead means open; otherwise waits without a time limit
-  // until the socket is readable, and readable with nothing available means the peer closed.
+  // The close test: data already read ahead means open; otherwise reads ahead, waiting without
+  // a time limit, and a read that finds nothing means the peer closed.
+  // Throws engine::SocketError.
   bool IsConnected();
   // Fills `into` with exactly `count` bytes; false when the peer closed first.
   // Throws engine::SocketError.
