@@ -1,6 +1,7 @@
 // Per-frame cost of 1,000 script hosts calling their module's "Update" (the engine's per-frame
 // step over the hosts), against 1,000 bare lua_pcalls of an empty function in the same state;
-// the engine's step over hosts without "Update" shows what the host call path itself adds. Also
+// the engine's step over hosts without "Update" shows what the host call path itself adds. A
+// second baseline calls 1,000 closures with their own tables, as the hosts' functions are. Also
 // the cost of a new bound script state (paid at every sign-on attempt). Goal: the host call path
 // at most 1.5x the bare calls.
 #include <benchmark/benchmark.h>
@@ -97,8 +98,39 @@ void BM_BarePcalls(benchmark::State& s) {
   LuaManager::SetBundleSource(nullptr);
 }
 BENCHMARK(BM_BarePcalls)->Unit(benchmark::kMicrosecond);
-// 1,000 bare calls of 1,000 different functions with their own tables, as hosts have (every
-// host runs its module's text anew).
+// Second baseline: 1,000 bare calls of 1,000 closures of one compiled chunk, each with its own
+// table, as hosts of one module have (each host runs the module anew; the compiled chunk is
+// reused, so they share one prototype).
+void BM_BareClosures(benchmark::State& s) {
+  testsupport::FrameDriver driver;
+  OneBundle bundle;
+  LuaManager& m = ReadyManager(bundle);
+  lua_State* L = m.GetMainState()->L();
+  luaL_loadstring(L, "local M = {} function M.Update(self) end return M.Update, M");
+  std::vector<int> refs;
+  for (int i = 0; i < kHosts; ++i) {
+    lua_pushvalue(L, -1);
+    lua_call(L, 0, 2);
+    int t = luaL_ref(L, LUA_REGISTRYINDEX);
+    int f = luaL_ref(L, LUA_REGISTRYINDEX);
+    refs.push_back(f);
+    refs.push_back(t);
+  }
+  lua_pop(L, 1);
+  for (auto _ : s)
+    for (int i = 0; i < kHosts; ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, refs[2 * i]);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, refs[2 * i + 1]);
+      lua_pcall(L, 1, 0, 0);
+    }
+  s.SetItemsProcessed(s.iterations() * kHosts);
+  m.DestroyLuaState();
+  LuaManager::SetBundleSource(nullptr);
+}
+BENCHMARK(BM_BareClosures)->Unit(benchmark::kMicrosecond);
+// For comparison only: 1,000 separately compiled functions. The JIT keeps trying (and failing)
+// to trace functions entered from native code when there are many more of them than its
+// penalty cache holds, which is why hosts reuse compiled chunks.
 void BM_BareDistinct(benchmark::State& s) {
   testsupport::FrameDriver driver;
   OneBundle bundle;
@@ -162,11 +194,11 @@ int main(int argc, char** argv) {
       std::printf("host call path (step minus the engine's own per-behaviour step) / bare: %.2fx "
                   "(goal: at most 1.5x)\n",
                   (hosts->second - dispatch->second) / bare->second);
-    auto distinct = reporter.times.find("BM_BareDistinct");
-    if (distinct != reporter.times.end() && distinct->second > 0)
-      std::printf("host call path / bare calls of 1,000 different functions: %.2fx\n",
+    auto closures = reporter.times.find("BM_BareClosures");
+    if (closures != reporter.times.end() && closures->second > 0)
+      std::printf("host call path / bare calls of 1,000 closures with their own tables: %.2fx\n",
                   (hosts->second - (dispatch != reporter.times.end() ? dispatch->second : 0)) /
-                      distinct->second);
+                      closures->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -11,6 +11,11 @@ namespace engine::lua {
 SelfCall SelfCall::Of(const LuaFunction& function, const LuaTable& self) {
   SelfCall call;
   if (function.Generation() != self.Generation()) return call;
+  // Only the main state's handles: it is disposed before it is replaced, so a core that is
+  // still alive at call time is still the main one.
+  const LuaState* main = LuaClient::MainState();
+  if (main == nullptr || main->generation() != function.Generation()) return call;
+  call.core = main->core().get();
   call.generation = function.Generation();
   call.function = function.RefNumber();
   call.self = self.RefNumber();
@@ -23,20 +28,20 @@ bool CallWithSelf(const LuaFunction& function, const LuaTable& self) {
 
 bool CallWithSelf(const SelfCall& call) {
   RequireMainThread("LuaFunction.Call()");
-  LuaState* state = LuaClient::MainState();
-  if (state == nullptr || !call.valid()) return false;
-  const StateCore& core = *state->core();
-  lua_State* L = core.L;
-  if (L == nullptr || call.generation != core.generation) return false;
-  const int top = lua_gettop(L);
+  StateCore* core = call.core;
+  if (!call.valid() || !core->Alive(call.generation)) return false;
+  lua_State* L = core->L;
   if (!lua_checkstack(L, 3)) return false;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core.tracebackRef);
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, call.function);
   lua_rawgeti(L, LUA_REGISTRYINDEX, call.self);
-  if (lua_pcall(L, 1, 0, top + 1) != 0) {
-    const char* message = lua_tostring(L, -1);
-    Debug::LogError(message ? message : "Lua error (not a string)");
+  if (lua_pcall(L, 1, 0, top + 1) == 0) {
+    lua_pop(L, 1);  // the handler
+    return true;
   }
+  const char* message = lua_tostring(L, -1);
+  Debug::LogError(message ? message : "Lua error (not a string)");
   lua_settop(L, top);
   return true;
 }

@@ -15,11 +15,12 @@ bool CallWithSelf(const LuaFunction& function, const LuaTable& self);
 // The same call from references a caller keeps beside its handles (read once from them, valid
 // while the handles live), sparing the per-frame walk through the handles.
 struct SelfCall {
+  StateCore* core = nullptr;  // kept alive by the handles
   std::uint64_t generation = 0;
   int function = -1;
   int self = -1;
   static SelfCall Of(const LuaFunction& function, const LuaTable& self);
-  bool valid() const { return function >= 0 && self >= 0; }
+  bool valid() const { return core != nullptr && function >= 0 && self >= 0; }
 };
 bool CallWithSelf(const SelfCall& call);
 
