@@ -197,21 +197,33 @@ BENCHMARK(BM_SocketReadOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
 BENCHMARK(BM_InflateOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
 BENCHMARK(BM_MemcpyOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
 
-// Keeps each run's time per iteration so that the ratios can be printed after the table.
+// Keeps each run's time per iteration so that the ratios can be printed after the table; with
+// --benchmark_repetitions the ratios are of the medians, which the shared machine's noise
+// disturbs least.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Iteration)
+        times[r.run_name.str()] = r.GetAdjustedRealTime();
+      else if (r.aggregate_name == "median")
+        medians[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  double Time(const std::string& name) const {
+    if (auto m = medians.find(name); m != medians.end()) return m->second;
+    auto t = times.find(name);
+    return t == times.end() ? 0 : t->second;
+  }
+  std::map<std::string, double> times, medians;
 };
 
 void PrintRatio(const RatioReporter& r, const std::string& what, const std::string& path,
                 const std::string& baseline, double goal) {
-  auto a = r.times.find(path), b = r.times.find(baseline);
-  if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
-  double ratio = a->second / b->second;
+  double a = r.Time(path), b = r.Time(baseline);
+  if (a <= 0 || b <= 0) return;
+  double ratio = a / b;
   std::cout << what << ": " << ratio << "x of " << baseline;
   if (goal > 0) std::cout << " (goal: within " << goal << "x)";
   std::cout << "\n";

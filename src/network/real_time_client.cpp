@@ -227,14 +227,13 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
       }
       if (length > 1) {
         dataEvent.RaiseMade(listeners, [&] {
-          std::shared_ptr<RTCMessage> message;
           if (frame[0] == 1) {
-            message = messages.Make(inflater.Inflate(frame + 1, length - 1, MAX_FRAME_SIZE));
+            auto message = messages.Make(inflater.Inflate(frame + 1, length - 1, MAX_FRAME_SIZE));
             RTCUtility::Scramble(message->content.data(), message->content.size());
-          } else {
-            message = messages.Make(length - 1);
-            RTCUtility::ScrambleCopy(frame + 1, length - 1, message->content.data());
+            return message;
           }
+          auto message = messages.Make(length - 1);
+          RTCUtility::ScrambleCopy(frame + 1, length - 1, message->content.data());
           return message;
         });
       }
