@@ -25,6 +25,7 @@ demo: setup
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	bash scripts/build-content $(RELEASE_DIR)
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene ScriptDemo --frames 10
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

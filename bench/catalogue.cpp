@@ -89,6 +89,31 @@ void BM_ReadAndIndex(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The two steps of the above apart, to see which one costs.
+void BM_ReadOnly(benchmark::State& state) {
+  const std::string& text = Catalogue(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    auto manifest = std::make_unique<TorvikHot::AssetsRes::FullManifest>();
+    manifest->ReadFrom(in);
+    benchmark::DoNotOptimize(manifest->Count());
+    state.PauseTiming();
+    manifest.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_IndexOnly(benchmark::State& state) {
+  TorvikHot::AssetsRes::FullManifest manifest;
+  std::istringstream in(Catalogue(static_cast<int>(state.range(0))));
+  manifest.ReadFrom(in);
+  auto first = manifest.GetABs().front();
+  for (auto _ : state) {
+    manifest.InternalAddAB(first);  // drops the index
+    benchmark::DoNotOptimize(manifest.GetABIndexer("item_000003_07.prefab"));
+  }
+}
+
 void BM_Write(benchmark::State& state) {
   TorvikHot::AssetsRes::FullManifest manifest;
   std::istringstream in(Catalogue(static_cast<int>(state.range(0))));
@@ -102,6 +127,8 @@ void BM_Write(benchmark::State& state) {
 
 BENCHMARK(BM_SplitOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndIndex)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time so the ratios can be printed after the table.
@@ -131,7 +158,7 @@ int main(int argc, char** argv) {
       std::printf("  %dx (%d bundles, %d assets): %.2f\n", scale, kBundles * scale, kBundles * scale * kAssetsPerBundle,
                   t("BM_ReadAndIndex", scale) / t("BM_SplitOnly", scale));
   std::printf("growth against 1x (linear: 2.0 and 4.0)\n");
-  for (const char* name : {"BM_SplitOnly", "BM_ReadAndIndex", "BM_Write"})
+  for (const char* name : {"BM_SplitOnly", "BM_ReadAndIndex", "BM_ReadOnly", "BM_IndexOnly", "BM_Write"})
     if (t(name, 1) > 0) std::printf("  %-16s 2x: %.2f  4x: %.2f\n", name, t(name, 2) / t(name, 1), t(name, 4) / t(name, 1));
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,7 @@
 
 #include "core/logger.h"
 #include "core/runtime_data.h"
+#include "core/runtime_data_resources.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -24,7 +25,6 @@
 namespace host {
 namespace {
 
-constexpr const char* kBootScene = "Boot";
 
 // The sample content that `make demo` builds sits in <build>/content; the host is <build>/apps/client.
 std::filesystem::path DefaultContentFolder() {
@@ -54,11 +54,12 @@ bool ClientHost::Prepare() {
   engine::Application::setPersistentDataPath(options_.dataDir);
   engine::Application::setDataPath(options_.packagePath);
   engine::Application::setBuiltinResourcesPath(options_.builtinPath);
+  UseBuiltinRuntimeData();
   engine::MainThread::BindToCurrentThread();
   // Scenes of loaded bundles first, then the built-in ones (the boot scene).
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
-  engine::SceneManager::SetBootSceneName(kBootScene);
+  engine::SceneManager::SetBootSceneName(options_.bootScene);
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start()) return false;

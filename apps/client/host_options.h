@@ -13,6 +13,7 @@ struct HostOptions {
   std::string packagePath;  // the package zip
   std::string builtinPath;  // folder (or file) of the built-in resources archive
   double frameRate = 30;
+  std::string bootScene = "Boot";  // the built-in scene opened as build index 0
 };
 
 // Parses argv; on a bad command line returns nullopt with the reason in `error`.

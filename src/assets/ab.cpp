@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/byte_scan.h"
 #include "assets/catalogue_text.h"
 #include "assets/safe_file_name.h"
 #include "core/logger.h"
@@ -165,17 +166,18 @@ std::string AB::FindUnsafeBundleName() const {
 std::vector<std::string> AB::ParseStrs(std::string_view text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
-  out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+  // Cut first, then build the strings into a vector of the exact size: no regrowth moves.
+  thread_local std::vector<std::string_view> pieces;
+  pieces.clear();
   std::size_t start = 0;
-  while (true) {
-    std::size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return out;
-    }
-    out.emplace_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
+  TorvikHot::AssetsRes::ByteScan::ForEach(text.data(), text.data() + text.size(), ',', [&](std::size_t at) {
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  });
+  pieces.push_back(text.substr(start));
+  out.reserve(pieces.size());
+  for (std::string_view piece : pieces) out.emplace_back(piece);
+  return out;
 }
 
 void AB::AppendStrings(std::string& builder, const std::vector<std::string>& array) {

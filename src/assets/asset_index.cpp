@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assets/byte_scan.h"
 #include "assets/catalogue_text.h"
 #include "core/logger.h"
 #include "platform/core/log.h"
@@ -11,34 +12,37 @@ namespace {
 
 // Hash of the key's stem (up to its last "."), eight bytes at a time; setting bit 5 of every
 // byte folds ASCII letter case (and merges a few punctuation pairs, which only costs a compare).
-std::uint32_t StemHash(std::string_view stem) {
-  constexpr std::uint64_t kFold = 0x2020202020202020ull;
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ stem.size();
-  auto mix = [&](std::uint64_t word) {
+constexpr std::uint64_t kFold = 0x2020202020202020ull;
+
+struct StemHasher {
+  std::uint64_t h;
+  explicit StemHasher(std::size_t size) : h(0x9E3779B97F4A7C15ull ^ size) {}
+  void Mix(std::uint64_t word) {
     h = (h ^ (word | kFold)) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
-  };
+  }
+  std::uint32_t Finish() const { return static_cast<std::uint32_t>((h * 0xC4CEB9FE1A85EC53ull) >> 32); }
+};
+
+// The bytes [0, n) of p as a little-endian word, n below eight.
+std::uint64_t LoadShort(const char* p, std::size_t n) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return word;
+}
+
+// Whole words, then the bytes left over: from a load of the last eight bytes shifted so only
+// the ones not yet mixed remain (fixed-size loads avoid a store-forwarding stall), or byte by
+// byte for a text shorter than a word. The asset scan below walks the same words.
+std::uint32_t StemHash(std::string_view stem) {
+  StemHasher hasher(stem.size());
   const char* p = stem.data();
-  std::size_t n = stem.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    mix(word);
-  }
-  if (n > 0) {
-    std::uint64_t word = 0;
-    if (stem.size() >= 8) {
-      // The last eight bytes, shifted so only the ones not yet mixed remain (fixed-size loads
-      // avoid a store-forwarding stall).
-      std::memcpy(&word, p + n - 8, 8);
-      word >>= 8 * (8 - n);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    }
-    mix(word);
-  }
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>(h >> 32);
+  const std::size_t n = stem.size();
+  std::size_t at = 0;
+  for (; at + 8 <= n; at += 8) hasher.Mix(ByteScan::Load(p + at));
+  if (std::size_t rest = n - at; rest > 0)
+    hasher.Mix(n >= 8 ? ByteScan::Load(p + n - 8) >> (8 * (8 - rest)) : LoadShort(p, rest));
+  return hasher.Finish();
 }
 
 std::string_view StemOfKey(std::string_view key) {
@@ -67,18 +71,55 @@ bool HasUnsafeChar(std::string_view text) {
   return false;
 }
 
-// One pass over an asset entry: its file part (after the last "/") and whether file + postfix
-// is a safe file name. `postfixSafe` says the postfix holds no separator or NUL.
-bool ScanKey(std::string_view asset, std::string_view postfix, bool postfixSafe, std::string_view& file) {
-  std::size_t start = 0;
-  bool bad = false;
-  for (std::size_t i = 0; i < asset.size(); ++i) {
-    char c = asset[i];
-    if (c == '/') start = i + 1;
-    bad |= c == '\\' || c == '\0';
+// One pass over an asset entry: the place of its last "/" (npos when none), whether it holds a
+// "\\" or a NUL, and StemHash of the whole entry (the key hash when it has no "/" and the
+// record's postfix is an extension).
+std::size_t ScanEntry(std::string_view asset, bool& bad, std::uint32_t& wholeHash) {
+  using namespace ByteScan;
+  constexpr std::uint64_t kSlash = Broadcast('/');
+  constexpr std::uint64_t kBackslash = Broadcast('\\');
+  std::size_t slash = std::string_view::npos;
+  std::uint64_t refused = 0;
+  const char* p = asset.data();
+  const std::size_t n = asset.size();
+  StemHasher hasher(n);
+  auto scan = [&](std::size_t at, std::uint64_t word) {
+    refused |= Matches(word, kBackslash) | ZeroBytes(word);
+    if (std::uint64_t hits = Matches(word, kSlash)) slash = at + LastByte(hits);
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    std::uint64_t word = Load(p + at);
+    scan(at, word);
+    hasher.Mix(word);
   }
-  file = asset.substr(start);
+  if (std::size_t rest = n - at; rest > 0) {
+    if (n >= 8) {
+      std::uint64_t word = Load(p + n - 8);
+      scan(n - 8, word);  // bytes already seen are seen again, which changes nothing
+      hasher.Mix(word >> (8 * (8 - rest)));
+    } else {
+      std::uint64_t word = LoadShort(p, rest);
+      // Zero padding is no NUL of the text: only the text's own bytes count.
+      refused |= (Matches(word, kBackslash) | ZeroBytes(word)) & ((1ull << (8 * rest)) - 1);
+      if (std::uint64_t hits = Matches(word, kSlash) & ((1ull << (8 * rest)) - 1)) slash = LastByte(hits);
+      hasher.Mix(word);
+    }
+  }
+  bad = refused != 0;
+  wholeHash = hasher.Finish();
+  return slash;
+}
+
+// The entry's file part (after the last "/") and whether file + postfix is a safe file name.
+// `postfixSafe` says the postfix holds no separator or NUL.
+bool ScanKey(std::string_view asset, std::string_view postfix, bool postfixSafe, bool postfixIsExtension,
+             std::string_view& file, std::uint32_t& hash) {
+  bool bad = false;
+  std::size_t slash = ScanEntry(asset, bad, hash);
+  file = slash == std::string_view::npos ? asset : asset.substr(slash + 1);
   if (bad || !postfixSafe) return false;
+  if (slash != std::string_view::npos || !postfixIsExtension) hash = KeyHash(file, postfix);
   std::size_t length = file.size() + postfix.size();
   if (length > 2) return true;
   if (length == 0) return false;
@@ -123,14 +164,16 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
     const AB& ab = *records_[r];
     std::string_view postfix = ab.postfix ? std::string_view(*ab.postfix) : std::string_view();
     bool postfixSafe = !HasUnsafeChar(postfix);
+    bool postfixIsExtension = !postfix.empty() && postfix.rfind('.') == 0;
     for (std::uint32_t a = 0; a < ab.assets.size(); ++a) {
       std::string_view file;
-      if (!ScanKey(ab.assets[a], postfix, postfixSafe, file)) {
+      std::uint32_t hash;
+      if (!ScanKey(ab.assets[a], postfix, postfixSafe, postfixIsExtension, file, hash)) {
         engine::Debug::LogError("Refused asset name \"" + std::string(file) + std::string(postfix) + "\" in bundle " +
                                 ab.bundle);
         continue;
       }
-      pending.push_back(Pending{KeyHash(file, postfix), Entry{r, a}});
+      pending.push_back(Pending{hash, Entry{r, a}});
     }
   }
   entries_.reserve(pending.size());

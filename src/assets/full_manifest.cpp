@@ -12,12 +12,32 @@
 #include "platform/core/log.h"
 
 namespace TorvikHot::AssetsRes {
+namespace {
+
+// The rest of the stream in as few copies as the buffer allows: what it already holds (all of
+// it for a string stream) in one block, then fixed-size chunks.
+std::string ReadAll(std::istream& reader) {
+  std::string text;
+  std::streambuf* buffer = reader.rdbuf();
+  if (!buffer) return text;
+  std::streamsize held = buffer->in_avail();
+  std::size_t size = 0;
+  std::size_t chunk = held > 0 ? static_cast<std::size_t>(held) : 0;
+  while (true) {
+    chunk = std::max<std::size_t>(chunk, 64 * 1024);
+    text.resize(size + chunk);
+    std::streamsize got = buffer->sgetn(text.data() + size, static_cast<std::streamsize>(chunk));
+    size += got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (got < static_cast<std::streamsize>(chunk)) break;
+  }
+  text.resize(size);
+  return text;
+}
+
+}  // namespace
 
 void FullManifest::ReadFrom(std::istream& reader) {
-  std::ostringstream whole;
-  whole << reader.rdbuf();
-  std::string text = std::move(whole).str();
-  Parse(text);
+  Parse(ReadAll(reader));
 }
 
 void FullManifest::ReadFromString2(std::string_view text) {

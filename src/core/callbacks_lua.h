@@ -38,4 +38,8 @@ Callback<Args...> ScriptCallback(const engine::lua::LuaFunction& function) {
   return Callback<Args...>::FromHandler(std::move(handler));
 }
 
+// The function is called without arguments when the delegate is invoked; its first result (a
+// coroutine, or a function run as one) becomes the frame task. Nothing usable: an invalid task.
+EnumeratorDelegate ScriptEnumerator(const engine::lua::LuaFunction& function);
+
 }  // namespace TorvikHot

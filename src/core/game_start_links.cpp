@@ -1,6 +1,7 @@
 #include "core/game_start_links.h"
 
 #include "assets/bundle_manager.h"
+#include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
 #include "platform/assets/asset.h"
@@ -28,6 +29,7 @@ GameStartLinks Defaults() {
                              ToBoxCallback(std::move(box.onButton2)), box.countdownSeconds, box.contactButton);
   };
   l.getString = [](const std::string& key) { return LocalizationManager::GetString(key); };
+  l.resManagerExists = [] { return ResManager::Instance() != nullptr; };
   l.clearSounds = [] {
     if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
   };

@@ -1,10 +1,10 @@
 #pragma once
 // What the sign-on step reaches of the parts around it: modal boxes and localized texts, the asset
 // front door and the main object's template, the progress screen, sounds and the clean-ups of a
-// restart. Boxes, texts, sounds and the main object's template go to their parts (UICommon,
-// LocalizationManager, SoundManager, BundleManager) unless replaced; the asset front door, the
-// progress screen and the restart clean-ups are connected by the host at start-up, and until then
-// the front-door calls log that they are missing and do nothing.
+// restart. Boxes, texts, sounds, the main object's template and the front door's presence go to
+// their parts (UICommon, LocalizationManager, SoundManager, BundleManager, ResManager) unless
+// replaced; the opening update, the persistent root, the progress screen and the restart clean-ups
+// are connected at start-up, and until then the front-door calls log that they are missing.
 #include <functional>
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "platform/lua/engine_object.h"
+#include "platform/lua/lua_frame_call.h"
 #include "platform/scene/type_registry.h"
 
 using engine::lua::LuaFunction;
@@ -19,6 +20,8 @@ LuaTable LuaBehaviourBase::TryGetLuaTable() {
   if (classModule_) {
     update_ = table_->GetFunction("Update");
     lateUpdate_ = table_->GetFunction("LateUpdate");
+    if (update_.Valid()) updateCall_ = engine::lua::SelfCall::Of(update_, table_->table());
+    if (lateUpdate_.Valid()) lateUpdateCall_ = engine::lua::SelfCall::Of(lateUpdate_, table_->table());
   }
   // Copied: a field's setter may reach this host again (another host's table referring back).
   LuaTable table = table_->table();
@@ -47,6 +50,8 @@ void LuaBehaviourBase::SetValue(const std::string& key, const LuaValue& value) {
 }
 
 void LuaBehaviourBase::RecycleLuaTable() {
+  updateCall_ = {};
+  lateUpdateCall_ = {};
   update_ = {};
   lateUpdate_ = {};
   // The handle releases its own references (the cached functions among them).
@@ -57,8 +62,13 @@ void LuaBehaviourBase::Forward(const char* name, const LuaValue& argument) {
   if (classModule_ && table_ && table_->table().Valid()) table_->CallMethod(name, argument);
 }
 
-void LuaBehaviourBase::CallCached(const LuaFunction& function) {
-  table_->CallMethod(function);
+void LuaBehaviourBase::CallCached(const engine::lua::SelfCall& call) {
+  // The lean per-frame path: the table alone, no lookup, no conversions.
+  try {
+    engine::lua::CallWithSelf(call);
+  } catch (const std::exception& e) {
+    Logger::LogWarning(MyLuaTable::FormatException(e));
+  }
 }
 
 void LuaBehaviourBase::Awake() {
@@ -71,11 +81,11 @@ void LuaBehaviourBase::OnEnable() { Forward("OnEnable"); }
 void LuaBehaviourBase::OnDisable() { Forward("OnDisable"); }
 
 void LuaBehaviourBase::Update() {
-  if (update_.Valid()) CallCached(update_);
+  if (updateCall_.valid()) CallCached(updateCall_);
 }
 
 void LuaBehaviourBase::LateUpdate() {
-  if (lateUpdate_.Valid()) CallCached(lateUpdate_);
+  if (lateUpdateCall_.valid()) CallCached(lateUpdateCall_);
 }
 
 void LuaBehaviourBase::OnDestroy() {

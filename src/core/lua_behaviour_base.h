@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/my_lua_table.h"
+#include "platform/lua/lua_frame_call.h"
 #include "platform/lua/lua_ref.h"
 #include "platform/scene/mono_behaviour.h"
 
@@ -67,10 +68,13 @@ class LuaBehaviourBase : public engine::MonoBehaviour {
  private:
   // A lifecycle call: class modules with a table only.
   void Forward(const char* name, const LuaValue& argument = {});
-  void CallCached(const engine::lua::LuaFunction& function);
+  void CallCached(const engine::lua::SelfCall& call);
 
   std::unique_ptr<MyLuaTable> table_;
   engine::lua::LuaFunction update_;
   engine::lua::LuaFunction lateUpdate_;
+  // Their references, read once when the table is made (the handles above keep them).
+  engine::lua::SelfCall updateCall_;
+  engine::lua::SelfCall lateUpdateCall_;
   bool classModule_ = true;
 };

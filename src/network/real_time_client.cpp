@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "core/logger.h"
 #include "network/rtc_inflate.h"
+#include "network/rtc_message_pool.h"
 #include "network/rtc_stream_reader.h"
 #include "network/rtc_utility.h"
 #include "platform/net/tcp_socket.h"
@@ -168,12 +170,18 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
 }
 
 void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
-  std::vector<std::uint8_t> recvBuffer(ReceiveBufferSize);
+  // Not zero-filled: every frame is read over it before use.
+  auto recvBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(ReceiveBufferSize);
+  std::size_t recvBufferSize = ReceiveBufferSize;
   std::uint8_t lengthBytes[IntLength];
   rtc_detail::StreamReader reader(*sock);
   rtc_detail::GzipInflater inflater;  // one per receive thread
+  rtc_detail::MessagePool messages;
+  Event<DataReceivedEventHandler>::Cache listeners;
   auto setBuffer = [&](std::size_t size) {
-    recvBuffer = std::vector<std::uint8_t>(size);
+    recvBuffer.reset();
+    recvBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    recvBufferSize = size;
     recvBufferLength.store(size);
   };
   for (;;) {
@@ -183,12 +191,19 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
       return;
     }
     try {
-      if (!reader.IsConnected() || !reader.ReadExact(recvBuffer.data(), IntLength)) {
+      if (!reader.IsConnected()) {
         ReportFromReceiver(sock, ConnectState::connectFail);
         return;
       }
-      std::copy(recvBuffer.begin(), recvBuffer.begin() + IntLength, lengthBytes);
-      std::int32_t n = RTCUtility::ConvertBytesToInt(lengthBytes);
+      const std::uint8_t* header = reader.TakeBuffered(IntLength);
+      if (!header) {
+        if (!reader.ReadExact(lengthBytes, IntLength)) {
+          ReportFromReceiver(sock, ConnectState::connectFail);
+          return;
+        }
+        header = lengthBytes;
+      }
+      std::int32_t n = RTCUtility::ConvertBytesToInt(header);
       if (n == 0) {
         ReportFromReceiver(sock, ConnectState::connectFail);
         return;
@@ -200,23 +215,30 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
         return;
       }
       auto length = static_cast<std::size_t>(n);
-      if (length > recvBuffer.size()) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
-      if (!reader.ReadExact(recvBuffer.data(), length)) {
-        ReportFromReceiver(sock, ConnectState::connectFail);
-        return;
+      if (length > recvBufferSize) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
+      // A frame already read ahead whole is used where it lies instead of being copied over.
+      const std::uint8_t* frame = reader.TakeBuffered(length);
+      if (!frame) {
+        if (!reader.ReadExact(recvBuffer.get(), length)) {
+          ReportFromReceiver(sock, ConnectState::connectFail);
+          return;
+        }
+        frame = recvBuffer.get();
       }
       if (length > 1) {
-        dataEvent.RaiseMade([&] {
-          std::vector<std::uint8_t> body;
-          if (recvBuffer[0] == 1)
-            body = inflater.Inflate(recvBuffer.data() + 1, length - 1, MAX_FRAME_SIZE);
-          else
-            body.assign(recvBuffer.begin() + 1, recvBuffer.begin() + n);
-          RTCUtility::Scramble(body.data(), body.size());
-          return std::make_shared<RTCMessage>(std::move(body));
+        dataEvent.RaiseMade(listeners, [&] {
+          std::shared_ptr<RTCMessage> message;
+          if (frame[0] == 1) {
+            message = messages.Make(inflater.Inflate(frame + 1, length - 1, MAX_FRAME_SIZE));
+            RTCUtility::Scramble(message->content.data(), message->content.size());
+          } else {
+            message = messages.Make(length - 1);
+            RTCUtility::ScrambleCopy(frame + 1, length - 1, message->content.data());
+          }
+          return message;
         });
       }
-      if (recvBuffer.size() > 65536) setBuffer(ReceiveBufferSize);
+      if (recvBufferSize > 65536) setBuffer(ReceiveBufferSize);
     } catch (const rtc_detail::InflateLimitError& e) {
       Logger::LogException(e);
       sock->Shutdown();

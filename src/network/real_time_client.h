@@ -37,18 +37,18 @@ class RealTimeClient {
       std::lock_guard<std::mutex> lock(mutex_);
       auto next = std::make_shared<List>(*handlers_);
       next->emplace_back(++next_, std::move(handler));
-      handlers_ = std::move(next);
+      Publish(std::move(next));
       return next_;
     }
     void Remove(std::uint64_t id) {
       std::lock_guard<std::mutex> lock(mutex_);
       auto next = std::make_shared<List>(*handlers_);
       std::erase_if(*next, [id](const auto& h) { return h.first == id; });
-      handlers_ = std::move(next);
+      Publish(std::move(next));
     }
     void Clear() {
       std::lock_guard<std::mutex> lock(mutex_);
-      handlers_ = std::make_shared<List>();
+      Publish(std::make_shared<List>());
     }
     bool Empty() const { return Snapshot()->empty(); }
     template <class... Args>
@@ -65,8 +65,32 @@ class RealTimeClient {
       return true;
     }
 
-   private:
     using List = std::vector<std::pair<std::uint64_t, Handler>>;
+    // A raising thread's copy of the handler list, refreshed only when the list changed, so that
+    // a stream of raises costs one atomic load each instead of a lock and a reference count.
+    struct Cache {
+      std::uint64_t version = 0;
+      std::shared_ptr<const List> handlers;
+    };
+    // As RaiseMade, through the raising thread's own cache.
+    template <class Make>
+    bool RaiseMade(Cache& cache, Make make) const {
+      if (cache.version != version_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache.handlers = handlers_;
+        cache.version = version_.load(std::memory_order_relaxed);
+      }
+      if (cache.handlers->empty()) return false;
+      auto argument = make();
+      for (const auto& h : *cache.handlers) h.second(argument);
+      return true;
+    }
+
+   private:
+    void Publish(std::shared_ptr<const List> next) {
+      handlers_ = std::move(next);
+      version_.fetch_add(1, std::memory_order_release);
+    }
     // Raising works on a snapshot: handlers added or removed meanwhile count from the next raise.
     std::shared_ptr<const List> Snapshot() const {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -74,6 +98,7 @@ class RealTimeClient {
     }
     mutable std::mutex mutex_;
     std::shared_ptr<const List> handlers_ = std::make_shared<List>();
+    std::atomic<std::uint64_t> version_{1};  // a cache at 0 always refreshes
     std::uint64_t next_ = 0;
   };
 

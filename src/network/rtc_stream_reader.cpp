@@ -7,8 +7,12 @@ namespace rtc_detail {
 
 bool StreamReader::IsConnected() {
   if (begin_ < end_) return true;
-  socket_.WaitReadable();
-  if (socket_.Available() == 0) return false;
+  // The read itself waits until the socket is readable, and finding it readable with nothing to
+  // read means the peer closed; one system call instead of a wait, a count and a read.
+  std::size_t n = socket_.Receive(ahead_.data(), ahead_.size());
+  if (n == 0) return false;
+  begin_ = 0;
+  end_ = n;
   return socket_.Connected();
 }
 

@@ -16,12 +16,21 @@ class StreamReader {
 
   explicit StreamReader(engine::TcpSocket& socket) : socket_(socket), ahead_(kReadAhead) {}
 
-  // The close test: data already read ahead means open; otherwise waits without a time limit
-  // until the socket is readable, and readable with nothing available means the peer closed.
+  // The close test: data already read ahead means open; otherwise reads ahead, waiting without
+  // a time limit, and a read that finds nothing means the peer closed.
+  // Throws engine::SocketError.
   bool IsConnected();
   // Fills `into` with exactly `count` bytes; false when the peer closed first.
   // Throws engine::SocketError.
   bool ReadExact(std::uint8_t* into, std::size_t count);
+  // The next `count` bytes where they lie in the read-ahead buffer, consumed; null (and nothing
+  // consumed) unless all of them are there. Valid until the next read.
+  const std::uint8_t* TakeBuffered(std::size_t count) {
+    if (end_ - begin_ < count) return nullptr;
+    const std::uint8_t* at = ahead_.data() + begin_;
+    begin_ += count;
+    return at;
+  }
 
  private:
   engine::TcpSocket& socket_;

@@ -17,4 +17,6 @@ class RTCUtility {
   static std::uint8_t ScrambleKey(std::size_t length);
   // XORs every byte with the key of the body's length; applying it twice restores the body.
   static void Scramble(std::uint8_t* body, std::size_t length);
+  // Scrambles `length` bytes of `from` into `to` in one pass; the two may be the same array.
+  static void ScrambleCopy(const std::uint8_t* from, std::size_t length, std::uint8_t* to);
 };

@@ -86,6 +86,17 @@ TEST_F(LuaBehaviourHostTest, LifecycleReachesTheModuleInOrderWithTheTableFirst) 
             "LateUpdate,OnDisable,OnDestroy");
   EXPECT_TRUE(Lines(LogType::Error).empty());
   EXPECT_TRUE(Lines(LogType::Warning).empty());
+
+  // The table outlives its host in the script; the objects it names read as missing.
+  auto r = LuaManager::Instance().GetMainState()->DoString(
+      "local ok, err = pcall(function() return saved.gameObject.name end) "
+      "return ok, err, tostring(saved.behaviour)",
+      "after");
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->size(), 3u) << capture.messages().back();
+  EXPECT_EQ((*r)[0], LuaValue(false));
+  EXPECT_NE(Text((*r)[1]).find("has been destroyed"), std::string::npos);
+  EXPECT_EQ(Text((*r)[2]), "null");
 }
 
 TEST_F(LuaBehaviourHostTest, PerFrameFunctionsAreLookedUpOnceWhenTheTableIsMade) {

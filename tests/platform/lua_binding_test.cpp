@@ -218,6 +218,23 @@ TEST_F(LuaBindingTest, ChunksDropTheByteOrderMarkAndRaiseCompileErrors) {
   }
 }
 
+// The compiled chunk is reused, so what each run builds must still be its own.
+TEST_F(LuaBindingTest, ChunksRunAgainBuildEverythingAnew) {
+  const std::string module =
+      "local runs = 0 runs = runs + 1 "
+      "made = made or {} made[#made + 1] = {} total = (total or 0) + runs "
+      "setfenv(1, {}) return runs";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(*Run(module, "M")[0].As<double>(), 1.0);
+  EXPECT_EQ(*Run("return total")[0].As<double>(), 2.0);  // the second run saw the globals again
+  EXPECT_EQ(*Run("return made[1] ~= made[2]")[0].As<bool>(), true);
+  EXPECT_EQ(*Run("return 'new'", "M")[0].As<std::string>(), "new");
+  EXPECT_THROW(state.DoString("return +", "M"), LuaException);
+  EXPECT_EQ(*Run("return 'new'", "M")[0].As<std::string>(), "new");
+  for (int i = 0; i < static_cast<int>(ChunkCache::kMaxChunks) + 2; ++i)
+    Run("return 1", "one-off " + std::to_string(i));
+  EXPECT_EQ(*Run(module, "M")[0].As<double>(), 1.0);
+}
+
 TEST_F(LuaBindingTest, GlobalLookupWalksDottedNames) {
   Run("A = { B = { f = function() return 1 end, n = 3 } }");
   EXPECT_TRUE(state.GetFunction("A.B.f").Valid());

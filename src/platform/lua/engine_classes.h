@@ -2,7 +2,7 @@
 // Registration functions of the engine classes offered to scripts, in the engine list's order.
 // Scripts name them "engine.Object", "engine.GameObject", "engine.Component", "engine.Transform",
 // "engine.Behaviour", "engine.MonoBehaviour", the value types "engine.Vector2", "engine.Vector3",
-// "engine.Color", and the static "engine.Time".
+// "engine.Color", and the statics "engine.Time" and "engine.Debug".
 #include "platform/lua/lua_class.h"
 
 namespace engine::lua {
@@ -10,5 +10,6 @@ namespace engine::lua {
 void RegisterEngineValueTypes(ClassRegistry& r);
 void RegisterEngineObjects(ClassRegistry& r);
 void RegisterEngineTime(ClassRegistry& r);
+void RegisterEngineDebug(ClassRegistry& r);
 
 }  // namespace engine::lua

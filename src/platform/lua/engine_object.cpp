@@ -22,6 +22,13 @@ std::vector<Caster>& Casters() {
   return casters;
 }
 
+// Counts engine-class registrations in any state: a class registered after a lookup may fit
+// better than what the lookup found.
+std::size_t& Registrations() {
+  static std::size_t count = 0;
+  return count;
+}
+
 struct Resolved {
   const ClassInfo* cls = nullptr;
   void* (*cast)(engine::Object*) = nullptr;
@@ -30,6 +37,7 @@ struct Resolved {
 // Per state (by generation) and dynamic type: the most derived registered class. Main thread.
 struct ResolveCache {
   std::uint64_t generation = 0;
+  std::size_t registrations = 0;
   std::unordered_map<std::type_index, Resolved> byType;
 };
 
@@ -43,9 +51,10 @@ Resolved Resolve(ClassRegistry& registry, engine::Object* object) {
   static ResolveCache cache;
   StateCore* core = StateCore::Of(registry.state());
   std::uint64_t generation = core != nullptr ? core->generation : 0;
-  if (cache.generation != generation) {
+  if (cache.generation != generation || cache.registrations != Registrations()) {
     cache.byType.clear();
     cache.generation = generation;
+    cache.registrations = Registrations();
   }
   std::type_index dynamicType = typeid(*object);
   if (auto it = cache.byType.find(dynamicType); it != cache.byType.end()) return it->second;
@@ -69,6 +78,7 @@ Resolved Resolve(ClassRegistry& registry, engine::Object* object) {
 namespace detail {
 
 void RecordEngineCaster(std::type_index type, void* (*cast)(engine::Object*)) {
+  ++Registrations();
   for (const Caster& c : Casters())
     if (c.type == type) return;
   Casters().push_back({type, cast});

@@ -152,6 +152,7 @@ std::uint64_t LuaState::generation() const { return core_->generation; }
 void LuaState::Dispose() {
   lua_State* L = core_->L;
   if (L == nullptr) return;
+  chunks_.Clear(nullptr);
   lua_close(L);
   core_->L = nullptr;
   core_->tracebackRef = LUA_NOREF;
@@ -216,7 +217,7 @@ std::optional<std::vector<LuaValue>> LuaState::DoString(std::string_view text,
   std::string_view code = WithoutBom(text);
   const int top = lua_gettop(L);
   PushTraceback(L);
-  if (luaL_loadbuffer(L, code.data(), code.size(), ("@" + chunkName).c_str()) != 0) {
+  if (chunks_.Load(L, code, "@" + chunkName) != 0) {
     std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "syntax error";
     lua_settop(L, top);
     throw LuaException(message, "LuaState.DoString()");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/chunk_cache.h"
 #include "platform/lua/lua_class.h"
 #include "platform/lua/lua_ref.h"
 #include "platform/lua/lua_value.h"
@@ -44,7 +45,8 @@ class LuaState {
 
   // Runs a text as a chunk: a leading UTF-8 byte-order mark is dropped; a text that does not
   // compile throws LuaException with the Lua message; a run-time error is logged with its
-  // traceback and gives nullopt; otherwise the chunk's results.
+  // traceback and gives nullopt; otherwise the chunk's results. A text run again under the same
+  // name reuses its compiled chunk (each run still builds everything anew).
   std::optional<std::vector<LuaValue>> DoString(std::string_view text, const std::string& chunkName);
 
   // Walks the dotted name from the globals. Missing: an invalid handle. Present but not a
@@ -65,6 +67,7 @@ class LuaState {
  private:
   std::string name_;
   std::shared_ptr<StateCore> core_;
+  ChunkCache chunks_;
   bool inited_ = false;
 };
 
