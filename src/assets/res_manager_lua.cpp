@@ -1,0 +1,96 @@
+#include "assets/res_manager_lua.h"
+
+#include <stdexcept>
+
+#include "assets/res_manager.h"
+#include "core/callbacks_lua.h"
+#include "platform/lua/engine_object.h"
+
+namespace {
+
+using engine::lua::CallContext;
+
+engine::AssetKind KindArgument(CallContext& c, int index) {
+  if (c.IsNil(index)) return engine::AssetKind::Object;
+  std::string name = c.String(index);
+  auto kind = engine::AssetKindFromName(name);
+  if (!kind) throw std::invalid_argument("unknown asset type \"" + name + "\"");
+  return *kind;
+}
+
+int PushAsset(CallContext& c, engine::Object* asset) {
+  engine::lua::PushEngineObject(c.state(), asset);
+  return 1;
+}
+
+int Instance(CallContext& c) {
+  engine::lua::PushEngineObject(c.state(), ResManager::Instance());
+  return 1;
+}
+
+int IsBundleLocalOnly(CallContext& c) { return c.Push(ResManager::IsBundleLocalOnly(c.String(1))); }
+
+int GetShader(CallContext& c) { return PushAsset(c, ResManager::GetShader(c.String(1)).get()); }
+
+int CheckABHash(CallContext& c) {
+  c.Self<ResManager>().CheckABHash(c.String(2));
+  return 0;
+}
+
+int ClearAllCachedAsset(CallContext& c) {
+  c.Self<ResManager>().ClearAllCachedAsset();
+  return 0;
+}
+
+int HasBundle(CallContext& c) { return c.Push(c.Self<ResManager>().HasBundle(c.String(2))); }
+
+int GetTexture(CallContext& c) { return PushAsset(c, c.Self<ResManager>().GetTexture(c.String(2)).get()); }
+
+int GetAsset(CallContext& c) {
+  ResManager& self = c.Self<ResManager>();
+  return PushAsset(c, self.GetAsset(c.String(2), KindArgument(c, 3)).get());
+}
+
+int PreloadAssetAsync(CallContext& c) {
+  ResManager& self = c.Self<ResManager>();
+  std::string name = c.String(2);
+  engine::AssetKind kind = KindArgument(c, 3);
+  std::function<void()> finish;
+  if (!c.IsNil(4)) {
+    auto callback = TorvikHot::ScriptCallback<>(c.Function(4));
+    finish = [callback] { callback.Invoke(); };
+  }
+  self.PreloadAssetAsync(std::move(name), kind, std::move(finish));
+  return 0;
+}
+
+int HasImage(CallContext& c) { return c.Push(c.Self<ResManager>().HasImage(c.String(2))); }
+
+int LoadShaders(CallContext& c) {
+  c.Self<ResManager>().LoadShaders();
+  return 0;
+}
+
+int BundleFailed(CallContext& c) {
+  c.Self<ResManager>().BundleFailed(c.String(2));
+  return 0;
+}
+
+}  // namespace
+
+void RegisterResManager(engine::lua::ClassRegistry& registry) {
+  engine::lua::EngineClass<ResManager>(registry, "ResManager")
+      .Base<engine::MonoBehaviour>()
+      .StaticProperty("Instance", &Instance)
+      .Method("IsBundleLocalOnly", &IsBundleLocalOnly)
+      .Method("GetShader", &GetShader)
+      .Method("CheckABHash", &CheckABHash)
+      .Method("ClearAllCachedAsset", &ClearAllCachedAsset)
+      .Method("HasBundle", &HasBundle)
+      .Method("GetTexture", &GetTexture)
+      .Method("GetAsset", &GetAsset)
+      .Method("PreloadAssetAsync", &PreloadAssetAsync)
+      .Method("HasImage", &HasImage)
+      .Method("LoadShaders", &LoadShaders)
+      .Method("BundleFailed", &BundleFailed);
+}

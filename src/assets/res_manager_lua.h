@@ -1,0 +1,8 @@
+#pragma once
+// Script side of the asset front door, class "ResManager": the static Instance, IsBundleLocalOnly
+// and GetShader, and the instance requests CheckABHash, ClearAllCachedAsset, HasBundle,
+// GetTexture, GetAsset, PreloadAssetAsync, HasImage, LoadShaders and BundleFailed. An asset type
+// is given by its kind name ("texture", "prefab", "text", ...); without one any kind is taken.
+#include "platform/lua/lua_class.h"
+
+void RegisterResManager(engine::lua::ClassRegistry& registry);

@@ -1,0 +1,95 @@
+// The front door as scripts see it, in a real script state.
+#include <chrono>
+#include <thread>
+
+#include "assets/bundle_manager.h"
+#include "assets/res_manager_fixture.h"
+#include "assets/res_manager_lua.h"
+#include "platform/core/main_thread.h"
+#include "platform/lua/bind_lists.h"
+#include "platform/lua/lua_state.h"
+#include "support/content_fixture.h"
+
+namespace {
+
+using engine::lua::LuaValue;
+
+class ResManagerLuaTest : public ResManagerTest {
+ protected:
+  void SetUp() override {
+    ResManagerTest::SetUp();
+    engine::MainThread::BindToCurrentThread();
+    BundleManager::Instance().ResetForTests();
+    ResManager::InstallLoaderServices();
+    std::filesystem::create_directories(BundleFolder());
+    testsupport::BundleBuilder("ui_p")
+        .Add("Assets/HotRes/UI/Note.txt", "bundle note")
+        .WriteTo(BundleFolder() / "ui_p");
+    res = MakeResManager();
+    for (const char* name : {"login", "global_p", "text"}) {
+      auto ab = std::make_shared<AB>();
+      ab->bundle = name;
+      res->AddAB(ab);
+    }
+    res->AddAB(AB::Parse("ui_p=Assets/HotRes/UI/=1=Note.txt==1===11111111111111111111111111111111=True"));
+    engine::Coroutine c = res->StartCoroutine(BundleManager::Instance().Initiate(res, res->AsCatalogue()));
+    ASSERT_TRUE(c.isDone());
+    // The script state of the game, with the front door in its export list.
+    engine::lua::SetExportBindList([] { return std::vector<engine::lua::RegisterFunction>{&RegisterResManager}; });
+    LuaManager::ClearInstance();
+    LuaManager::Instance().StartInit();
+    state = LuaManager::Instance().GetMainState();
+    ASSERT_NE(state, nullptr);
+  }
+  void TearDown() override {
+    LuaManager::Instance().DestroyLuaState();
+    engine::lua::SetExportBindList(nullptr);
+    BundleManager::Instance().ResetForTests();
+    ResManagerTest::TearDown();
+  }
+  std::vector<LuaValue> Run(const std::string& code) {
+    auto results = state->DoString(code, "test");
+    EXPECT_TRUE(results.has_value()) << code;
+    return results.value_or(std::vector<LuaValue>{});
+  }
+
+  ResManager* res = nullptr;
+  engine::lua::LuaState* state = nullptr;
+};
+
+TEST_F(ResManagerLuaTest, ScriptsReachTheRegistriesAndAssets) {
+  auto r = Run(R"(
+    local res = ResManager.Instance
+    local note = res:GetAsset("note.TXT", "text")
+    return res:HasBundle("UI_P"), res:HasBundle("nothing"), res:HasImage("Logo.png"),
+           ResManager.IsBundleLocalOnly("city"), note ~= nil and note.name, res:GetTexture("nowhere.png") == nil)");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0], LuaValue(true));
+  EXPECT_EQ(r[1], LuaValue(false));
+  EXPECT_EQ(r[2], LuaValue(false));
+  EXPECT_EQ(r[3], LuaValue(true));  // first launch: the local-only names, records or not
+  EXPECT_EQ(r[4], LuaValue(std::string("Note")));
+  EXPECT_EQ(r[5], LuaValue(true));
+}
+
+TEST_F(ResManagerLuaTest, PreloadCallsTheScriptOnceTheAssetIsCached) {
+  Run(R"(
+    loaded = false
+    ResManager.Instance:PreloadAssetAsync("Note.txt", "text", function() loaded = true end))");
+  auto loaded = [&] { return Run("return loaded")[0] == LuaValue(true); };
+  for (int i = 0; i < 200 && !loaded(); ++i) {
+    for (int wait = 0; wait < 400 && engine::MainThread::Pending() == 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    frames.Step();
+  }
+  EXPECT_TRUE(loaded());
+  EXPECT_NE(BundleManager::Instance().TryGetAsset("Note.txt"), nullptr);
+}
+
+TEST_F(ResManagerLuaTest, AnUnknownTypeNameIsAScriptError) {
+  auto results = state->DoString("return ResManager.Instance:GetAsset('Note.txt', 'sprite')", "test");
+  EXPECT_FALSE(results.has_value());
+  EXPECT_TRUE(log.contains("unknown asset type \"sprite\""));
+}
+
+}  // namespace
