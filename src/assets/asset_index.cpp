@@ -187,23 +187,22 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i) Insert(ring[i % kAhead].hash, ring[i % kAhead].entry);
 }
 
-void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
+inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
   std::uint64_t at = hash & mask_;
-  for (; slots_[at].entry != 0; at = (at + 1) & mask_) {
-    const Slot& slot = slots_[at];
-    if (slot.hash != hash) continue;
-    const AB& ab = *records_[entry.record];
-    std::string key(FilePart(ab.assets[entry.asset]));
-    key += ab.postfix.value_or("");
-    const Entry& first = entries_[slot.entry - 1];
-    if (Matches(first, key)) {
-      Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle + " and " +
-                       ab.bundle);
-      return;
-    }
-  }
+  for (; slots_[at].entry != 0; at = (at + 1) & mask_)
+    if (slots_[at].hash == hash && IsDuplicate(entries_[slots_[at].entry - 1], entry)) return;
   entries_.push_back(entry);
   slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+}
+
+// Out of line: taken only on a full hash match, which is all but always a real duplicate.
+bool AssetIndex::IsDuplicate(const Entry& first, const Entry& entry) const {
+  const AB& ab = *records_[entry.record];
+  std::string key(FilePart(ab.assets[entry.asset]));
+  key += ab.postfix.value_or("");
+  if (!Matches(first, key)) return false;
+  Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle + " and " + ab.bundle);
+  return true;
 }
 
 std::shared_ptr<const AB::ABIndexer> AssetIndex::Find(std::string_view key) const {

@@ -35,6 +35,8 @@ class AssetIndex {
   bool Matches(const Entry& e, std::string_view key) const;
   // Adds the entry under its key hash unless an earlier entry has the same key (logged).
   void Insert(std::uint32_t hash, Entry entry);
+  // Whether `entry` has the key of the earlier `first` (then logged as a duplicate).
+  [[gnu::noinline, gnu::cold]] bool IsDuplicate(const Entry& first, const Entry& entry) const;
 
   std::vector<ABPtr> records_;
   std::vector<Entry> entries_;
