@@ -145,6 +145,14 @@ bool AssetIndex::Matches(const Entry& e, std::string_view key) const {
   return EqualsIgnoreCase(key.substr(0, file.size()), file) && EqualsIgnoreCase(key.substr(file.size()), postfix);
 }
 
+inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
+  std::uint64_t at = hash & mask_;
+  for (; slots_[at].entry != 0; at = (at + 1) & mask_)
+    if (slots_[at].hash == hash && IsDuplicate(entries_[slots_[at].entry - 1], entry)) return;
+  entries_.push_back(entry);
+  slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+}
+
 AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   std::size_t total = 0;
   for (const auto& ab : records_) total += ab->assets.size();
@@ -185,14 +193,6 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
     }
   }
   for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i) Insert(ring[i % kAhead].hash, ring[i % kAhead].entry);
-}
-
-inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
-  std::uint64_t at = hash & mask_;
-  for (; slots_[at].entry != 0; at = (at + 1) & mask_)
-    if (slots_[at].hash == hash && IsDuplicate(entries_[slots_[at].entry - 1], entry)) return;
-  entries_.push_back(entry);
-  slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
 // Out of line: taken only on a full hash match, which is all but always a real duplicate.
