@@ -15,7 +15,7 @@
 namespace TorvikHot::AssetsRes {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;  // also the write buffer's flush size
 
 }  // namespace
 
@@ -151,23 +151,43 @@ void FullManifest::Store(ABPtr ab) {
   }
 }
 
+std::vector<const AB*> FullManifest::SortedRecords() const {
+  std::vector<const AB*> sorted;
+  sorted.reserve(abs_.size());
+  for (const auto& ab : abs_) sorted.push_back(ab.get());
+  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  return sorted;
+}
+
+// Through a small buffer, so a large catalogue is never held twice.
 void FullManifest::WriteTo(std::ostream& writer) const {
-  std::string text = ToText();
-  writer.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::string chunk;
+  chunk.reserve(2 * kReadChunk);
+  auto flush = [&] {
+    writer.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.clear();
+  };
+  for (const AB* ab : SortedRecords()) {
+    ab->AppendTo(chunk);
+    chunk += '\n';
+    if (chunk.size() >= kReadChunk) flush();
+  }
+  if (imageString_) {
+    chunk += *imageString_;
+    chunk += '\n';
+  }
+  flush();
 }
 
 std::string FullManifest::ToText() const {
-  std::vector<const AB*> sorted;
-  sorted.reserve(abs_.size());
-  std::size_t bytes = 0;
-  for (const auto& ab : abs_) {
-    sorted.push_back(ab.get());
+  std::vector<const AB*> sorted = SortedRecords();
+  std::size_t bytes = imageString_ ? imageString_->size() + 1 : 0;
+  for (const AB* ab : sorted) {
     bytes += 64 + ab->bundle.size() * 2;
     for (const auto& asset : ab->assets) bytes += asset.size() + 1;
   }
-  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
   std::string out;
-  out.reserve(bytes + (imageString_ ? imageString_->size() + 1 : 0));
+  out.reserve(bytes);
   for (const AB* ab : sorted) {
     ab->AppendTo(out);
     out += '\n';

@@ -87,6 +87,8 @@ class FullManifest : public ABFetcher {
   // Takes what a complete read produced.
   void TakeRead(FullManifest&& read);
   void Store(ABPtr ab);
+  // The records in the written order: culture-aware by bundle name.
+  std::vector<const AB*> SortedRecords() const;
 
   std::optional<std::string> imageString_;
   std::vector<ABPtr> abs_;

@@ -1,6 +1,6 @@
-// A stream is read through a buffer much smaller than a real catalogue: lines cut by the
-// buffer's edge, a line longer than the buffer, and a byte-order mark must read as the string
-// reader reads the same text.
+// Streams are read and written through a buffer much smaller than a real catalogue: lines cut
+// by the buffer's edge, a line longer than the buffer, and a byte-order mark must read as the
+// string reader reads the same text, and the written stream must hold the whole text.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -49,6 +49,10 @@ TEST(FullManifestStreamTest, ReadsLikeTheStringReader) {
   m.ReadFrom(in);
   EXPECT_EQ(m.Get("bundle150")->assets.size(), 20000u);
   EXPECT_EQ(m.Count(), 400u);
+  // Written in pieces, the stream gets the same bytes as the whole text.
+  std::ostringstream out;
+  m.WriteTo(out);
+  EXPECT_EQ(out.str(), reference);
 }
 
 TEST(FullManifestStreamTest, MalformedLineFarIntoTheStreamIsNamedAndKeepsTheCatalogue) {
