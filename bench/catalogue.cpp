@@ -114,14 +114,29 @@ void BM_IndexOnly(benchmark::State& state) {
   }
 }
 
+// A sink that only counts: the write is measured, not the growth of a 14 MB string (whose
+// fresh pages the allocator hands out differently at each size).
+struct CountingBuffer : std::streambuf {
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    bytes += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    ++bytes;
+    return traits_type::not_eof(c);
+  }
+  std::size_t bytes = 0;
+};
+
 void BM_Write(benchmark::State& state) {
   TorvikHot::AssetsRes::FullManifest manifest;
   std::istringstream in(Catalogue(static_cast<int>(state.range(0))));
   manifest.ReadFrom(in);
+  CountingBuffer sink;
+  std::ostream out(&sink);
   for (auto _ : state) {
-    std::ostringstream out;
     manifest.WriteTo(out);
-    benchmark::DoNotOptimize(out.tellp());
+    benchmark::DoNotOptimize(sink.bytes);
   }
 }
 

@@ -166,17 +166,18 @@ std::string AB::FindUnsafeBundleName() const {
 std::vector<std::string> AB::ParseStrs(std::string_view text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
-  // Cut first, then build the strings into a vector of the exact size: no regrowth moves.
-  thread_local std::vector<std::string_view> pieces;
-  pieces.clear();
+  // Counted first, so the strings are built straight into a vector of the exact size.
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  std::size_t commas = 0;
+  TorvikHot::AssetsRes::ByteScan::ForEach(begin, end, ',', [&](std::size_t) { ++commas; });
+  out.reserve(commas + 1);
   std::size_t start = 0;
-  TorvikHot::AssetsRes::ByteScan::ForEach(text.data(), text.data() + text.size(), ',', [&](std::size_t at) {
-    pieces.push_back(text.substr(start, at - start));
+  TorvikHot::AssetsRes::ByteScan::ForEach(begin, end, ',', [&](std::size_t at) {
+    out.emplace_back(begin + start, at - start);
     start = at + 1;
   });
-  pieces.push_back(text.substr(start));
-  out.reserve(pieces.size());
-  for (std::string_view piece : pieces) out.emplace_back(piece);
+  out.emplace_back(begin + start, text.size() - start);
   return out;
 }
 

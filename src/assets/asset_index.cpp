@@ -145,6 +145,14 @@ bool AssetIndex::Matches(const Entry& e, std::string_view key) const {
   return EqualsIgnoreCase(key.substr(0, file.size()), file) && EqualsIgnoreCase(key.substr(file.size()), postfix);
 }
 
+inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
+  std::uint64_t at = hash & mask_;
+  for (; slots_[at].entry != 0; at = (at + 1) & mask_)
+    if (slots_[at].hash == hash && IsDuplicate(entries_[slots_[at].entry - 1], entry)) return;
+  entries_.push_back(entry);
+  slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+}
+
 AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   std::size_t total = 0;
   for (const auto& ab : records_) total += ab->assets.size();
@@ -152,56 +160,49 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   while (capacity < total + total / 2) capacity *= 2;  // load at most two thirds
   slots_.resize(capacity);
   mask_ = capacity - 1;
-  // First pass in record order: keys checked and hashed. Second pass: slots filled, with the
-  // slot of a later key fetched ahead so the table's cache misses overlap.
+  entries_.reserve(total);
+  // One pass in record order. Each key's slot is fetched when the key is hashed and filled
+  // kAhead keys later, so the table's cache misses overlap; keys still go in in order.
+  constexpr std::size_t kAhead = 16;
   struct Pending {
     std::uint32_t hash;
     Entry entry;
   };
-  std::vector<Pending> pending;
-  pending.reserve(total);
+  Pending ring[kAhead];
+  std::size_t queued = 0;
   for (std::uint32_t r = 0; r < records_.size(); ++r) {
     const AB& ab = *records_[r];
     std::string_view postfix = ab.postfix ? std::string_view(*ab.postfix) : std::string_view();
     bool postfixSafe = !HasUnsafeChar(postfix);
     bool postfixIsExtension = !postfix.empty() && postfix.rfind('.') == 0;
-    for (std::uint32_t a = 0; a < ab.assets.size(); ++a) {
+    const std::string* assets = ab.assets.data();
+    const auto count = static_cast<std::uint32_t>(ab.assets.size());
+    for (std::uint32_t a = 0; a < count; ++a) {
       std::string_view file;
       std::uint32_t hash;
-      if (!ScanKey(ab.assets[a], postfix, postfixSafe, postfixIsExtension, file, hash)) {
+      if (!ScanKey(assets[a], postfix, postfixSafe, postfixIsExtension, file, hash)) {
         engine::Debug::LogError("Refused asset name \"" + std::string(file) + std::string(postfix) + "\" in bundle " +
                                 ab.bundle);
         continue;
       }
-      pending.push_back(Pending{hash, Entry{r, a}});
+      __builtin_prefetch(&slots_[hash & mask_], 1);
+      Pending& place = ring[queued % kAhead];
+      if (queued >= kAhead) Insert(place.hash, place.entry);
+      place = Pending{hash, Entry{r, a}};
+      ++queued;
     }
   }
-  entries_.reserve(pending.size());
-  constexpr std::size_t kAhead = 48;
-  std::string key;
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (i + kAhead < pending.size()) __builtin_prefetch(&slots_[pending[i + kAhead].hash & mask_], 1);
-    const auto [hash, entry] = pending[i];
-    std::uint64_t at = hash & mask_;
-    bool clash = false;
-    for (; slots_[at].entry != 0; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.hash != hash) continue;
-      const AB& ab = *records_[entry.record];
-      key.assign(FilePart(ab.assets[entry.asset]));
-      key += ab.postfix.value_or("");
-      const Entry& first = entries_[slot.entry - 1];
-      if (Matches(first, key)) {
-        Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle + " and " +
-                         ab.bundle);
-        clash = true;
-        break;
-      }
-    }
-    if (clash) continue;
-    entries_.push_back(entry);
-    slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
-  }
+  for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i) Insert(ring[i % kAhead].hash, ring[i % kAhead].entry);
+}
+
+// Out of line: taken only on a full hash match, which is all but always a real duplicate.
+bool AssetIndex::IsDuplicate(const Entry& first, const Entry& entry) const {
+  const AB& ab = *records_[entry.record];
+  std::string key(FilePart(ab.assets[entry.asset]));
+  key += ab.postfix.value_or("");
+  if (!Matches(first, key)) return false;
+  Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle + " and " + ab.bundle);
+  return true;
 }
 
 std::shared_ptr<const AB::ABIndexer> AssetIndex::Find(std::string_view key) const {

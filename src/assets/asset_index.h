@@ -33,6 +33,10 @@ class AssetIndex {
   // Key of an entry as two parts: the file name after the last "/" and the record's postfix.
   bool KeyOf(const Entry& e, std::string_view& file, std::string_view& postfix) const;
   bool Matches(const Entry& e, std::string_view key) const;
+  // Adds the entry under its key hash unless an earlier entry has the same key (logged).
+  void Insert(std::uint32_t hash, Entry entry);
+  // Whether `entry` has the key of the earlier `first` (then logged as a duplicate).
+  [[gnu::noinline, gnu::cold]] bool IsDuplicate(const Entry& first, const Entry& entry) const;
 
   std::vector<ABPtr> records_;
   std::vector<Entry> entries_;

@@ -1,6 +1,7 @@
 #include "assets/full_manifest.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <istream>
 #include <iterator>
@@ -14,30 +15,46 @@
 namespace TorvikHot::AssetsRes {
 namespace {
 
-// The rest of the stream in as few copies as the buffer allows: what it already holds (all of
-// it for a string stream) in one block, then fixed-size chunks.
-std::string ReadAll(std::istream& reader) {
-  std::string text;
-  std::streambuf* buffer = reader.rdbuf();
-  if (!buffer) return text;
-  std::streamsize held = buffer->in_avail();
-  std::size_t size = 0;
-  std::size_t chunk = held > 0 ? static_cast<std::size_t>(held) : 0;
-  while (true) {
-    chunk = std::max<std::size_t>(chunk, 64 * 1024);
-    text.resize(size + chunk);
-    std::streamsize got = buffer->sgetn(text.data() + size, static_cast<std::streamsize>(chunk));
-    size += got > 0 ? static_cast<std::size_t>(got) : 0;
-    if (got < static_cast<std::streamsize>(chunk)) break;
-  }
-  text.resize(size);
-  return text;
-}
+constexpr std::size_t kReadChunk = 64 * 1024;  // also the write buffer's flush size
 
 }  // namespace
 
+// Line by line through a small buffer: a catalogue of megabytes is never held whole.
 void FullManifest::ReadFrom(std::istream& reader) {
-  Parse(ReadAll(reader));
+  std::streambuf* source = reader.rdbuf();
+  FullManifest read;
+  std::string buffer(kReadChunk, '\0');
+  std::size_t held = 0;  // bytes of buffer in use, starting with the unfinished line
+  std::size_t lineNumber = 0;
+  bool first = true;
+  while (true) {
+    if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // one line longer than the buffer
+    std::streamsize got = source ? source->sgetn(buffer.data() + held, static_cast<std::streamsize>(buffer.size() - held)) : 0;
+    if (got <= 0) break;
+    std::size_t end = held + static_cast<std::size_t>(got);
+    std::string_view text(buffer.data(), end);
+    if (first && end >= 3) {
+      first = false;
+      std::string_view rest = SkipByteOrderMark(text);
+      if (rest.size() != text.size()) {
+        std::memmove(buffer.data(), buffer.data() + 3, end - 3);
+        end -= 3;
+        text = std::string_view(buffer.data(), end);
+      }
+    }
+    std::size_t start = 0;
+    while (const void* hit = std::memchr(text.data() + start, '\n', end - start)) {
+      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      ParseLine(read, text.substr(start, at - start), ++lineNumber);
+      start = at + 1;
+    }
+    held = end - start;
+    std::memmove(buffer.data(), buffer.data() + start, held);
+  }
+  std::string_view last(buffer.data(), held);
+  if (first) last = SkipByteOrderMark(last);
+  ParseLine(read, last, ++lineNumber);
+  TakeRead(std::move(read));
 }
 
 void FullManifest::ReadFromString2(std::string_view text) {
@@ -89,28 +106,34 @@ void FullManifest::Parse(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+    ParseLine(read, text.substr(start, end - start), ++lineNumber);
     start = end + 1;
-    ++lineNumber;
-    if (line.starts_with("I:")) {
-      read.imageString_.emplace(line);
-      continue;
-    }
-    ABPtr ab;
-    try {
-      ab = AB::Parse(line);
-    } catch (const CatalogueFormatError& e) {
-      throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
-    }
-    if (!ab) continue;
-    if (std::string unsafe = ab->FindUnsafeBundleName(); !unsafe.empty()) {
-      engine::Debug::LogError(engine::Format("Refused catalogue line {0}: {1}", lineNumber, unsafe));
-      continue;
-    }
-    if (ab->prefix) read.simplified_ = true;
-    read.Store(std::move(ab));
   }
-  // Only a complete read replaces what this catalogue held.
+  TakeRead(std::move(read));
+}
+
+void FullManifest::ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber) {
+  if (line.starts_with("I:")) {
+    read.imageString_.emplace(line);
+    return;
+  }
+  ABPtr ab;
+  try {
+    ab = AB::Parse(line);
+  } catch (const CatalogueFormatError& e) {
+    throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
+  }
+  if (!ab) return;
+  if (std::string unsafe = ab->FindUnsafeBundleName(); !unsafe.empty()) {
+    engine::Debug::LogError(engine::Format("Refused catalogue line {0}: {1}", lineNumber, unsafe));
+    return;
+  }
+  if (ab->prefix) read.simplified_ = true;
+  read.Store(std::move(ab));
+}
+
+// Only a complete read replaces what this catalogue held.
+void FullManifest::TakeRead(FullManifest&& read) {
   imageString_ = std::move(read.imageString_);
   abs_ = std::move(read.abs_);
   positions_ = std::move(read.positions_);
@@ -128,23 +151,43 @@ void FullManifest::Store(ABPtr ab) {
   }
 }
 
+std::vector<const AB*> FullManifest::SortedRecords() const {
+  std::vector<const AB*> sorted;
+  sorted.reserve(abs_.size());
+  for (const auto& ab : abs_) sorted.push_back(ab.get());
+  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  return sorted;
+}
+
+// Through a small buffer, so a large catalogue is never held twice.
 void FullManifest::WriteTo(std::ostream& writer) const {
-  std::string text = ToText();
-  writer.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::string chunk;
+  chunk.reserve(2 * kReadChunk);
+  auto flush = [&] {
+    writer.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.clear();
+  };
+  for (const AB* ab : SortedRecords()) {
+    ab->AppendTo(chunk);
+    chunk += '\n';
+    if (chunk.size() >= kReadChunk) flush();
+  }
+  if (imageString_) {
+    chunk += *imageString_;
+    chunk += '\n';
+  }
+  flush();
 }
 
 std::string FullManifest::ToText() const {
-  std::vector<const AB*> sorted;
-  sorted.reserve(abs_.size());
-  std::size_t bytes = 0;
-  for (const auto& ab : abs_) {
-    sorted.push_back(ab.get());
+  std::vector<const AB*> sorted = SortedRecords();
+  std::size_t bytes = imageString_ ? imageString_->size() + 1 : 0;
+  for (const AB* ab : sorted) {
     bytes += 64 + ab->bundle.size() * 2;
     for (const auto& asset : ab->assets) bytes += asset.size() + 1;
   }
-  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
   std::string out;
-  out.reserve(bytes + (imageString_ ? imageString_->size() + 1 : 0));
+  out.reserve(bytes);
   for (const AB* ab : sorted) {
     ab->AppendTo(out);
     out += '\n';

@@ -82,7 +82,13 @@ class FullManifest : public ABFetcher {
 
  private:
   void Parse(std::string_view text);
+  // One line of a text being read into `read` (a catalogue not yet in use).
+  static void ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber);
+  // Takes what a complete read produced.
+  void TakeRead(FullManifest&& read);
   void Store(ABPtr ab);
+  // The records in the written order: culture-aware by bundle name.
+  std::vector<const AB*> SortedRecords() const;
 
   std::optional<std::string> imageString_;
   std::vector<ABPtr> abs_;
