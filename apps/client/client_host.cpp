@@ -19,6 +19,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/net/web_request_http.h"
 #include "platform/threading/worker_pool.h"
 #include "platform/ui/headless_print.h"
 
@@ -39,6 +40,7 @@ std::filesystem::path DefaultContentFolder() {
 ClientHost::ClientHost(HostOptions options) : options_(std::move(options)) {}
 
 bool ClientHost::Prepare() {
+  engine::RegisterHttpWebRequests();
   auto content = DefaultContentFolder();
   if (options_.dataDir.empty()) options_.dataDir = (content / "persistent").string();
   if (options_.packagePath.empty()) options_.packagePath = (content / "torvik.apk").string();
