@@ -13,6 +13,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
+#include "support/full_listener.h"
 #include "support/game_server_resolver.h"
 
 namespace {
@@ -76,8 +77,8 @@ class NetworkProcessorTest : public testsupport::LuaManagerFixture {
   void SetUp() override {
     LuaManagerFixture::SetUp();
     engine::lua::SetExportBindList([] {
-      return std::vector<engine::lua::RegisterFunction>{&TorvikHot::RegisterStringBytes, &RegisterNetworkProcessor,
-                                                        &RegisterClock};
+      return std::vector<engine::lua::RegisterFunction>{&TorvikHot::RegisterStringBytes,
+                                                        &RegisterNetworkProcessor, &RegisterClock};
     });
     Ready({{"lua2/Network/NetworkManager.txt", kNetworkManager}});
     Run("function NetClock() return TestClock.Now() end");
@@ -151,7 +152,7 @@ TEST_F(NetworkProcessorTest, ConnectsAtTheFirstSendAndCarriesBytesBothWays) {
     std::string address = v6 ? "v6.game.test:" + std::to_string(server->port()) : Address(host);
     p->SetServerURL(v6 ? "" : address, v6 ? address : "", v6);
     frames.Step(3);
-    EXPECT_FALSE(p->HasConnection());  // the address alone connects nothing
+    EXPECT_FALSE(p->HasConnection());                             // the address alone connects nothing
     EXPECT_EQ(Numbers("{Net.updates}"), std::vector<double>{3});  // the host's own steps go on
 
     Run(R"(NetSend("\0a\0\0b\255") NetSendCarrier("second"))");
@@ -185,30 +186,7 @@ TEST_F(NetworkProcessorTest, ConnectsAtTheFirstSendAndCarriesBytesBothWays) {
   }
 }
 
-// A listener whose accept queue is full: further connects hang in the handshake.
-struct FullListener {
-  std::shared_ptr<engine::TcpSocket> listener;
-  std::vector<std::shared_ptr<engine::TcpSocket>> fillers;
-  std::vector<std::thread> threads;
-  std::uint16_t port = 0;
-  FullListener() {
-    listener = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
-    listener->Bind({engine::IPAddress::Loopback(), 0});
-    listener->Listen(0);
-    port = listener->LocalPort();
-    for (int i = 0; i < 4; ++i) {
-      auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
-      fillers.push_back(s);
-      threads.emplace_back([s, p = port] { s->Connect({engine::IPAddress::Loopback(), p}); });
-    }
-    std::this_thread::sleep_for(50ms);  // let the queue fill
-  }
-  ~FullListener() {
-    for (auto& s : fillers) s->Close();
-    listener->Close();
-    for (auto& t : threads) t.join();
-  }
-};
+using testsupport::FullListener;
 
 TEST_F(NetworkProcessorTest, ConnectingLongerThanTheTimeOutReportsFailOnlyAndKeepsTheQueue) {
   FullListener full;

@@ -9,6 +9,7 @@
 #include "gameserver/game_server.h"
 #include "network/real_time_client.h"
 #include "network/rtc_utility.h"
+#include "support/full_listener.h"
 #include "support/game_server_resolver.h"
 #include "support/log_capture.h"
 
@@ -76,7 +77,9 @@ class Recorder {
   std::vector<std::size_t> bufferLengths_;
 };
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // A frame with any flag byte around a body scrambled the server's way.
 Bytes FrameWithFlag(Bytes body, std::uint8_t flag) {
@@ -91,9 +94,7 @@ Bytes FrameWithFlag(Bytes body, std::uint8_t flag) {
 // by host name (the address text cannot carry an IPv6 literal), answered by a scripted resolver.
 class RtcClientTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    Logger::SetDebug(true);
-  }
+  void SetUp() override { Logger::SetDebug(true); }
   void TearDown() override { Logger::SetDebug(false); }
 
   bool StartServer(gameserver::Options options = {}) {
@@ -106,7 +107,8 @@ class RtcClientTest : public ::testing::TestWithParam<const char*> {
   }
   std::string Address() const {
     bool v6 = std::string(GetParam()) == "::1";
-    return (v6 ? std::string("v6.game.test") : std::string("127.0.0.1")) + ":" + std::to_string(server->port());
+    return (v6 ? std::string("v6.game.test") : std::string("127.0.0.1")) + ":" +
+           std::to_string(server->port());
   }
   std::unique_ptr<RealTimeClient> MakeClient() {
     resolver->SetAddresses("v6.game.test", {"::1"});
@@ -114,7 +116,7 @@ class RtcClientTest : public ::testing::TestWithParam<const char*> {
     return std::make_unique<RealTimeClient>(Address(), v6 ? resolver : nullptr);
   }
 
-#define START_SERVER_OR_SKIP(...)                                                     \
+#define START_SERVER_OR_SKIP(...)                                                 \
   if (!StartServer(__VA_ARGS__)) GTEST_SKIP() << "no loopback on " << GetParam(); \
   static_assert(true)
 
@@ -165,7 +167,8 @@ TEST_P(RtcClientTest, ConnectsSendsFramesAndDeliversPlainAndGzipBodies) {
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 0}));
   EXPECT_TRUE(server->WaitForClientsGone(5s));
   client.reset();
-  EXPECT_TRUE(WaitForThreadCount(baselineThreads)) << ThreadCount() << " threads, " << baselineThreads << " before";
+  EXPECT_TRUE(WaitForThreadCount(baselineThreads))
+      << ThreadCount() << " threads, " << baselineThreads << " before";
 }
 
 TEST_P(RtcClientTest, ReceiveBufferGrowsInStepsAndFallsBackAfterLargeFrames) {
@@ -342,30 +345,7 @@ TEST(RtcClientLookup, SystemResolverFindsLocalhost) {
 
 namespace {
 
-// A listener whose accept queue is full: further connects hang in the handshake.
-struct FullListener {
-  std::shared_ptr<engine::TcpSocket> listener;
-  std::vector<std::shared_ptr<engine::TcpSocket>> fillers;
-  std::vector<std::thread> threads;
-  std::uint16_t port = 0;
-  FullListener() {
-    listener = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
-    listener->Bind({engine::IPAddress::Loopback(), 0});
-    listener->Listen(0);
-    port = listener->LocalPort();
-    for (int i = 0; i < 4; ++i) {
-      auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
-      fillers.push_back(s);
-      threads.emplace_back([s, p = port] { s->Connect({engine::IPAddress::Loopback(), p}); });
-    }
-    std::this_thread::sleep_for(50ms);  // let the queue fill
-  }
-  ~FullListener() {
-    for (auto& s : fillers) s->Close();
-    listener->Close();
-    for (auto& t : threads) t.join();
-  }
-};
+using testsupport::FullListener;
 
 TEST(RtcClientConnecting, DisconnectWhileConnectingEndsTheAttemptAndItsThread) {
   FullListener full;
