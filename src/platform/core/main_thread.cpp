@@ -9,22 +9,33 @@
 namespace engine {
 namespace {
 
-std::mutex queueMutex;
-std::vector<std::function<void()>> queue;
+// Detached worker threads may still post while the process exits, so the queue is never destroyed.
+struct Queue {
+  std::mutex mutex;
+  std::vector<std::function<void()>> actions;
+};
+
+Queue& queue() {
+  static Queue* q = new Queue;
+  return *q;
+}
+
 std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
 
 }  // namespace
 
 void MainThread::Post(std::function<void()> action) {
-  std::lock_guard lock(queueMutex);
-  queue.push_back(std::move(action));
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.actions.push_back(std::move(action));
 }
 
 void MainThread::Drain() {
   std::vector<std::function<void()>> batch;
   {
-    std::lock_guard lock(queueMutex);
-    batch.swap(queue);
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    batch.swap(q.actions);
   }
   for (auto& action : batch) {
     try {
@@ -36,8 +47,9 @@ void MainThread::Drain() {
 }
 
 std::size_t MainThread::Pending() {
-  std::lock_guard lock(queueMutex);
-  return queue.size();
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  return q.actions.size();
 }
 
 void MainThread::BindToCurrentThread() { mainId.store(std::this_thread::get_id()); }
