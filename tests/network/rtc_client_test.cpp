@@ -12,25 +12,15 @@
 #include "support/full_listener.h"
 #include "support/game_server_resolver.h"
 #include "support/log_capture.h"
+#include "support/thread_count.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-std::size_t ThreadCount() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
-bool WaitForThreadCount(std::size_t expected) {
-  for (int i = 0; i < 500; ++i) {
-    if (ThreadCount() <= expected) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
+using testsupport::ThreadCount;
+using testsupport::WaitForThreadCount;
 
 // Records what a client reports, from whichever thread reports it.
 class Recorder {

@@ -11,6 +11,7 @@
 #include "platform/threading/manual_reset_event.h"
 #include "platform/threading/worker_pool.h"
 #include "support/log_capture.h"
+#include "support/thread_count.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ class Gauge {
   int running_ = 0, peak_ = 0, finished_ = 0;
 };
 
-// Threads of this process. Sanitizer runtimes start a helper thread with the first thread created,
-// so callers take their baseline after one thread has come and gone.
-std::size_t ProcessThreads() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
+using testsupport::ThreadCount;
 
 TEST(WorkerPool, MaximumBoundsConcurrencyAndCanBeRaisedAndLowered) {
   engine::WorkerPool pool(2, 1);
@@ -115,8 +110,9 @@ TEST(WorkerPool, TasksReportResultFailureAndCompletion) {
   auto fails = pool.Run([]() -> int { throw std::runtime_error("disk full"); });
   std::atomic<bool> ran{false};
   auto plain = pool.Run([&] { ran = true; });
-  for (auto* t : {static_cast<engine::PoolTaskBase*>(value.get()), static_cast<engine::PoolTaskBase*>(fails.get()),
-                  static_cast<engine::PoolTaskBase*>(plain.get())})
+  for (auto* t :
+       {static_cast<engine::PoolTaskBase*>(value.get()), static_cast<engine::PoolTaskBase*>(fails.get()),
+        static_cast<engine::PoolTaskBase*>(plain.get())})
     ASSERT_TRUE(t->Wait(10s));
   EXPECT_TRUE(value->isDone());
   EXPECT_EQ(value->result(), 42);
@@ -140,7 +136,7 @@ TEST(WorkerPool, ThrowingWorkItemIsLoggedAndTheThreadGoesOn) {
 
 TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread) {
   std::thread([] {}).join();
-  const std::size_t threadsBefore = ProcessThreads();
+  const std::size_t threadsBefore = ThreadCount();
   engine::WorkerPool pool(1, 2);
   engine::ManualResetEvent gate, started;
   std::atomic<bool> firstFinished{false}, queuedWhileStopping{true};
@@ -165,14 +161,14 @@ TEST(WorkerPool, ShutdownCancelsQueuedJobsWaitsForRunningOnesAndJoinsEveryThread
   EXPECT_TRUE(firstFinished);
   EXPECT_FALSE(queuedWhileStopping);
   EXPECT_EQ(pool.ThreadCount(), 0);
-  EXPECT_EQ(ProcessThreads(), threadsBefore);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
   EXPECT_EQ(token.use_count(), 1);  // no job keeps its captures past shutdown
 
   auto again = pool.Run([] { return 2; });  // usable again afterwards
   ASSERT_TRUE(again->Wait(10s));
   EXPECT_EQ(again->result(), 2);
   pool.Shutdown();
-  EXPECT_EQ(ProcessThreads(), threadsBefore);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
 TEST(WorkerPool, ShutdownFromAPoolThreadIsRefused) {
