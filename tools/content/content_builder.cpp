@@ -14,6 +14,7 @@
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
+#include "platform/prefs/atomic_file.h"
 
 namespace content {
 namespace {
@@ -140,15 +141,8 @@ std::string BuildBundle(std::string_view name, const std::vector<engine::BundleS
 void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  fs::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw ContentError("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) throw ContentError("cannot rename " + tmp.string() + " to " + file.string() + ": " + ec.message());
+  std::string error;
+  if (!engine::WriteFileAtomically(file.string(), bytes, 0644, error)) throw ContentError(error);
 }
 
 void WritePackage(const fs::path& file, std::vector<PackageEntry> entries) {
