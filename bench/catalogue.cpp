@@ -35,7 +35,8 @@ std::string MakeCatalogue(int scale) {
     text += buffer;
   }
   text += "I:";
-  for (int i = 0; i < bundles / 10; ++i) text += (i ? "|icon_" : "icon_") + std::to_string(i) + ".png,128,128,1,0";
+  for (int i = 0; i < bundles / 10; ++i)
+    text += (i ? "|icon_" : "icon_") + std::to_string(i) + ".png,128,128,1,0";
   text += "\n";
   return text;
 }
@@ -170,11 +171,13 @@ int main(int argc, char** argv) {
   std::printf("\nread+index / split-only (goal: at most 2.0)\n");
   for (int scale : {1, 2, 4})
     if (t("BM_SplitOnly", scale) > 0)
-      std::printf("  %dx (%d bundles, %d assets): %.2f\n", scale, kBundles * scale, kBundles * scale * kAssetsPerBundle,
+      std::printf("  %dx (%d bundles, %d assets): %.2f\n", scale, kBundles * scale,
+                  kBundles * scale * kAssetsPerBundle,
                   t("BM_ReadAndIndex", scale) / t("BM_SplitOnly", scale));
   std::printf("growth against 1x (linear: 2.0 and 4.0)\n");
   for (const char* name : {"BM_SplitOnly", "BM_ReadAndIndex", "BM_ReadOnly", "BM_IndexOnly", "BM_Write"})
-    if (t(name, 1) > 0) std::printf("  %-16s 2x: %.2f  4x: %.2f\n", name, t(name, 2) / t(name, 1), t(name, 4) / t(name, 1));
+    if (t(name, 1) > 0)
+      std::printf("  %-16s 2x: %.2f  4x: %.2f\n", name, t(name, 2) / t(name, 1), t(name, 4) / t(name, 1));
   benchmark::Shutdown();
   return 0;
 }

@@ -5,9 +5,9 @@
 // the cost of a new bound script state (paid at every sign-on attempt). Goal: the host call path
 // at most 1.5x the bare calls.
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <cstdio>
+#include <lua.hpp>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +28,8 @@ class OneBundle : public ScriptBundleSource {
   std::optional<std::vector<std::pair<std::string, std::string>>> LoadTexts(const std::string&) override {
     return std::vector<std::pair<std::string, std::string>>{
         {"assets/lua2/bench.txt", "local M = {} function M.Update(self) end return M"},
-        {"assets/lua2/utils/luadata.txt", "return {}"}, {"assets/lua2/none.txt", "return {}"}};
+        {"assets/lua2/utils/luadata.txt", "return {}"},
+        {"assets/lua2/none.txt", "return {}"}};
   }
   void UnloadBundle(const std::string&) override {}
 };
@@ -191,14 +192,15 @@ int main(int argc, char** argv) {
   if (bare != reporter.times.end() && hosts != reporter.times.end() && bare->second > 0) {
     std::printf("1,000 hosts' Update step / 1,000 bare lua_pcalls: %.2fx\n", hosts->second / bare->second);
     if (dispatch != reporter.times.end())
-      std::printf("host call path (step minus the engine's own per-behaviour step) / bare: %.2fx "
-                  "(goal: at most 1.5x)\n",
-                  (hosts->second - dispatch->second) / bare->second);
+      std::printf(
+          "host call path (step minus the engine's own per-behaviour step) / bare: %.2fx "
+          "(goal: at most 1.5x)\n",
+          (hosts->second - dispatch->second) / bare->second);
     auto closures = reporter.times.find("BM_BareClosures");
     if (closures != reporter.times.end() && closures->second > 0)
-      std::printf("host call path / bare calls of 1,000 closures with their own tables: %.2fx\n",
-                  (hosts->second - (dispatch != reporter.times.end() ? dispatch->second : 0)) /
-                      closures->second);
+      std::printf(
+          "host call path / bare calls of 1,000 closures with their own tables: %.2fx\n",
+          (hosts->second - (dispatch != reporter.times.end() ? dispatch->second : 0)) / closures->second);
   }
   benchmark::Shutdown();
   return 0;

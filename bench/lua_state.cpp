@@ -1,14 +1,15 @@
 // Cost of a new bound script state (paid at every sign-on attempt) and of one call into a
 // script function: a bare lua_pcall of an empty function is the baseline for the handle path.
+#include "platform/lua/lua_state.h"
+
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <cstdio>
+#include <lua.hpp>
 #include <map>
 #include <string>
 
 #include "platform/core/main_thread.h"
-#include "platform/lua/lua_state.h"
 
 namespace {
 

@@ -143,7 +143,6 @@ void BM_SocketReadOnly(benchmark::State& state) {
           got -= batch.wire.size();
           batches.Add();
         }
-
       }
     } catch (const engine::SocketError&) {
     }
@@ -204,10 +203,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration)
-        times[r.run_name.str()] = r.GetAdjustedRealTime();
-      else if (r.aggregate_name == "median")
-        medians[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) times[r.run_name.str()] = r.GetAdjustedRealTime();
+      else if (r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

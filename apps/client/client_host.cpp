@@ -16,16 +16,15 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/net/web_request_http.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/net/web_request_http.h"
 #include "platform/threading/worker_pool.h"
 #include "platform/ui/headless_print.h"
 
 namespace host {
 namespace {
-
 
 // The sample content that `make demo` builds sits in <build>/content; the host is <build>/apps/client.
 std::filesystem::path DefaultContentFolder() {
@@ -67,14 +66,18 @@ bool ClientHost::Prepare() {
     if (!servers_.Start()) return false;
   }
   const std::string signOnUrl = servers_.signOnUrl();
-  RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
+  RuntimeData::SetLoader(
+      [signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
   return true;
 }
 
 int ClientHost::Run() {
   engine::Debug::SetEcho(true);
   // What a player would see (boxes, toasts) is printed as plain lines.
-  engine::ui::SetPrintSink([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+  engine::ui::SetPrintSink([](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
   if (!Prepare()) return 1;
   engine::Debug::Log("Host: data " + options_.dataDir + ", package " + options_.packagePath);
   if (!engine::SceneManager::LoadSceneAsync(0)) {

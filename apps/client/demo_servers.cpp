@@ -37,7 +37,8 @@ std::string DemoServers::signOnUrl() const { return signOn_ ? signOn_->baseUrl()
 
 std::string BuildRecordText(const std::string& signOnUrl) {
   nlohmann::json record = nlohmann::json::object();
-  auto stored = engine::Resources::Load<engine::TextAsset>(TorvikBuild::Util::RUNTIMEDATA_FILENAME, engine::AssetKind::Text);
+  auto stored = engine::Resources::Load<engine::TextAsset>(TorvikBuild::Util::RUNTIMEDATA_FILENAME,
+                                                           engine::AssetKind::Text);
   if (stored) {
     auto parsed = nlohmann::json::parse(stored->text(), nullptr, false);
     if (parsed.is_object()) record = std::move(parsed);

@@ -7,8 +7,8 @@ namespace host {
 
 struct HostOptions {
   bool demo = false;
-  long frames = -1;     // stop after this many frames (-1: no limit)
-  double seconds = -1;  // stop after this much real time (-1: no limit)
+  long frames = -1;         // stop after this many frames (-1: no limit)
+  double seconds = -1;      // stop after this much real time (-1: no limit)
   std::string dataDir;      // persistent data folder
   std::string packagePath;  // the package zip
   std::string builtinPath;  // folder (or file) of the built-in resources archive

@@ -38,5 +38,4 @@ void ScriptBoot::OnApplicationQuit() {
 }  // namespace demo
 
 ENGINE_REGISTER_TYPE(demo::ScriptBoot, "Demo.ScriptBoot", engine::MonoBehaviour,
-                     .Field("bundle", &demo::ScriptBoot::bundle)
-                     .Field("module", &demo::ScriptBoot::module))
+                     .Field("bundle", &demo::ScriptBoot::bundle).Field("module", &demo::ScriptBoot::module))

@@ -48,12 +48,14 @@ std::shared_ptr<AB> AB::Parse(std::string_view line) {
 
 void AB::Parse(const std::vector<std::string_view>& fields) {
   if (fields.size() < 8) {
-    throw CatalogueFormatError(engine::Format("a record needs at least 8 fields, this one has {0}", fields.size()));
+    throw CatalogueFormatError(
+        engine::Format("a record needs at least 8 fields, this one has {0}", fields.size()));
   }
   auto number = [](std::string_view text, const char* what) {
     auto value = TorvikHot::AssetsRes::ParseUInt32(text);
     if (!value) {
-      throw CatalogueFormatError(engine::Format("{0} \"{1}\" is not an unsigned 32-bit decimal number", what, text));
+      throw CatalogueFormatError(
+          engine::Format("{0} \"{1}\" is not an unsigned 32-bit decimal number", what, text));
     }
     return *value;
   };
@@ -73,7 +75,8 @@ void AB::Parse(const std::vector<std::string_view>& fields) {
   isInLocalPath = false;
   if (fields.size() >= 10) {
     auto local = TorvikHot::AssetsRes::ParseBool(fields[9]);
-    if (!local) throw CatalogueFormatError(engine::Format("local flag \"{0}\" is not True or False", fields[9]));
+    if (!local)
+      throw CatalogueFormatError(engine::Format("local flag \"{0}\" is not True or False", fields[9]));
     isInLocalPath = *local;
   }
 }

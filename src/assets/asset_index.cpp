@@ -27,7 +27,8 @@ struct StemHasher {
 // The bytes [0, n) of p as a little-endian word, n below eight.
 std::uint64_t LoadShort(const char* p, std::size_t n) {
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < n; ++i)
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return word;
 }
 
@@ -142,7 +143,8 @@ bool AssetIndex::Matches(const Entry& e, std::string_view key) const {
   std::string_view file, postfix;
   if (!KeyOf(e, file, postfix)) return false;
   if (key.size() != file.size() + postfix.size()) return false;
-  return EqualsIgnoreCase(key.substr(0, file.size()), file) && EqualsIgnoreCase(key.substr(file.size()), postfix);
+  return EqualsIgnoreCase(key.substr(0, file.size()), file) &&
+         EqualsIgnoreCase(key.substr(file.size()), postfix);
 }
 
 inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
@@ -181,8 +183,8 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
       std::string_view file;
       std::uint32_t hash;
       if (!ScanKey(assets[a], postfix, postfixSafe, postfixIsExtension, file, hash)) {
-        engine::Debug::LogError("Refused asset name \"" + std::string(file) + std::string(postfix) + "\" in bundle " +
-                                ab.bundle);
+        engine::Debug::LogError("Refused asset name \"" + std::string(file) + std::string(postfix) +
+                                "\" in bundle " + ab.bundle);
         continue;
       }
       __builtin_prefetch(&slots_[hash & mask_], 1);
@@ -192,7 +194,8 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
       ++queued;
     }
   }
-  for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i) Insert(ring[i % kAhead].hash, ring[i % kAhead].entry);
+  for (std::size_t i = queued > kAhead ? queued - kAhead : 0; i < queued; ++i)
+    Insert(ring[i % kAhead].hash, ring[i % kAhead].entry);
 }
 
 // Out of line: taken only on a full hash match, which is all but always a real duplicate.
@@ -201,7 +204,8 @@ bool AssetIndex::IsDuplicate(const Entry& first, const Entry& entry) const {
   std::string key(FilePart(ab.assets[entry.asset]));
   key += ab.postfix.value_or("");
   if (!Matches(first, key)) return false;
-  Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle + " and " + ab.bundle);
+  Logger::LogError("FullManifest has dup " + key + ". The bundles: " + records_[first.record]->bundle +
+                   " and " + ab.bundle);
   return true;
 }
 
@@ -211,7 +215,8 @@ std::shared_ptr<const AB::ABIndexer> AssetIndex::Find(std::string_view key) cons
     const Slot& slot = slots_[at];
     if (slot.hash != hash) continue;
     const Entry& e = entries_[slot.entry - 1];
-    if (Matches(e, key)) return std::make_shared<AB::ABIndexer>(records_[e.record]->assets[e.asset], records_[e.record]);
+    if (Matches(e, key))
+      return std::make_shared<AB::ABIndexer>(records_[e.record]->assets[e.asset], records_[e.record]);
   }
   return nullptr;
 }

@@ -51,7 +51,8 @@ engine::Task DefaultRunInpack(std::string bundle, TorvikHot::Callback<std::strin
     Logger::LogError("Refused to copy the bundle with the unsafe name \"" + bundle + "\" out of the package");
     co_return;
   }
-  auto request = engine::WebRequest::Get("jar:file://" + engine::Application::dataPath() + "!/assets/" + bundle);
+  auto request =
+      engine::WebRequest::Get("jar:file://" + engine::Application::dataPath() + "!/assets/" + bundle);
   auto operation = request->SendWebRequest();
   co_await operation;
   if (!request->error().empty()) {
@@ -102,7 +103,8 @@ BundleManager& BundleManager::Instance() {
 BundleManager::BundleManager() : services_(DefaultServices()) { Subscribe(); }
 
 void BundleManager::Subscribe() {
-  unloadedHandler_ = engine::SceneManager::AddSceneUnloadedHandler([this](engine::Scene scene) { OnSceneUnloaded(scene); });
+  unloadedHandler_ =
+      engine::SceneManager::AddSceneUnloadedHandler([this](engine::Scene scene) { OnSceneUnloaded(scene); });
 }
 
 BundleManager::Services BundleManager::DefaultServices() {
@@ -185,8 +187,8 @@ engine::Task BundleManager::Initiate(engine::MonoBehaviour* host, std::shared_pt
   for (const auto& name : initBundles_) Logger::LogGreen("init bundle " + name);
 }
 
-std::optional<std::vector<std::string>> BundleManager::GetRelatedBundles(ABFetcher& catalogue,
-                                                                         const std::vector<std::string>& names) {
+std::optional<std::vector<std::string>> BundleManager::GetRelatedBundles(
+    ABFetcher& catalogue, const std::vector<std::string>& names) {
   std::vector<std::string> out;
   std::vector<std::string> chain;
   for (const auto& name : names)
@@ -209,7 +211,9 @@ ABPtr BundleManager::GetAB(std::string_view bundle) const {
   return abFetcher_ ? abFetcher_->GetAbByBundle(bundle) : nullptr;
 }
 
-bool BundleManager::IsBundleLoaded(std::string_view bundle) const { return bundles_.count(std::string(bundle)) != 0; }
+bool BundleManager::IsBundleLoaded(std::string_view bundle) const {
+  return bundles_.count(std::string(bundle)) != 0;
+}
 
 std::shared_ptr<engine::AssetBundle> BundleManager::GetBundle(std::string_view bundle) {
   ABPtr ab = GetAB(bundle);
@@ -346,4 +350,6 @@ std::shared_ptr<engine::Asset> BundleManager::TryGetAsset(std::string_view key) 
   return found->second;
 }
 
-std::shared_ptr<engine::AssetBundle> BundleManager::GetShaderBundle() { return GetBundle(std::string_view("shaders")); }
+std::shared_ptr<engine::AssetBundle> BundleManager::GetShaderBundle() {
+  return GetBundle(std::string_view("shaders"));
+}

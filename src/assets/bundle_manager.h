@@ -5,9 +5,10 @@
 // current catalogue given to Initiate. Main thread only.
 //
 //   co_await BundleManager::Instance().Initiate(host, localManifest);   // start-up set in place
-//   auto text = BundleManager::Instance().GetAsset<engine::TextAsset>("string_en.txt", engine::AssetKind::Text);
-//   BundleManager::Instance().PreLoadAsset(host, "Main.prefab", engine::AssetKind::Prefab, onLoaded);
-//   BundleManager::Instance().LoadScene(host, "Login", TorvikHot::Callback<bool>::Bind(this, &Boot::OnLogin));
+//   auto text = BundleManager::Instance().GetAsset<engine::TextAsset>("string_en.txt",
+//   engine::AssetKind::Text); BundleManager::Instance().PreLoadAsset(host, "Main.prefab",
+//   engine::AssetKind::Prefab, onLoaded); BundleManager::Instance().LoadScene(host, "Login",
+//   TorvikHot::Callback<bool>::Bind(this, &Boot::OnLogin));
 //
 // Names from a catalogue become file paths only when they are one safe file-name component; any
 // other name is refused with an error line and never opened. A dependency cycle ends the load with
@@ -105,12 +106,14 @@ class BundleManager {
   const std::vector<std::string>& GetDefaultAllBundles() const { return initBundles_; }
   // The names with the closure of their dependencies (each name followed by its dependencies,
   // depth first); none (logged) when a name or dependency has no record or the graph has a cycle.
-  static std::optional<std::vector<std::string>> GetRelatedBundles(ABFetcher& catalogue, const std::vector<std::string>& names);
+  static std::optional<std::vector<std::string>> GetRelatedBundles(ABFetcher& catalogue,
+                                                                   const std::vector<std::string>& names);
 
   // --- asynchronous loads and scenes ---
 
   // Runs LoadAssetAsync as a frame task of the owner.
-  engine::Coroutine PreLoadAsset(engine::MonoBehaviour* owner, std::string name, engine::AssetKind kind, Callback callback);
+  engine::Coroutine PreLoadAsset(engine::MonoBehaviour* owner, std::string name, engine::AssetKind kind,
+                                 Callback callback);
   // Loads the asset's bundle (dependencies first) and the asset as frame tasks, caches the asset and
   // calls back; the caller takes it with GetAsset or TryGetAsset. No callback when it fails.
   engine::Task LoadAssetAsync(std::string name, engine::AssetKind kind, Callback callback);
@@ -127,8 +130,10 @@ class BundleManager {
 
   // Switches to an additive scene, loading it when it is not open. The callback hears
   // SceneMgrUtils::kSceneActive now (or kSceneFailed), and later kSceneLeft / kSceneUnloaded.
-  engine::Coroutine LoadSceneAdd(engine::MonoBehaviour* owner, std::string sceneName, SceneStateCallback callback);
-  engine::Task LoadSceneInBundleAdd(engine::MonoBehaviour* owner, std::string sceneName, SceneStateCallback callback);
+  engine::Coroutine LoadSceneAdd(engine::MonoBehaviour* owner, std::string sceneName,
+                                 SceneStateCallback callback);
+  engine::Task LoadSceneInBundleAdd(engine::MonoBehaviour* owner, std::string sceneName,
+                                    SceneStateCallback callback);
   engine::Task LoadLevelAsyncAdd(std::string sceneName, SceneStateCallback callback);
 
   // The engine's scene-unloaded notice.
@@ -147,7 +152,7 @@ class BundleManager {
   // `chain`: bundles being loaded further up, to stop at a cycle.
   bool StartLoad(const ABPtr& ab, std::vector<std::string>& chain);
   struct LoadChain {
-    std::vector<std::string> names;                           // bundles being loaded further up
+    std::vector<std::string> names;                               // bundles being loaded further up
     std::shared_ptr<bool> cycle = std::make_shared<bool>(false);  // set for the whole chain at a cycle
   };
   engine::Task StartLoadAsync(ABPtr ab, LoadChain chain);
@@ -156,7 +161,8 @@ class BundleManager {
   void CacheBundle(const AB& ab, std::shared_ptr<engine::AssetBundle> bundle);
 
   template <class V>
-  using NameMap = std::unordered_map<std::string, V, TorvikHot::AssetsRes::IgnoreCaseHash, TorvikHot::AssetsRes::IgnoreCaseEqual>;
+  using NameMap = std::unordered_map<std::string, V, TorvikHot::AssetsRes::IgnoreCaseHash,
+                                     TorvikHot::AssetsRes::IgnoreCaseEqual>;
   struct PendingLoad {
     std::shared_ptr<engine::AssetBundleCreateRequest> request;
     std::uint64_t generation = 0;

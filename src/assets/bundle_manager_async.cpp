@@ -24,8 +24,8 @@ engine::Task FreeUnusedAssets() { co_await NextFrame{}; }
 
 // ---- assets ----
 
-engine::Coroutine BundleManager::PreLoadAsset(engine::MonoBehaviour* owner, std::string name, engine::AssetKind kind,
-                                              Callback callback) {
+engine::Coroutine BundleManager::PreLoadAsset(engine::MonoBehaviour* owner, std::string name,
+                                              engine::AssetKind kind, Callback callback) {
   if (!owner) return {};
   return owner->StartCoroutine(LoadAssetAsync(std::move(name), kind, std::move(callback)));
 }
@@ -96,7 +96,8 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
   // One file load per bundle: a second task waits on the first one's request.
   std::shared_ptr<engine::AssetBundleCreateRequest> request;
   std::uint64_t generation = generation_;
-  if (auto pending = pendingLoads_.find(ab->bundle); pending != pendingLoads_.end() && pending->second.generation == generation) {
+  if (auto pending = pendingLoads_.find(ab->bundle);
+      pending != pendingLoads_.end() && pending->second.generation == generation) {
     request = pending->second.request;
   } else {
     std::string file = BundleFile(*ab);
@@ -105,7 +106,8 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
     pendingLoads_[ab->bundle] = {request, generation};
   }
   co_await request;
-  if (auto pending = pendingLoads_.find(ab->bundle); pending != pendingLoads_.end() && pending->second.request == request)
+  if (auto pending = pendingLoads_.find(ab->bundle);
+      pending != pendingLoads_.end() && pending->second.request == request)
     pendingLoads_.erase(pending);
 
   if (bundles_.count(ab->bundle)) co_return;
@@ -125,7 +127,8 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
 
 // ---- single scene loads ----
 
-engine::Coroutine BundleManager::LoadScene(engine::MonoBehaviour* owner, std::string sceneName, SceneCallback callback) {
+engine::Coroutine BundleManager::LoadScene(engine::MonoBehaviour* owner, std::string sceneName,
+                                           SceneCallback callback) {
   if (!owner) {
     if (callback) callback(false);
     return {};
@@ -133,7 +136,8 @@ engine::Coroutine BundleManager::LoadScene(engine::MonoBehaviour* owner, std::st
   return owner->StartCoroutine(LoadSceneInBundle(owner, std::move(sceneName), std::move(callback)));
 }
 
-engine::Task BundleManager::LoadSceneInBundle(engine::MonoBehaviour* owner, std::string sceneName, SceneCallback callback) {
+engine::Task BundleManager::LoadSceneInBundle(engine::MonoBehaviour* owner, std::string sceneName,
+                                              SceneCallback callback) {
   (void)owner;  // the scene load runs as a nested task of this one, on the same host
   std::string fullName = sceneName + std::string(kSceneExtension);
   auto entry = abFetcher_ ? abFetcher_->GetABIndexer(fullName) : nullptr;
@@ -186,7 +190,8 @@ engine::Coroutine BundleManager::LoadSceneAdd(engine::MonoBehaviour* owner, std:
   if (scene.IsValid() && scene.isLoaded()) {
     if (activeCache != sceneFastshot_.end()) activeCache->second->OnDeactiveScene(active);
     engine::SceneManager::SetActiveScene(scene);
-    if (auto cache = sceneFastshot_.find(sceneName); cache != sceneFastshot_.end()) cache->second->OnActiveScene(scene);
+    if (auto cache = sceneFastshot_.find(sceneName); cache != sceneFastshot_.end())
+      cache->second->OnActiveScene(scene);
     if (callback) callback(SceneMgrUtils::kSceneActive);
     return {};
   }

@@ -7,6 +7,7 @@
 class BundleManagerScriptSource : public ScriptBundleSource {
  public:
   static BundleManagerScriptSource& Shared();
-  std::optional<std::vector<std::pair<std::string, std::string>>> LoadTexts(const std::string& bundleName) override;
+  std::optional<std::vector<std::pair<std::string, std::string>>> LoadTexts(
+      const std::string& bundleName) override;
   void UnloadBundle(const std::string& bundleName) override;
 };

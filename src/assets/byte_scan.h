@@ -26,11 +26,15 @@ inline std::uint64_t Load(const char* p) {
 constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return ~(((word & kLow7) + kLow7) | word | kLow7); }
 
 // 0x80 in the bytes equal to the byte broadcast in `pattern`.
-constexpr std::uint64_t Matches(std::uint64_t word, std::uint64_t pattern) { return ZeroBytes(word ^ pattern); }
+constexpr std::uint64_t Matches(std::uint64_t word, std::uint64_t pattern) {
+  return ZeroBytes(word ^ pattern);
+}
 
 // Place (0 to 7) of the first or last flagged byte of a non-zero mask (little-endian loads).
 inline unsigned FirstByte(std::uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)) >> 3; }
-inline unsigned LastByte(std::uint64_t mask) { return 7 - (static_cast<unsigned>(__builtin_clzll(mask)) >> 3); }
+inline unsigned LastByte(std::uint64_t mask) {
+  return 7 - (static_cast<unsigned>(__builtin_clzll(mask)) >> 3);
+}
 
 // Calls cut(at) for every place of `c` in [begin, end), in order.
 template <class Cut>

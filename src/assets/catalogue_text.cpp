@@ -1,7 +1,5 @@
 #include "assets/catalogue_text.h"
 
-#include "platform/prefs/atomic_file.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,12 +13,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/prefs/atomic_file.h"
+
 namespace TorvikHot::AssetsRes {
 namespace {
 
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Primary weights in the order of the root collation: white space, punctuation and symbols,
 // digits, letters (upper and lower share a weight). Control characters come first; bytes of
@@ -39,7 +41,6 @@ constexpr std::array<std::uint16_t, 256> MakePrimary() {
   return w;
 }
 constexpr auto kPrimary = MakePrimary();
-
 
 }  // namespace
 
@@ -81,9 +82,7 @@ static std::optional<T> ParseDecimal(std::string_view text) {
   return value;
 }
 
-std::optional<std::uint32_t> ParseUInt32(std::string_view text) {
-  return ParseDecimal<std::uint32_t>(text);
-}
+std::optional<std::uint32_t> ParseUInt32(std::string_view text) { return ParseDecimal<std::uint32_t>(text); }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) { return ParseDecimal<std::int32_t>(text); }
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <istream>
 #include <iterator>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 
 #include "core/logger.h"
 #include "platform/core/format.h"
@@ -29,7 +29,8 @@ void FullManifest::ReadFrom(std::istream& reader) {
   bool first = true;
   while (true) {
     if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // one line longer than the buffer
-    std::streamsize got = source ? source->sgetn(buffer.data() + held, static_cast<std::streamsize>(buffer.size() - held)) : 0;
+    std::streamsize got =
+        source ? source->sgetn(buffer.data() + held, static_cast<std::streamsize>(buffer.size() - held)) : 0;
     if (got <= 0) break;
     std::size_t end = held + static_cast<std::size_t>(got);
     std::string_view text(buffer.data(), end);
@@ -88,7 +89,8 @@ std::shared_ptr<FullManifest> FullManifest::Read(const std::string& path) {
     text = ReadWholeFile(path);
     if (text) manifest->Parse(*text);
   } catch (const std::exception& e) {
-    engine::Debug::LogError(engine::Format("Exception caught reading file {0} as FullManifest", path) + "\n" + e.what());
+    engine::Debug::LogError(engine::Format("Exception caught reading file {0} as FullManifest", path) + "\n" +
+                            e.what());
     throw;
   }
   if (!text) {
@@ -155,7 +157,8 @@ std::vector<const AB*> FullManifest::SortedRecords() const {
   std::vector<const AB*> sorted;
   sorted.reserve(abs_.size());
   for (const auto& ab : abs_) sorted.push_back(ab.get());
-  std::sort(sorted.begin(), sorted.end(), [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const AB* a, const AB* b) { return CultureCompare(a->bundle, b->bundle) < 0; });
   return sorted;
 }
 
@@ -306,7 +309,8 @@ std::shared_ptr<FullManifest> FullManifest::Copy() const {
 
 bool FullManifest::RefrshSave(const FullManifest& newManifest, const std::string& manifestPath) {
   std::vector<ABPtr> sorted = abs_;
-  std::sort(sorted.begin(), sorted.end(), [](const ABPtr& a, const ABPtr& b) { return CultureCompare(a->bundle, b->bundle) < 0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const ABPtr& a, const ABPtr& b) { return CultureCompare(a->bundle, b->bundle) < 0; });
   for (const auto& local : sorted) {
     ABPtr fresh = newManifest.Get(local->bundle);
     if (fresh && fresh->hash == local->hash) {
@@ -333,6 +337,8 @@ std::optional<std::vector<TexInfo>> FullManifest::GetTexInfos() const {
   return TexInfo::Parse(entries);
 }
 
-void FullManifest::SetTexInfos(const std::vector<TexInfo>& images) { imageString_ = "I:" + TexInfo::ToString(images); }
+void FullManifest::SetTexInfos(const std::vector<TexInfo>& images) {
+  imageString_ = "I:" + TexInfo::ToString(images);
+}
 
 }  // namespace TorvikHot::AssetsRes

@@ -93,7 +93,7 @@ class FullManifest : public ABFetcher {
   std::optional<std::string> imageString_;
   std::vector<ABPtr> abs_;
   std::unordered_map<std::string, std::size_t> positions_;  // lower-case name -> place in abs_
-  std::unique_ptr<AssetIndex> assetsMap_;                    // none until the first lookup
+  std::unique_ptr<AssetIndex> assetsMap_;                   // none until the first lookup
   bool simplified_ = false;
 };
 

@@ -17,7 +17,9 @@ namespace {
 
 std::uint32_t Number(std::string_view text, const char* what) {
   auto value = ParseUInt32(text);
-  if (!value) throw CatalogueFormatError(engine::Format("{0} \"{1}\" is not an unsigned 32-bit decimal number", what, text));
+  if (!value)
+    throw CatalogueFormatError(
+        engine::Format("{0} \"{1}\" is not an unsigned 32-bit decimal number", what, text));
   return *value;
 }
 
@@ -27,7 +29,8 @@ template <class Fn>
 void ForEachPair(std::string_view text, Fn&& fn) {
   std::vector<std::string_view> pieces;
   SplitInto(TrimWhiteSpace(text), '|', pieces);
-  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) fn(TrimWhiteSpace(pieces[i]), TrimWhiteSpace(pieces[i + 1]));
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+    fn(TrimWhiteSpace(pieces[i]), TrimWhiteSpace(pieces[i + 1]));
 }
 
 template <class Map, class Fn>
@@ -90,16 +93,16 @@ std::shared_ptr<MyManifest> MyManifest::ReadFromText(std::string_view text) {
         Item item;
         if (!item.FromString(record)) continue;
         if (!IsSafeFileName(item.bundle)) {
-          engine::Debug::LogError(engine::Format("Refused sign-on catalogue record {0}: unsafe bundle name \"{1}\"", number,
-                                          item.bundle));
+          engine::Debug::LogError(engine::Format(
+              "Refused sign-on catalogue record {0}: unsafe bundle name \"{1}\"", number, item.bundle));
           continue;
         }
         manifest->Add(std::move(item));
       }
     }
   } catch (const CatalogueFormatError& e) {
-    Logger::LogException(engine::Format("Sign-on catalogue record {0} is malformed: {1}: \"{2}\"", number, e.what(),
-                                        records[number - 1]));
+    Logger::LogException(engine::Format("Sign-on catalogue record {0} is malformed: {1}: \"{2}\"", number,
+                                        e.what(), records[number - 1]));
     return nullptr;
   }
   return manifest;
@@ -170,7 +173,9 @@ void MyManifest::Add(std::string_view record) {
   Add(std::move(item));
 }
 
-void MyManifest::Add(std::string name, std::string md5) { manifestHashMap.Set(std::move(name), std::move(md5)); }
+void MyManifest::Add(std::string name, std::string md5) {
+  manifestHashMap.Set(std::move(name), std::move(md5));
+}
 
 void MyManifest::Remove(const std::string& bundle) { bundleHashMap.Erase(bundle); }
 
@@ -204,5 +209,7 @@ MyManifest::PatchMap MyManifest::ParsePatches(std::string_view text) {
 }
 
 void MyManifest::ParseManifests(MyManifest& manifest, std::string_view text) {
-  ForEachPair(text, [&](std::string_view name, std::string_view md5) { manifest.Add(std::string(name), std::string(md5)); });
+  ForEachPair(text, [&](std::string_view name, std::string_view md5) {
+    manifest.Add(std::string(name), std::string(md5));
+  });
 }

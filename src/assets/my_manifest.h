@@ -64,6 +64,6 @@ class MyManifest {
   static void ParseManifests(MyManifest& manifest, std::string_view text);
 
   TorvikHot::AssetsRes::OrderedMap<Item> bundleHashMap;  // in record order
-  std::optional<PatchMap> patches;                        // none until a "P:" record is read
+  std::optional<PatchMap> patches;                       // none until a "P:" record is read
   NameMap manifestHashMap;
 };

@@ -85,7 +85,8 @@ void ResManager::ReadDependency(const FullManifest& catalogue, const std::string
     set.push_back(name);
     ABPtr record = catalogue.Get(name);
     if (!record) continue;
-    for (auto it = record->dependencies.rbegin(); it != record->dependencies.rend(); ++it) stack.push_back(*it);
+    for (auto it = record->dependencies.rbegin(); it != record->dependencies.rend(); ++it)
+      stack.push_back(*it);
   }
 }
 
@@ -131,9 +132,7 @@ bool ResManager::IsBundleLocalOnly(std::string_view bundleName) {
   return std::find(set.begin(), set.end(), bundleName) != set.end();
 }
 
-MyManifest::Item ResManager::GenSimpleManifestItem() {
-  return MyManifest::Item(SimpleManifestName, 0, 7);
-}
+MyManifest::Item ResManager::GenSimpleManifestItem() { return MyManifest::Item(SimpleManifestName, 0, 7); }
 
 void ResManager::ResetStatic() {
   localResPath_.reset();
@@ -153,9 +152,7 @@ ResManager::~ResManager() {
   if (instance_ == this) instance_ = nullptr;
 }
 
-void ResManager::Awake() {
-  instance_ = this;
-}
+void ResManager::Awake() { instance_ = this; }
 
 void ResManager::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
@@ -209,8 +206,8 @@ void ResManager::AddAB(ABPtr ab) {
     }
     auto found = assetsMap_.find(indexer->name);
     if (found != assetsMap_.end()) {
-      Logger::LogError("Asset name conflicts: " + indexer->name + ". The bundles: " + found->second->ab->bundle +
-                       " and " + ab->bundle);
+      Logger::LogError("Asset name conflicts: " + indexer->name +
+                       ". The bundles: " + found->second->ab->bundle + " and " + ab->bundle);
       found->second = std::move(indexer);
     } else {
       std::string key = indexer->name;

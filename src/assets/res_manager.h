@@ -64,7 +64,9 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static void SetInpackManifest(ManifestPtr manifest) { inpackManifest_ = std::move(manifest); }
   static std::optional<std::string> GetInpackHash(std::string_view bundleName);
   static bool IsBundleLocalOnly(std::string_view bundleName);
-  static const std::vector<std::string>& LocalOnlyBundleDependencies() { return localOnlyBundleDependencies_; }
+  static const std::vector<std::string>& LocalOnlyBundleDependencies() {
+    return localOnlyBundleDependencies_;
+  }
   static MyManifest::Item GenSimpleManifestItem();
 
   // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here.
@@ -111,7 +113,8 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   engine::UIAtlas* GetUIAtlas(std::string_view atlasName);
 
   static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName);
-  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName, const std::string& fallbackShader);
+  static std::shared_ptr<engine::Shader> GetShader(const std::string& shaderName,
+                                                   const std::string& fallbackShader);
   int GetShaderId(const std::string& shaderName);
   void LoadShaders();
 

@@ -39,9 +39,7 @@ void ResManager::InstallLoaderServices() {
   BundleManager::Instance().SetServices(std::move(services));
 }
 
-std::shared_ptr<ABFetcher> ResManager::AsCatalogue() {
-  return std::make_shared<ForwardingCatalogue>(this);
-}
+std::shared_ptr<ABFetcher> ResManager::AsCatalogue() { return std::make_shared<ForwardingCatalogue>(this); }
 
 std::shared_ptr<engine::Asset> ResManager::GetAsset(std::string_view name, engine::AssetKind kind) {
   return BundleManager::Instance().GetAsset(name, kind);
@@ -58,9 +56,7 @@ engine::Coroutine ResManager::PreloadAssetAsync(std::string name, engine::AssetK
                                                 BundleManager::Callback::FromFunction(std::move(finish)));
 }
 
-void ResManager::ClearAllCachedAsset() {
-  BundleManager::Instance().Clear(false);
-}
+void ResManager::ClearAllCachedAsset() { BundleManager::Instance().Clear(false); }
 
 engine::UIAtlas* ResManager::GetUIAtlas(std::string_view atlasName) {
   try {

@@ -14,7 +14,8 @@ bool IsSafeAssetPath(std::string_view path) {
   std::size_t start = 0;
   while (true) {
     std::size_t slash = path.find('/', start);
-    if (!IsSafeFileName(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start)))
+    if (!IsSafeFileName(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start)))
       return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;

@@ -8,7 +8,8 @@ namespace TorvikHot::AssetsRes {
 namespace {
 
 void LogStep(const char* step) {
-  Logger::Log(engine::Format("ShadersCache.LoadBundle. {0} = {1}s", step, engine::Time::realtimeSinceStartup()));
+  Logger::Log(
+      engine::Format("ShadersCache.LoadBundle. {0} = {1}s", step, engine::Time::realtimeSinceStartup()));
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ void ShadersCache::LoadBundle(const std::shared_ptr<engine::AssetBundle>& bundle
   LogStep("T5");
 }
 
-std::shared_ptr<engine::Shader> ShadersCache::Get(const std::string& name, const std::optional<std::string>& fallback) {
+std::shared_ptr<engine::Shader> ShadersCache::Get(const std::string& name,
+                                                  const std::optional<std::string>& fallback) {
   if (auto cached = shaders.find(name); cached != shaders.end()) return cached->second;
   auto shader = engine::FindShader(name);
   if (!shader && fallback) {

@@ -18,7 +18,8 @@ class ShadersCache {
   bool IsShaderLoaded() const { return !shaders.empty(); }
   // The cached shader, else the engine's lookup of the name, else of the fallback (logged); null
   // with a warning when none is found. Engine lookups are not cached.
-  std::shared_ptr<engine::Shader> Get(const std::string& name, const std::optional<std::string>& fallback = std::nullopt);
+  std::shared_ptr<engine::Shader> Get(const std::string& name,
+                                      const std::optional<std::string>& fallback = std::nullopt);
   // Instance id of Get(name), or -1.
   int GetShaderId(const std::string& name);
 

@@ -9,7 +9,8 @@ TexInfo::TexInfo(std::string_view entry) {
   std::vector<std::string_view> fields;
   TorvikHot::AssetsRes::SplitInto(entry, ',', fields);
   if (fields.size() < 5) {
-    throw CatalogueFormatError(engine::Format("image entry \"{0}\" has {1} fields, 5 needed", entry, fields.size()));
+    throw CatalogueFormatError(
+        engine::Format("image entry \"{0}\" has {1} fields, 5 needed", entry, fields.size()));
   }
   auto number = [&](std::string_view text, const char* what) {
     auto value = TorvikHot::AssetsRes::ParseInt32(text);
@@ -51,8 +52,8 @@ std::string TexInfo::ToString(const std::vector<TexInfo>& images) {
 }
 
 std::string TexInfo::ToString() const {
-  return resName + "," + std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(GetNum1()) +
-         "," + std::to_string(GetNum2());
+  return resName + "," + std::to_string(width) + "," + std::to_string(height) + "," +
+         std::to_string(GetNum1()) + "," + std::to_string(GetNum2());
 }
 
 bool TexInfo::HasBit(std::int32_t number, int position) {

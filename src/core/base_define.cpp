@@ -184,7 +184,8 @@ std::string BaseDefine::LoadFromFile(const std::string& path) {
 
 void BaseDefine::SaveToFile(const std::string& path, std::string_view content) {
   std::string error;
-  if (!engine::WriteFileAtomically(path, content, 0644, error)) Logger::LogException("SaveToFile " + path + ": " + error);
+  if (!engine::WriteFileAtomically(path, content, 0644, error))
+    Logger::LogException("SaveToFile " + path + ": " + error);
 }
 
 void BaseDefine::ResetForTests() {

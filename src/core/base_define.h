@@ -16,11 +16,13 @@ class BaseDefine {
  public:
   // Fixed names in the persistent data folder and the preference store.
   static constexpr const char* DEVICE_ID_FILE = "dvid.bin";
-  static constexpr const char* LEGACY_CREDENTIAL_FILE = "uvid.bin";  // clear-text record of earlier installations
+  static constexpr const char* LEGACY_CREDENTIAL_FILE =
+      "uvid.bin";  // clear-text record of earlier installations
   static constexpr const char* PLAYER_ICONS_FOLDER = "playericons";
   static constexpr const char* SSO_INDEX_KEY = "SSOIndex";
   static constexpr const char* DEVICE_ID_KEY = "DeviceId";
-  static constexpr const char* LEGACY_CREDENTIAL_KEY = "AuthKey";  // clear-text record of earlier installations
+  static constexpr const char* LEGACY_CREDENTIAL_KEY =
+      "AuthKey";  // clear-text record of earlier installations
   static constexpr const char* FEED_URL_KEY = "FeedUrl";
   static constexpr const char* AppVersionKey = "QEXAppVersion";
   // The protected-storage entry of the credential record "credential;user id".

@@ -37,9 +37,7 @@ engine::GameObject* BootPanels::ShowRescuePanel() {
   return panel;
 }
 
-engine::GameObject* BootPanels::ShowFailurePanel() {
-  return FromBuiltinTemplate("GameFail_MessageBox");
-}
+engine::GameObject* BootPanels::ShowFailurePanel() { return FromBuiltinTemplate("GameFail_MessageBox"); }
 
 void BootPanels::ConnectServices() {
   GameStartLinks::Current().resManagerExists = [] { return ResManager::Instance() != nullptr; };

@@ -50,8 +50,9 @@ class Delegate<R(Args...)> {
   template <class O>
   static Delegate Bind(O* object, R (O::*method)(Args...)) {
     Delegate d;
-    d.chain_.push_back({[object, method](Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); },
-                        object, Bytes(method)});
+    d.chain_.push_back(
+        {[object, method](Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); }, object,
+         Bytes(method)});
     return d;
   }
   // Any callable; a handler of its own, equal only to copies of this delegate.

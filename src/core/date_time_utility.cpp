@@ -33,9 +33,7 @@ void checkRange(std::int64_t seconds, const char* operation) {
     throw std::invalid_argument(std::string(operation) + ": time outside the calendar");
 }
 
-bool isLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 }  // namespace
 
@@ -86,8 +84,6 @@ std::int64_t DateTimeUtility::NowTicks() {
   return ticks + utcOffsetSeconds(ticks / 10000000LL) * 10000000LL + kEpochTicks;
 }
 
-std::int64_t DateTimeUtility::UtcNowTicks() {
-  return unixTicksNow() + kEpochTicks;
-}
+std::int64_t DateTimeUtility::UtcNowTicks() { return unixTicksNow() + kEpochTicks; }
 
 }  // namespace TorvikHot

@@ -124,7 +124,8 @@ std::optional<BaseDefine::Credential> BaseDefine::MoveLegacyCredential() {
     DeleteLegacyCredential();
     Logger::Log("The sign-on credential of an earlier installation moved to protected storage");
   } else {
-    Logger::LogError("The sign-on credential of an earlier installation could not be moved; the old copy stays");
+    Logger::LogError(
+        "The sign-on credential of an earlier installation could not be moved; the old copy stays");
   }
   return credential;
 }

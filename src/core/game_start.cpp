@@ -105,10 +105,8 @@ void GameStart::DoOnAwake() {
   _awakeDone = true;
   Logger::LogFormat("Time since start up to enter login: {0}s", engine::Time::realtimeSinceStartup());
   engine::WorkerPool::Shared().SetMaxThreads(16, 16);
-  if (!GameStartCalls::ResManagerExists())
-    ConnectSSO();
-  else
-    GameStartCalls::ClearSounds();
+  if (!GameStartCalls::ResManagerExists()) ConnectSSO();
+  else GameStartCalls::ClearSounds();
   if (engine::PlayerPrefs::GetInt("MusicOn", 1) == 1)
     if (auto* music = gameObject()->GetComponent<engine::AudioSource>()) music->set_enabled(true);
   AIhelpService::Instance().Initialize(RuntimeData::AIHelperAppKey(), RuntimeData::AIHelperDomain(),
@@ -143,7 +141,8 @@ void GameStart::ConnectSSO() {
       if (result.addresses.front().family() == engine::AddressFamily::InterNetworkV6)
         flags->isIPV6.store(true, std::memory_order_relaxed);
     } else {
-      Logger::LogException(result.error.empty() ? std::string("sign-on host lookup gave no address") : result.error);
+      Logger::LogException(result.error.empty() ? std::string("sign-on host lookup gave no address")
+                                                : result.error);
     }
     flags->checkIPV6.store(true, std::memory_order_release);
   };
@@ -251,7 +250,9 @@ void GameStart::InitMainGo() {
 
 // --- restart and account ---
 
-void GameStart::ChangeAccount(const std::string& authKey, std::int64_t uid) { BaseDefine::SaveAuthKey(authKey, uid); }
+void GameStart::ChangeAccount(const std::string& authKey, std::int64_t uid) {
+  BaseDefine::SaveAuthKey(authKey, uid);
+}
 
 void GameStart::RestartGame() {
   if (capture().errorCallBack) StopCapture();
@@ -285,12 +286,13 @@ void GameStart::OnDestroy() {
 void GameStart::SSOMergeQueryUser(const std::string& userId, const std::string& channel,
                                   const std::string& channelUID, const std::string& verificationCode,
                                   StringCallback callback) {
-  std::string url =
-      HttpServerApis::SSOMergeQueryUser(BaseDefine::SERVER_SSO_URL(), userId, channel, channelUID, verificationCode);
+  std::string url = HttpServerApis::SSOMergeQueryUser(BaseDefine::SERVER_SSO_URL(), userId, channel,
+                                                      channelUID, verificationCode);
   StartCoroutine(MergeQuery(std::move(url), "ssoMergeQueryUser", std::move(callback)));
 }
 
-void GameStart::SSOMergeQuerySMS(const std::string& userId, const std::string& cellId, StringCallback callback) {
+void GameStart::SSOMergeQuerySMS(const std::string& userId, const std::string& cellId,
+                                 StringCallback callback) {
   std::string url = HttpServerApis::SSOMergeQuerySMS(BaseDefine::SERVER_SSO_URL(), userId, cellId);
   StartCoroutine(MergeQuery(std::move(url), "ssoMergeQuerySMS", std::move(callback)));
 }

@@ -105,11 +105,12 @@ void GameStart::ApplyGoodAnswer(const JsonObject& a) {
   if (BaseDefine::ATT()) lua.AddGlobalValue("Enable_ATT", "Enable_ATT");
 
   if (a.isServerMerge) lua.AddGlobalValue("ISMergeServer", "true");
-  for (const char* name : {"ENABLE_VK", "VNREVIEW", "AIHELP", "DECODEMP_IN_CS"}) lua.AddGlobalValue(name, name);
+  for (const char* name : {"ENABLE_VK", "VNREVIEW", "AIHELP", "DECODEMP_IN_CS"})
+    lua.AddGlobalValue(name, name);
   if (a.crn) lua.AddGlobalValue("FirstCreate", "FirstCreate");
   if (a.ext0) lua.AddGlobalValue("SSOExtraData", *a.ext0);
-  for (const char* name : {"NEW_REPORTER", "CAMSWITCH2", "RELEASE", "AdWorks", "AppsFlyer", "FirebaseAnalytics",
-                           "FIREBASE_REMOTE_CONFIG"})
+  for (const char* name : {"NEW_REPORTER", "CAMSWITCH2", "RELEASE", "AdWorks", "AppsFlyer",
+                           "FirebaseAnalytics", "FIREBASE_REMOTE_CONFIG"})
     lua.AddGlobalValue(name, name);
 
   Tracker::SetUserID(std::to_string(BaseDefine::UserId));
@@ -117,10 +118,8 @@ void GameStart::ApplyGoodAnswer(const JsonObject& a) {
 
   Logger::Log("Get manifest from SSO");
   std::optional<std::string> catalogue = a.mf_d ? engine::Base64Decode(*a.mf_d) : std::nullopt;
-  if (catalogue)
-    BaseDefine::ManifestFromSSO = std::move(catalogue);
-  else
-    Logger::LogError("Get manifest from SSO failed");
+  if (catalogue) BaseDefine::ManifestFromSSO = std::move(catalogue);
+  else Logger::LogError("Get manifest from SSO failed");
   BaseDefine::CheckBundleDownload = a.ck_bd;
 
   if (!a.c_d_url) {
@@ -166,7 +165,8 @@ void GameStart::ApplyErrorAnswer(const JsonObject& a) {
   }
   if (a.err == HttpProtocol::ErrorServerClosed || a.err == HttpProtocol::ErrorServerOsmirClosed) {
     SignOnBox box;
-    box.title = GameStartCalls::Text(a.err == HttpProtocol::ErrorServerClosed ? "server_closed" : "osmir_closed");
+    box.title =
+        GameStartCalls::Text(a.err == HttpProtocol::ErrorServerClosed ? "server_closed" : "osmir_closed");
     box.button1 = GameStartCalls::Text("leave_game");
     box.onButton1 = [](const std::function<void()>&) { QuitGame(); };
     box.countdownSeconds = a.err_t > 0 ? a.err_t : kClosedServerCountdown;

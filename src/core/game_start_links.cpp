@@ -26,7 +26,8 @@ GameStartLinks Defaults() {
   GameStartLinks l;
   l.showMessageBox = [](SignOnBox box) {
     UICommon::ShowMessageBox(box.title, box.button1, ToBoxCallback(std::move(box.onButton1)), box.button2,
-                             ToBoxCallback(std::move(box.onButton2)), box.countdownSeconds, box.contactButton);
+                             ToBoxCallback(std::move(box.onButton2)), box.countdownSeconds,
+                             box.contactButton);
   };
   l.getString = [](const std::string& key) { return LocalizationManager::GetString(key); };
   l.resManagerExists = [] { return ResManager::Instance() != nullptr; };
@@ -34,7 +35,8 @@ GameStartLinks Defaults() {
     if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
   };
   l.createMainFromTemplate = []() -> engine::GameObject* {
-    auto asset = BundleManager::Instance().GetAsset<engine::JsonAsset>("Main.prefab", engine::AssetKind::Prefab);
+    auto asset =
+        BundleManager::Instance().GetAsset<engine::JsonAsset>("Main.prefab", engine::AssetKind::Prefab);
     std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
     if (!graph) return nullptr;
     engine::InstantiateOptions options;

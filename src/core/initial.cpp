@@ -19,16 +19,12 @@
 
 namespace {
 
-double SecondsSinceStart() {
-  return engine::Time::realtimeSinceStartup();
-}
+double SecondsSinceStart() { return engine::Time::realtimeSinceStartup(); }
 
 // SDK answers may come on the SDK's thread; everything here runs on the main thread.
 void OnMainThread(std::function<void()> action) {
-  if (engine::MainThread::IsMainThread())
-    action();
-  else
-    engine::MainThread::Post(std::move(action));
+  if (engine::MainThread::IsMainThread()) action();
+  else engine::MainThread::Post(std::move(action));
 }
 
 }  // namespace

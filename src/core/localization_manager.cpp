@@ -1,12 +1,11 @@
 #include "core/localization_manager.h"
 
-#include "platform/ui/ui_label.h"
-
 #include "assets/bundle_manager.h"
 #include "core/json_helper.h"
 #include "core/logger.h"
 #include "platform/assets/resources.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/ui/ui_label.h"
 
 namespace {
 

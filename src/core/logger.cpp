@@ -37,7 +37,9 @@ std::string FileDebug::GetFilePrefix() {
   return f.prefix;
 }
 
-std::string FileDebug::FILEPATH() { return engine::Application::persistentDataPath() + GetFilePrefix() + "_LOG.log"; }
+std::string FileDebug::FILEPATH() {
+  return engine::Application::persistentDataPath() + GetFilePrefix() + "_LOG.log";
+}
 
 void FileDebug::Log(std::string_view text, DebugType level) {
   auto& f = fileLog();

@@ -16,8 +16,8 @@ namespace {
 // Engine object classes that are not components (components are found in the type registry).
 const std::unordered_set<std::string>& EngineObjectTypes() {
   static const std::unordered_set<std::string> names = {
-      "Object", "GameObject", "Component", "Behaviour", "MonoBehaviour", "Transform",
-      "TextAsset", "Texture", "Texture2D", "AudioClip", "Material", "Shader", "SceneAsset",
+      "Object",  "GameObject", "Component", "Behaviour", "MonoBehaviour", "Transform",  "TextAsset",
+      "Texture", "Texture2D",  "AudioClip", "Material",  "Shader",        "SceneAsset",
   };
   return names;
 }
@@ -25,10 +25,10 @@ const std::unordered_set<std::string>& EngineObjectTypes() {
 // Types the engine knows that hold no engine object: such a field is skipped.
 const std::unordered_set<std::string>& OtherKnownTypes() {
   static const std::unordered_set<std::string> names = {
-      "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Rect", "Bounds", "LayerMask",
-      "AnimationCurve", "Gradient", "double", "long", "ulong", "uint", "short", "ushort", "byte",
-      "sbyte", "char", "decimal", "object", "Int16", "Int32", "Int64", "UInt32", "UInt64",
-      "Single", "Double", "Boolean", "String", "Byte", "Char",
+      "Vector2",        "Vector3",  "Vector4", "Quaternion", "Color",   "Rect",   "Bounds", "LayerMask",
+      "AnimationCurve", "Gradient", "double",  "long",       "ulong",   "uint",   "short",  "ushort",
+      "byte",           "sbyte",    "char",    "decimal",    "object",  "Int16",  "Int32",  "Int64",
+      "UInt32",         "UInt64",   "Single",  "Double",     "Boolean", "String", "Byte",   "Char",
   };
   return names;
 }
@@ -114,37 +114,23 @@ void LuaBehaviour::Category::SetValue(const std::string& name, const engine::Val
   if (found < 0 || owner_ == nullptr || !bound_) return;
   auto i = static_cast<std::size_t>(found);
   switch (types[i].kind) {
-    case Kind::Int:
-      owner_->SetInt(i, static_cast<std::int32_t>(value.integer()));
-      break;
-    case Kind::Float:
-      owner_->SetFloat(i, static_cast<float>(value.number()));
-      break;
-    case Kind::Bool:
-      owner_->SetBool(i, value.as<bool>() ? *value.as<bool>() : value.number() != 0);
-      break;
-    case Kind::String:
-      owner_->SetString(i, value.string());
-      break;
-    default:
-      owner_->SetObject(i, value);
-      break;
+    case Kind::Int: owner_->SetInt(i, static_cast<std::int32_t>(value.integer())); break;
+    case Kind::Float: owner_->SetFloat(i, static_cast<float>(value.number())); break;
+    case Kind::Bool: owner_->SetBool(i, value.as<bool>() ? *value.as<bool>() : value.number() != 0); break;
+    case Kind::String: owner_->SetString(i, value.string()); break;
+    default: owner_->SetObject(i, value); break;
   }
 }
 
 int LuaBehaviour::Category::GetCategoryIndex(const FieldType& type) {
   switch (type.kind) {
     case Kind::LuaTable:
-    case Kind::Object:
-      return 0;
+    case Kind::Object: return 0;
     case Kind::Int:
     case Kind::Float:
-    case Kind::Bool:
-      return 1;
-    case Kind::String:
-      return 2;
-    case Kind::Other:
-      break;
+    case Kind::Bool: return 1;
+    case Kind::String: return 2;
+    case Kind::Other: break;
   }
   return -1;
 }
@@ -153,10 +139,8 @@ engine::Value LuaBehaviour::Category::GetDefault(const FieldType& type) {
   switch (type.kind) {
     case Kind::Int:
     case Kind::Float:
-    case Kind::Bool:
-      return engine::Value(0);
-    default:
-      return {};
+    case Kind::Bool: return engine::Value(0);
+    default: return {};
   }
 }
 
@@ -190,9 +174,7 @@ void LuaBehaviour::Category::Refresh(const Category& newCategory) {
   names = newCategory.names;
   types = newCategory.types;
   switch (index_) {
-    case 0:
-      o.items = std::move(values);
-      break;
+    case 0: o.items = std::move(values); break;
     case 1:
       o.ints.clear();
       for (const engine::Value& v : values) o.ints.push_back(static_cast<std::int32_t>(v.integer()));
@@ -214,8 +196,7 @@ std::optional<LuaBehaviour::FieldType> LuaBehaviour::GetEngineType(const std::st
   std::optional<FieldType> found;
   if (EngineObjectTypes().count(name) || engine::TypeRegistry::Find(name) != nullptr)
     found = FieldType{Kind::Object, name};
-  else if (OtherKnownTypes().count(name))
-    found = FieldType{Kind::Other, name};
+  else if (OtherKnownTypes().count(name)) found = FieldType{Kind::Other, name};
   if (found) cache.emplace(name, *found);
   return found;
 }
@@ -257,12 +238,9 @@ LuaBehaviour::LuaValue LuaBehaviour::TableValue(const FieldType& type, int categ
                                                 std::size_t index) const {
   (void)category;
   switch (type.kind) {
-    case Kind::Int:
-      return GetInt(index);
-    case Kind::Float:
-      return GetFloat(index);
-    case Kind::Bool:
-      return GetBool(index);
+    case Kind::Int: return GetInt(index);
+    case Kind::Float: return GetFloat(index);
+    case Kind::Bool: return GetBool(index);
     case Kind::String: {
       std::optional<std::string> text = GetString(index);
       return text ? LuaValue(*text) : LuaValue();
@@ -273,10 +251,8 @@ LuaBehaviour::LuaValue LuaBehaviour::TableValue(const FieldType& type, int categ
       engine::lua::LuaTable table = host->TryGetLuaTable();
       return table.Valid() ? LuaValue(table) : LuaValue();
     }
-    case Kind::Object:
-      return engine::lua::ObjectValue(GetObject(index));
-    case Kind::Other:
-      break;
+    case Kind::Object: return engine::lua::ObjectValue(GetObject(index));
+    case Kind::Other: break;
   }
   return {};
 }
@@ -363,6 +339,6 @@ void LuaBehaviour::SetObject(std::size_t index, engine::Value object) {
 
 ENGINE_REGISTER_TYPE(LuaBehaviour, "LuaBehaviour", LuaBehaviourBase,
                      .Field("schema", &LuaBehaviour::schema)
-                     .Field("items", &LuaBehaviour::items)
-                     .Field("ints", &LuaBehaviour::ints)
-                     .Field("strings", &LuaBehaviour::strings))
+                         .Field("items", &LuaBehaviour::items)
+                         .Field("ints", &LuaBehaviour::ints)
+                         .Field("strings", &LuaBehaviour::strings))

@@ -21,11 +21,9 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 }  // namespace
 
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) {
-                                        return static_cast<unsigned char>(Upper(x)) <
-                                               static_cast<unsigned char>(Upper(y));
-                                      });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(Upper(x)) < static_cast<unsigned char>(Upper(y));
+  });
 }
 
 LuaManager& LuaManager::Instance() {
@@ -96,10 +94,8 @@ void LuaManager::LoadLuaBundle(const std::string& bundleName) {
   for (auto& [assetPath, text] : *texts) {
     std::string key = ModulePath(assetPath);
     auto it = luaByteses_->find(key);
-    if (it != luaByteses_->end())
-      it->second = std::move(text);
-    else
-      luaByteses_->emplace(std::move(key), std::move(text));
+    if (it != luaByteses_->end()) it->second = std::move(text);
+    else luaByteses_->emplace(std::move(key), std::move(text));
   }
   bundleSource_->UnloadBundle(bundleName);
 }
@@ -136,8 +132,7 @@ LuaTable LuaManager::Fetch(const std::string& modulePath) {
   return DoTable(*text, modulePath);
 }
 
-std::optional<std::vector<LuaValue>> LuaManager::RunChunk(std::string_view text,
-                                                          const std::string& name,
+std::optional<std::vector<LuaValue>> LuaManager::RunChunk(std::string_view text, const std::string& name,
                                                           const char* failure) {
   std::optional<std::vector<LuaValue>> results;
   if (MainState() != nullptr) results = MainState()->DoString(text, name);
@@ -164,12 +159,10 @@ LuaFunction LuaManager::GetFunction(const std::string& functionName) {
   return MainState()->GetFunction(functionName);
 }
 
-void LuaManager::CallMyFuntion(const std::string& functionName,
-                               const std::vector<LuaValue>& arguments) {
+void LuaManager::CallMyFuntion(const std::string& functionName, const std::vector<LuaValue>& arguments) {
   if (!inited()) return;
   auto it = myFunctions_.find(functionName);
-  if (it == myFunctions_.end())
-    it = myFunctions_.emplace(functionName, GetFunction(functionName)).first;
+  if (it == myFunctions_.end()) it = myFunctions_.emplace(functionName, GetFunction(functionName)).first;
   if (it->second.Valid()) it->second.Call(arguments);
 }
 

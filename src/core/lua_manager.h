@@ -59,8 +59,7 @@ class LuaManager : public engine::lua::LuaClient {
  private:
   LuaManager();
   void CreateState();
-  std::optional<std::vector<engine::lua::LuaValue>> RunChunk(std::string_view text,
-                                                             const std::string& name,
+  std::optional<std::vector<engine::lua::LuaValue>> RunChunk(std::string_view text, const std::string& name,
                                                              const char* failure);
 
   State state_ = State::Unknown;

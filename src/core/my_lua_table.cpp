@@ -93,9 +93,7 @@ void MyLuaTable::Dispose() {
 std::string MyLuaTable::FormatException(const std::exception& error) {
   std::string source;
   if (const auto* lua = dynamic_cast<const engine::lua::LuaException*>(&error)) source = lua->source();
-  if (source.empty())
-    source = "<no source>";
-  else if (source.size() > 2)
-    source.resize(source.size() - 2);
+  if (source.empty()) source = "<no source>";
+  else if (source.size() > 2) source.resize(source.size() - 2);
   return engine::Format("{0}\nLua (at {2})", std::string(error.what()), std::string(), source);
 }

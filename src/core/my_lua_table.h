@@ -28,12 +28,10 @@ class MyLuaTable {
 
   engine::lua::LuaFunction GetFunction(const std::string& name);
   // Trailing nil arguments are not passed; a nil between passed ones arrives as nil.
-  Result CallMethod(const std::string& name, const LuaValue& first = {},
-                    const LuaValue& second = {}, const LuaValue& third = {},
-                    const LuaValue& fourth = {});
+  Result CallMethod(const std::string& name, const LuaValue& first = {}, const LuaValue& second = {},
+                    const LuaValue& third = {}, const LuaValue& fourth = {});
   Result CallMethod(const engine::lua::LuaFunction& function, const LuaValue& first = {},
-                    const LuaValue& second = {}, const LuaValue& third = {},
-                    const LuaValue& fourth = {});
+                    const LuaValue& second = {}, const LuaValue& third = {}, const LuaValue& fourth = {});
   void SetValue(const std::string& key, const LuaValue& value);
   std::optional<int> GetTableRef() const;
   void Dispose();

@@ -8,7 +8,8 @@ namespace TorvikHot {
 
 float MyPacker::ReadFloat(std::string_view bytes, std::size_t offset) {
   std::uint32_t word = 0;
-  for (int b = 3; b >= 0; --b) word = (word << 8) | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(b)]);
+  for (int b = 3; b >= 0; --b)
+    word = (word << 8) | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(b)]);
   return std::bit_cast<float>(word);
 }
 

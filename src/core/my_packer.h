@@ -43,13 +43,15 @@ class MyPacker {
     const std::size_t count = bytes.size() / 12;
     list.reserve(list.size() + count);
     for (std::size_t i = 0; i < count; ++i)
-      list.push_back(V3{ReadFloat(bytes, 12 * i), ReadFloat(bytes, 12 * i + 4), ReadFloat(bytes, 12 * i + 8)});
+      list.push_back(
+          V3{ReadFloat(bytes, 12 * i), ReadFloat(bytes, 12 * i + 4), ReadFloat(bytes, 12 * i + 8)});
   }
   template <class V2>
   static void UnpackToVector2s(std::string_view bytes, std::vector<V2>& list) {
     const std::size_t count = bytes.size() / 8;
     list.reserve(list.size() + count);
-    for (std::size_t i = 0; i < count; ++i) list.push_back(V2{ReadFloat(bytes, 8 * i), ReadFloat(bytes, 8 * i + 4)});
+    for (std::size_t i = 0; i < count; ++i)
+      list.push_back(V2{ReadFloat(bytes, 8 * i), ReadFloat(bytes, 8 * i + 4)});
   }
 };
 

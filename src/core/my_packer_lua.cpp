@@ -1,7 +1,6 @@
 #include "core/my_packer_lua.h"
 
 #include <lua.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,9 +46,7 @@ int ListArgument(CallContext& c, int index) {
   return index;
 }
 
-int UnpackToFloats(CallContext& c) {
-  return PushItems(c, MyPacker::UnpackToFloats(c.ByteString(1).data), 0);
-}
+int UnpackToFloats(CallContext& c) { return PushItems(c, MyPacker::UnpackToFloats(c.ByteString(1).data), 0); }
 
 int UnpackToInts(CallContext& c) {
   std::vector<double> items;

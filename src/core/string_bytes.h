@@ -14,9 +14,7 @@ class StringBytes {
   explicit StringBytes(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
   // Hands the bytes on without a copy; the carrier is spent afterwards.
   std::vector<std::uint8_t> Release() && { return std::move(bytes_); }
 

@@ -1,7 +1,6 @@
 #include "core/string_bytes_lua.h"
 
 #include <lua.hpp>
-
 #include <stdexcept>
 #include <typeinfo>
 

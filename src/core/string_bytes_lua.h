@@ -19,7 +19,7 @@ void RegisterStringBytes(engine::lua::ClassRegistry& registry);
 std::shared_ptr<StringBytes> ToStringBytes(const engine::lua::CallContext& context, int index);
 // One entry per item of the table at `index`, in index order from 1 (null entries for items
 // that are not strings); empty when the value is no table.
-std::vector<std::shared_ptr<const StringBytes>> ToStringBytesArray(
-    const engine::lua::CallContext& context, int index);
+std::vector<std::shared_ptr<const StringBytes>> ToStringBytesArray(const engine::lua::CallContext& context,
+                                                                   int index);
 
 }  // namespace TorvikHot

@@ -18,7 +18,8 @@ template <class L>
 concept TraversalList = requires(L& l, std::size_t i) {
   l[i];
   l.size();
-} && !requires { typename L::key_type; };
+}
+&&!requires { typename L::key_type; };
 
 class Traversals {
  public:
@@ -46,9 +47,10 @@ class Traversals {
   // order) and sorted when a comparison (negative, zero or positive) is given; each value is read
   // from the map when its key comes up, and keys removed meanwhile are passed over.
   template <class Map, class Action>
-  static void Traversal(Map* map, const Action& action,
-                        const std::function<int(const typename Map::key_type&, const typename Map::key_type&)>& compare,
-                        bool reverse = false) {
+  static void Traversal(
+      Map* map, const Action& action,
+      const std::function<int(const typename Map::key_type&, const typename Map::key_type&)>& compare,
+      bool reverse = false) {
     if (!Present(action)) return;
     RequireList(map);
     std::vector<typename Map::key_type> keys;
@@ -70,9 +72,10 @@ class Traversals {
     }
   }
   template <class Map, class Action>
-  static void Traversal(Map& map, const Action& action,
-                        const std::function<int(const typename Map::key_type&, const typename Map::key_type&)>& compare,
-                        bool reverse = false) {
+  static void Traversal(
+      Map& map, const Action& action,
+      const std::function<int(const typename Map::key_type&, const typename Map::key_type&)>& compare,
+      bool reverse = false) {
     Traversal(&map, action, compare, reverse);
   }
 
@@ -93,7 +96,7 @@ class Traversals {
 
   // Calls each action of the list with the datum (forward walk).
   template <class Fn, class T>
-    requires std::invocable<Fn&, T&>
+  requires std::invocable<Fn&, T&>
   static void Invoke(std::vector<Fn>* actionList, T datum) {
     if (!actionList) return;
     for (std::size_t i = 0; i < actionList->size(); ++i) {
@@ -103,15 +106,13 @@ class Traversals {
     }
   }
   template <class Fn, class T>
-    requires std::invocable<Fn&, T&>
-  static void Invoke(std::vector<Fn>& actionList, T datum) {
-    Invoke(&actionList, std::move(datum));
-  }
+  requires std::invocable<Fn&, T&>
+  static void Invoke(std::vector<Fn>& actionList, T datum) { Invoke(&actionList, std::move(datum)); }
 
   // Calls the action with each element of the list (forward walk).
   template <class Action, class List>
-    requires(!std::invocable<Action&> && requires(List& l) { l.size(); })
-  static void Invoke(const Action& action, List* data) {
+  requires(!std::invocable<Action&> &&
+           requires(List & l) { l.size(); }) static void Invoke(const Action& action, List* data) {
     if (!Present(action)) return;
     RequireList(data);
     for (std::size_t i = 0; i < data->size(); ++i) {
@@ -120,8 +121,8 @@ class Traversals {
     }
   }
   template <class Action, class List>
-    requires(!std::invocable<Action&> && requires(List& l) { l.size(); })
-  static void Invoke(const Action& action, List& data) {
+  requires(!std::invocable<Action&> &&
+           requires(List & l) { l.size(); }) static void Invoke(const Action& action, List& data) {
     Invoke(action, &data);
   }
 

@@ -12,9 +12,7 @@
 namespace TorvikHot {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A decimal 32-bit integer with surrounding white space and an optional leading sign.
 std::optional<std::int32_t> readInt(std::string_view part) {
@@ -39,9 +37,7 @@ std::optional<std::int32_t> readInt(std::string_view part) {
 
 }  // namespace
 
-std::string Utils::_CLEARALL_ON_START_FLAG_NAME() {
-  return "CLEARALL_ON_START_" + RuntimeData::Version();
-}
+std::string Utils::_CLEARALL_ON_START_FLAG_NAME() { return "CLEARALL_ON_START_" + RuntimeData::Version(); }
 
 void Utils::SaveByteArray(const std::vector<std::uint8_t>* bytes, const std::string& fileName) {
   if (!bytes) return;
@@ -73,9 +69,7 @@ std::optional<std::vector<std::int32_t>> Utils::GetVersionSegments(std::string_v
   }
 }
 
-bool Utils::IsVersion(std::string_view version) {
-  return GetVersionSegments(version).has_value();
-}
+bool Utils::IsVersion(std::string_view version) { return GetVersionSegments(version).has_value(); }
 
 bool Utils::IsLargerOrEqual(std::string_view versionStr1, std::string_view versionStr2) {
   auto a = GetVersionSegments(versionStr1);
@@ -98,8 +92,6 @@ void Utils::ExecutionAndroidApi(const std::string& className, std::string_view m
   cls.CallStatic(methodName, std::move(args));
 }
 
-bool Utils::IsSame(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  return a == b;
-}
+bool Utils::IsSame(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) { return a == b; }
 
 }  // namespace TorvikHot

@@ -16,7 +16,8 @@ void QuitGame() {
 
 // Made once and shared by every later question.
 const MessageBoxCallback& YesCallback() {
-  static const MessageBoxCallback callback = MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); });
+  static const MessageBoxCallback callback =
+      MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); });
   return callback;
 }
 
@@ -30,8 +31,9 @@ const MessageBoxCallback& NoCallback() {
 }  // namespace
 
 void Utils::AskQuitGame() {
-  UICommon::ShowMessageBox(LocalizationManager::GetString("ask_leave_game"), LocalizationManager::GetString("yes"),
-                           YesCallback(), LocalizationManager::GetString("no"), NoCallback(), 0, false);
+  UICommon::ShowMessageBox(LocalizationManager::GetString("ask_leave_game"),
+                           LocalizationManager::GetString("yes"), YesCallback(),
+                           LocalizationManager::GetString("no"), NoCallback(), 0, false);
 }
 
 }  // namespace TorvikHot

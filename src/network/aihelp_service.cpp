@@ -19,9 +19,7 @@ AIhelpService& AIhelpService::Instance() {
   return *p;
 }
 
-void AIhelpService::ResetForTests() {
-  instance().reset();
-}
+void AIhelpService::ResetForTests() { instance().reset(); }
 
 AIhelpService::~AIhelpService() {
   if (polling_) sdk::Services::Unsubscribe(pollSubscription_);
@@ -55,6 +53,4 @@ void AIhelpService::CheckUnreadMessage() {
   polling_ = true;
 }
 
-std::string AIhelpService::GetVersion() const {
-  return sdk::aihelp::GetSDKVersion();
-}
+std::string AIhelpService::GetVersion() const { return sdk::aihelp::GetSDKVersion(); }

@@ -65,9 +65,7 @@ void GoogleAdWordsTracker::sendRemarketConversion(const std::string& conversionI
 void VKBridge::initSDK(const std::string& replyObject, const std::string& replyMethod) {
   Utils::ExecutionAndroidApi(kClass, "initSDK", Value::array({replyObject, replyMethod}));
 }
-void VKBridge::logout() {
-  Utils::ExecutionAndroidApi(kClass, "logout");
-}
+void VKBridge::logout() { Utils::ExecutionAndroidApi(kClass, "logout"); }
 
 void ImageBridge::getLocalImagePath(const std::string& replyObject, const std::string& replyMethod,
                                     const std::string& persistentDataPath) {
@@ -108,12 +106,8 @@ std::string DeviceUtils::GetCountry() {
     return "US";
   }
 }
-std::string DeviceUtils::GetCPU() {
-  return Utils::ExecutionAndroidApi<std::string>(kClass, "GetCPU");
-}
-int DeviceUtils::GetMaxCpuFreq() {
-  return Utils::ExecutionAndroidApi<int>(kClass, "GetMaxCpuFreq");
-}
+std::string DeviceUtils::GetCPU() { return Utils::ExecutionAndroidApi<std::string>(kClass, "GetCPU"); }
+int DeviceUtils::GetMaxCpuFreq() { return Utils::ExecutionAndroidApi<int>(kClass, "GetMaxCpuFreq"); }
 
 int DeviceHighLowCheck::judgeDeviceLevel() {
   return Utils::ExecutionAndroidApi<int>(kClass, "judgeDeviceLevel");

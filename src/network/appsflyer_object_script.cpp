@@ -19,15 +19,11 @@ ConversionData& conversionData() {
   return d;
 }
 
-std::string text(const sdk::Value& v) {
-  return v.is_string() ? v.get<std::string>() : v.dump();
-}
+std::string text(const sdk::Value& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 }  // namespace
 
-AppsFlyerObjectScript::~AppsFlyerObjectScript() {
-  unsubscribe();
-}
+AppsFlyerObjectScript::~AppsFlyerObjectScript() { unsubscribe(); }
 
 void AppsFlyerObjectScript::Awake() {
   unsubscribe();

@@ -16,7 +16,8 @@ std::string HttpServerApis::SSOGetServerList(const std::string& ssoUrl, const SS
   return builder.GetWholeUrl();
 }
 
-std::string HttpServerApis::SSOMergeQueryUser(const std::string& ssoUrl, const std::optional<std::string>& userId,
+std::string HttpServerApis::SSOMergeQueryUser(const std::string& ssoUrl,
+                                              const std::optional<std::string>& userId,
                                               const std::optional<std::string>& channel,
                                               const std::optional<std::string>& channelUID,
                                               const std::optional<std::string>& verificationCode) {
@@ -28,7 +29,8 @@ std::string HttpServerApis::SSOMergeQueryUser(const std::string& ssoUrl, const s
   return builder.GetWholeUrl();
 }
 
-std::string HttpServerApis::SSOMergeQuerySMS(const std::string& ssoUrl, const std::optional<std::string>& userId,
+std::string HttpServerApis::SSOMergeQuerySMS(const std::string& ssoUrl,
+                                             const std::optional<std::string>& userId,
                                              const std::optional<std::string>& cellId) {
   HttpRequestBuilder builder(ssoUrl, HttpProtocol::ssoMergeQuerySMS);
   builder.AddURlParam(HttpProtocol::UserId, userId);

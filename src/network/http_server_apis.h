@@ -9,8 +9,8 @@ struct SSOServerListQuery {
   std::optional<std::string> version;  // the build version
   std::optional<std::string> channel;  // the build's channel name
   std::optional<std::string> deviceId;
-  int platformType = 2;  // 0 iPhone, 1 Android, 2 other
-  bool isIPV6 = false;   // the sign-on host was reached over IPv6
+  int platformType = 2;            // 0 iPhone, 1 Android, 2 other
+  bool isIPV6 = false;             // the sign-on host was reached over IPv6
   std::string firebaseInstanceId;  // empty until the analytics service knows it; sent even then
 };
 

@@ -116,14 +116,9 @@ struct NetworkProcessor::Shared : std::enable_shared_from_this<Shared> {
       states.push_back(static_cast<int>(state));
     }
     switch (state) {
-      case ConnectState::connected:
-        Connected(id);
-        break;
-      case ConnectState::connecting:
-        break;
-      default:
-        Disconnect(id);
-        break;
+      case ConnectState::connected: Connected(id); break;
+      case ConnectState::connecting: break;
+      default: Disconnect(id); break;
     }
   }
 
@@ -275,7 +270,9 @@ std::size_t NetworkProcessor::PendingSends() const {
 std::size_t NetworkProcessor::PendingReceives() const {
   return Shared::Count(shared_->recvQueueLock, shared_->msgRecvQueue);
 }
-std::size_t NetworkProcessor::PendingStates() const { return Shared::Count(shared_->stateLock, shared_->states); }
+std::size_t NetworkProcessor::PendingStates() const {
+  return Shared::Count(shared_->stateLock, shared_->states);
+}
 
 void NetworkProcessor::SendInternal() {
   if (shared_->Wake()) return;
@@ -324,7 +321,8 @@ void NetworkProcessor::OnDestroy() {
 
 engine::Task NetworkProcessor::CheckNetState() {
   for (;;) {
-    if (auto state = Shared::Take(shared_->stateLock, shared_->states)) CallMethod("OnConnStateChanged", *state);
+    if (auto state = Shared::Take(shared_->stateLock, shared_->states))
+      CallMethod("OnConnStateChanged", *state);
     co_await engine::WaitForSeconds(STATE_INTERVAL);
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The component that gives the network script module "Network/NetworkManager" its game-server
-// connection; it hosts that module as a LuaBehaviour (its lifecycle reaches the module). Scripts call SetServerURL, Send, Clear and ReConnect; the module receives
-// "Receive"(bytes), at most one message per frame, and "OnConnStateChanged"(state), at most one
-// state every 0.1 s of scaled time.
+// connection; it hosts that module as a LuaBehaviour (its lifecycle reaches the module). Scripts call
+// SetServerURL, Send, Clear and ReConnect; the module receives "Receive"(bytes), at most one message per
+// frame, and "OnConnStateChanged"(state), at most one state every 0.1 s of scaled time.
 //
 // The first Send while no connection exists runs the address test and then connects; nothing
 // reconnects by itself. A send thread bound to its connection drains the send queue; the stream

@@ -8,7 +8,9 @@ namespace {
 
 using engine::lua::CallContext;
 
-std::string OptionalText(const CallContext& c, int index) { return c.IsNil(index) ? std::string() : c.String(index); }
+std::string OptionalText(const CallContext& c, int index) {
+  return c.IsNil(index) ? std::string() : c.String(index);
+}
 
 int SetServerURL(CallContext& c) {
   c.Self<NetworkProcessor>().SetServerURL(OptionalText(c, 2), OptionalText(c, 3), c.Bool(4));

@@ -27,13 +27,15 @@ void NetworkUrlTester::UrlCandidate::Reset() {
 }
 
 NetworkUrlTester::NetworkUrlTester(std::shared_ptr<engine::Resolver> resolver)
-    : resolver_(resolver ? std::move(resolver) : engine::Resolver::System()), outcome_(std::make_shared<Outcome>()) {}
+    : resolver_(resolver ? std::move(resolver) : engine::Resolver::System()),
+      outcome_(std::make_shared<Outcome>()) {}
 
 NetworkUrlTester::~NetworkUrlTester() {
   if (_tempResult) _tempResult->Abandon();
 }
 
-void NetworkUrlTester::Init(std::string_view ipv4, std::string_view ipv6, bool preferV6, ServerUrlSetter setter) {
+void NetworkUrlTester::Init(std::string_view ipv4, std::string_view ipv6, bool preferV6,
+                            ServerUrlSetter setter) {
   _ipv4.SetUrl(ipv4);
   _ipv6.SetUrl(ipv6);
   _preferV6 = preferV6;

@@ -76,8 +76,7 @@ void RealTimeClient::Core::StartLookup() {
     });
     std::lock_guard<std::mutex> lock(mutex);
     // A literal host may have answered already, inside Lookup.
-    if (generation == lookupGeneration && !ipAddress && state.load() == ConnectState::disconnected &&
-        !socket)
+    if (generation == lookupGeneration && !ipAddress && state.load() == ConnectState::disconnected && !socket)
       lookup = handle;
   } catch (const std::exception& e) {
     Logger::LogException(e);
@@ -215,7 +214,8 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
         return;
       }
       auto length = static_cast<std::size_t>(n);
-      if (length > recvBufferSize) setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
+      if (length > recvBufferSize)
+        setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
       // A frame already read ahead whole is used where it lies instead of being copied over.
       const std::uint8_t* frame = reader.TakeBuffered(length);
       if (!frame) {
@@ -295,8 +295,7 @@ RealTimeClient::~RealTimeClient() {
   for (auto& t : threads) {
     if (t.get_id() == std::this_thread::get_id())
       t.detach();  // dropped from inside one of its own handlers; the thread holds the core
-    else
-      t.join();
+    else t.join();
   }
 }
 
@@ -332,10 +331,8 @@ void RealTimeClient::Connect() {
     if (core_->lookup) return;
     known = core_->ipAddress.has_value();
   }
-  if (known)
-    core_->ConnectInternal();
-  else
-    core_->StartLookup();
+  if (known) core_->ConnectInternal();
+  else core_->StartLookup();
 }
 
 void RealTimeClient::SendRTCMessage(const std::shared_ptr<RTCMessage>& message) {
@@ -368,7 +365,8 @@ const std::string& RealTimeClient::URL() const { return core_->url; }
 int RealTimeClient::Port() const { return core_->port; }
 ConnectState RealTimeClient::State() const { return core_->state.load(); }
 
-RealTimeClient::Event<RealTimeClient::ConnectionStateChangedEventHandler>& RealTimeClient::ConnectionStateChangedEvent() {
+RealTimeClient::Event<RealTimeClient::ConnectionStateChangedEventHandler>&
+RealTimeClient::ConnectionStateChangedEvent() {
   return core_->stateEvent;
 }
 RealTimeClient::Event<RealTimeClient::DataReceivedEventHandler>& RealTimeClient::DataReceivedEvent() {

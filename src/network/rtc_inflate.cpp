@@ -25,17 +25,14 @@ struct GzipInflater::Stream {
 GzipInflater::GzipInflater() = default;
 GzipInflater::~GzipInflater() = default;
 
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-std::vector<std::uint8_t> GzipInflater::Inflate(const std::uint8_t* data, std::size_t size, std::size_t limit) {
+std::vector<std::uint8_t> GzipInflater::Inflate(const std::uint8_t* data, std::size_t size,
+                                                std::size_t limit) {
   if (size > UINT_MAX) throw InflateError("gzip body too large");
   if (size == 0) throw InflateError("empty gzip body");
-  if (!stream_)
-    stream_ = std::make_unique<Stream>();
-  else if (inflateReset(&stream_->z) != Z_OK)
-    throw InflateError("gzip reader could not restart");
+  if (!stream_) stream_ = std::make_unique<Stream>();
+  else if (inflateReset(&stream_->z) != Z_OK) throw InflateError("gzip reader could not restart");
   Stream& s = *stream_;
   s.z.next_in = const_cast<Bytef*>(data);
   s.z.avail_in = static_cast<uInt>(size);

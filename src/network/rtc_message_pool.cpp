@@ -66,7 +66,8 @@ void Release(MessagePool::Node* node) noexcept {
       return;
     }
     node->next = head;
-    if (pool->returned.compare_exchange_weak(head, node, std::memory_order_release, std::memory_order_acquire))
+    if (pool->returned.compare_exchange_weak(head, node, std::memory_order_release,
+                                             std::memory_order_acquire))
       return;
   }
 }

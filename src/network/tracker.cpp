@@ -54,17 +54,13 @@ void Tracker_AF::SendEvent(const std::string& name, const Params& params) {
   sdk::appsflyer::SendEvent(name, params);
 }
 
-void Tracker_AF::SetCustomerUserId(const std::string& id) {
-  sdk::appsflyer::SetCustomerUserId(id);
-}
+void Tracker_AF::SetCustomerUserId(const std::string& id) { sdk::appsflyer::SetCustomerUserId(id); }
 
 namespace {
 std::atomic<std::shared_ptr<const std::string>> instanceId{std::make_shared<const std::string>()};
 }
 
-std::string Tracker_FA::FirebaseInstanceId() {
-  return *instanceId.load(std::memory_order_acquire);
-}
+std::string Tracker_FA::FirebaseInstanceId() { return *instanceId.load(std::memory_order_acquire); }
 
 void Tracker_FA::SetInstanceId(std::string id) {
   instanceId.store(std::make_shared<const std::string>(std::move(id)), std::memory_order_release);

@@ -47,12 +47,10 @@ void WebClientTimer::Begin() {
   options.onComplete = [weak, fileFetch, cancelText](const engine::HttpResponse& response) {
     auto c = weak.lock();
     if (!c || c->ended) return;
-    if (response.result == engine::HttpResult::Cancelled)
-      c->error = cancelText;
+    if (response.result == engine::HttpResult::Cancelled) c->error = cancelText;
     else if (!response.ok())
       c->error = response.error.empty() ? std::string("request failed") : response.error;
-    else if (!fileFetch)
-      c->body = response.body;
+    else if (!fileFetch) c->body = response.body;
     c->finished = true;
   };
   try {

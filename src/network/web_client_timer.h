@@ -41,7 +41,7 @@ class WebClientTimer : public engine::CustomYieldInstruction {
   float process = 0;                          // 1 after success, 0 otherwise
   std::optional<std::string> error;           // none after success
   std::optional<std::string> filePath;
-  std::string tempFilePath;                   // filePath + ".tmp." + local time in ticks
+  std::string tempFilePath;  // filePath + ".tmp." + local time in ticks
   std::string url;
   float timeWaiting = 0;
   float timeout = 0;

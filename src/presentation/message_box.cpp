@@ -28,8 +28,7 @@ void MessageBox::InitAIHelp() {
 void MessageBox::OpenAIHelp() {
   if (engine::Time::realtimeSinceStartup() - aiHelpInitTime > kContactDelaySeconds)
     AIhelpService::Instance().ShowFAQs("", std::to_string(BaseDefine::UserId), "", "", false, false);
-  else
-    UICommon::ShowToast(UICommon::Localized("hearted_loading"));
+  else UICommon::ShowToast(UICommon::Localized("hearted_loading"));
 }
 
 std::string MessageBox::FormatDuration(int seconds) {
@@ -61,11 +60,11 @@ engine::Task MessageBox::Countdown() {
 
 ENGINE_REGISTER_TYPE(MessageBox, "MessageBox", engine::MonoBehaviour,
                      .Field("titleLabel", &MessageBox::titleLabel)
-                     .Field("timerLabel", &MessageBox::timerLabel)
-                     .Field("button1", &MessageBox::button1)
-                     .Field("button2", &MessageBox::button2)
-                     .Field("uiCamera", &MessageBox::uiCamera)
-                     .Field("outSideClosed", &MessageBox::outSideClosed)
-                     .Field("officalButton", &MessageBox::officalButton)
-                     .Method("OnMaskClick", &MessageBox::OnMaskClick)
-                     .Method("Close", &MessageBox::Close))
+                         .Field("timerLabel", &MessageBox::timerLabel)
+                         .Field("button1", &MessageBox::button1)
+                         .Field("button2", &MessageBox::button2)
+                         .Field("uiCamera", &MessageBox::uiCamera)
+                         .Field("outSideClosed", &MessageBox::outSideClosed)
+                         .Field("officalButton", &MessageBox::officalButton)
+                         .Method("OnMaskClick", &MessageBox::OnMaskClick)
+                         .Method("Close", &MessageBox::Close))

@@ -17,6 +17,6 @@ void MessageBoxButton::OnClick() {
 
 ENGINE_REGISTER_TYPE(MessageBoxButton, "MessageBoxButton", engine::MonoBehaviour,
                      .Field("label", &MessageBoxButton::label)
-                     .Field("sprite", &MessageBoxButton::sprite)
-                     .Field("messageBox", &MessageBoxButton::messageBox)
-                     .Method("OnClick", &MessageBoxButton::OnClick))
+                         .Field("sprite", &MessageBoxButton::sprite)
+                         .Field("messageBox", &MessageBoxButton::messageBox)
+                         .Method("OnClick", &MessageBoxButton::OnClick))

@@ -32,7 +32,8 @@ void SoundManager::DestroySound(engine::AudioSource* source) {
   engine::Object::Destroy(source);
 }
 
-engine::AudioSource* SoundManager::LoadPlay(float volume, bool loop, const std::shared_ptr<engine::AudioClip>& clip) {
+engine::AudioSource* SoundManager::LoadPlay(float volume, bool loop,
+                                            const std::shared_ptr<engine::AudioClip>& clip) {
   if (!clip) return nullptr;
   EnsureAudioObject();
   auto* source = audioGo->AddComponent<engine::AudioSource>();
@@ -92,5 +93,4 @@ void SoundManager::ClearLoopsAndStopped() {
 }
 
 ENGINE_REGISTER_TYPE(SoundManager, "SoundManager", engine::MonoBehaviour,
-                     .Field("BkVolumn", &SoundManager::BkVolumn)
-                     .Field("audioGo", &SoundManager::audioGo))
+                     .Field("BkVolumn", &SoundManager::BkVolumn).Field("audioGo", &SoundManager::audioGo))

@@ -13,7 +13,7 @@ void ToastUI::Destroy() { engine::Object::Destroy(gameObject()); }
 
 ENGINE_REGISTER_TYPE(ToastUI, "ToastUI", engine::MonoBehaviour,
                      .Field("uiCamera", &ToastUI::uiCamera)
-                     .Field("label", &ToastUI::label)
-                     .Field("tweenScale", &ToastUI::tweenScale)
-                     .Method("TweenReverse", &ToastUI::TweenReverse)
-                     .Method("Destroy", &ToastUI::Destroy))
+                         .Field("label", &ToastUI::label)
+                         .Field("tweenScale", &ToastUI::tweenScale)
+                         .Method("TweenReverse", &ToastUI::TweenReverse)
+                         .Method("Destroy", &ToastUI::Destroy))

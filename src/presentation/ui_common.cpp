@@ -39,9 +39,10 @@ void UICommon::Recount() {
   currentDepth() = MessageBoxStartDepth + count;
 }
 
-MessageBox* UICommon::SetUpMessageBox(MessageBox* box, const std::string& title, const std::string& button1Text,
-                                      MessageBoxCallback callBack1, std::optional<std::string> button2Text,
-                                      MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial) {
+MessageBox* UICommon::SetUpMessageBox(MessageBox* box, const std::string& title,
+                                      const std::string& button1Text, MessageBoxCallback callBack1,
+                                      std::optional<std::string> button2Text, MessageBoxCallback callBack2,
+                                      int timeDuration, bool showContactOfficial) {
   if (!box) return nullptr;
   if (box->titleLabel) box->titleLabel->text = title;
   if (box->button1) box->button1->SetData(button1Text, std::move(callBack1));
@@ -57,7 +58,8 @@ MessageBox* UICommon::SetUpMessageBox(MessageBox* box, const std::string& title,
     box->officalButton->gameObject()->SetActive(true);
     box->InitAIHelp();
     engine::Ref<MessageBox> self(box);
-    box->officalButton->SetData(Localized("Contact_Official"), MessageBoxCallback::FromFunction([self](MessageBox*) {
+    box->officalButton->SetData(Localized("Contact_Official"),
+                                MessageBoxCallback::FromFunction([self](MessageBox*) {
                                   if (self) self->OpenAIHelp();
                                 }));
   }

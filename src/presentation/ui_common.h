@@ -20,7 +20,7 @@ namespace engine {
 class Transform;
 class GameObject;
 class UIGrid;
-}
+}  // namespace engine
 
 class UICommon {
  public:
@@ -59,9 +59,10 @@ class UICommon {
 
  private:
   // Fills and stacks a dialog made from the template; prints it.
-  static MessageBox* SetUpMessageBox(MessageBox* box, const std::string& title, const std::string& button1Text,
-                                     MessageBoxCallback callBack1, std::optional<std::string> button2Text,
-                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial);
+  static MessageBox* SetUpMessageBox(MessageBox* box, const std::string& title,
+                                     const std::string& button1Text, MessageBoxCallback callBack1,
+                                     std::optional<std::string> button2Text, MessageBoxCallback callBack2,
+                                     int timeDuration, bool showContactOfficial);
   static ToastUI* SetUpToast(ToastUI* toast, const std::string& message);
   static void AddMessageBox(MessageBox* messageBox);
   static void Recount();

@@ -35,9 +35,11 @@ std::string UICommon::Localized(const std::string& key) { return LocalizationMan
 
 MessageBox* UICommon::ShowMessageBox(const std::string& title, const std::string& button1Text,
                                      MessageBoxCallback callBack1, std::optional<std::string> button2Text,
-                                     MessageBoxCallback callBack2, int timeDuration, bool showContactOfficial) {
-  return SetUpMessageBox(MakeFromTemplate<MessageBox>(kMessageBoxTemplate), title, button1Text, std::move(callBack1),
-                         std::move(button2Text), std::move(callBack2), timeDuration, showContactOfficial);
+                                     MessageBoxCallback callBack2, int timeDuration,
+                                     bool showContactOfficial) {
+  return SetUpMessageBox(MakeFromTemplate<MessageBox>(kMessageBoxTemplate), title, button1Text,
+                         std::move(callBack1), std::move(button2Text), std::move(callBack2), timeDuration,
+                         showContactOfficial);
 }
 
 ToastUI* UICommon::ShowToast(const std::string& message) {

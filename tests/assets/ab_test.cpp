@@ -63,13 +63,13 @@ TEST_F(ABTest, MalformedLinesThrowAndWriteTheEngineLogEvenWithLoggingOff) {
   Logger::SetDebug(false);
   log.clear();
   const char* bad[] = {
-      "ui=p=1=a=b",                  // five fields
-      "ui=p=1=a=b=2",                // six
-      "ui=p=1=a=b=2=",               // seven
-      "ui=p=x=a=b=2==",              // priority not a number
-      "ui=p=1=a=b=-2==",             // negative size
-      "ui=p=1=a=b=4294967296==",     // size overflows 32 bits
-      "ui=p=1=a=b=2==.png=H=yes",    // local flag not a boolean
+      "ui=p=1=a=b",                // five fields
+      "ui=p=1=a=b=2",              // six
+      "ui=p=1=a=b=2=",             // seven
+      "ui=p=x=a=b=2==",            // priority not a number
+      "ui=p=1=a=b=-2==",           // negative size
+      "ui=p=1=a=b=4294967296==",   // size overflows 32 bits
+      "ui=p=1=a=b=2==.png=H=yes",  // local flag not a boolean
   };
   for (const char* line : bad) {
     log.clear();
@@ -115,7 +115,10 @@ TEST_F(ABTest, SimplifyFactorsOneFolderAndOneExtensionWithoutChangingKeysOrPaths
       {{"Assets/HotRes/UI/a.png", "Assets/HotRes/UI/b.png"}, "Assets/HotRes/UI/", ".png", {"a", "b"}},
       {{"Assets/HotRes/UI/a.png", "Assets/HotRes/UI/b.jpg"}, "Assets/HotRes/UI/", {}, {"a.png", "b.jpg"}},
       {{"Assets/HotRes/UI/a.png", "Assets/HotRes/UI/noext"}, "Assets/HotRes/UI/", {}, {"a.png", "noext"}},
-      {{"Assets/HotRes/UI/a.png", "Assets/HotRes/ui/b.png"}, {}, {}, {"Assets/HotRes/UI/a.png", "Assets/HotRes/ui/b.png"}},
+      {{"Assets/HotRes/UI/a.png", "Assets/HotRes/ui/b.png"},
+       {},
+       {},
+       {"Assets/HotRes/UI/a.png", "Assets/HotRes/ui/b.png"}},
       {{"Assets/HotRes/UI/a.png", "b.png"}, {}, {}, {"Assets/HotRes/UI/a.png", "b.png"}},
       // Outside the root a prefix would not survive a read, so the record stays whole.
       {{"Assets/Other/a.png", "Assets/Other/b.png"}, {}, {}, {"Assets/Other/a.png", "Assets/Other/b.png"}},

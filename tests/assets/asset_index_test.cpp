@@ -16,7 +16,8 @@ using TorvikHot::AssetsRes::AssetIndex;
 
 std::vector<std::size_t> Places(std::string_view text, char c) {
   std::vector<std::size_t> out;
-  TorvikHot::AssetsRes::ByteScan::ForEach(text.data(), text.data() + text.size(), c, [&](std::size_t at) { out.push_back(at); });
+  TorvikHot::AssetsRes::ByteScan::ForEach(text.data(), text.data() + text.size(), c,
+                                          [&](std::size_t at) { out.push_back(at); });
   return out;
 }
 

@@ -18,14 +18,15 @@ class BundleManagerAsync : public BundleManagerTest {
 TEST_F(BundleManagerAsync, LoadsDependenciesThenTheAssetAndCallsBackWithoutQueuingTheCopy) {
   testsupport::PackageBuilder().AddBundle(base).AddBundle(top).WriteTo(dir / "base.apk");
   catalogue->InternalAddAB(Record("base", {"Assets/HotRes/base/a.txt"}, {}, false));
-  catalogue->InternalAddAB(Record("top", {"Assets/HotRes/top/Panel.txt", "Assets/HotRes/top/other.txt"}, {"base"}, false));
+  catalogue->InternalAddAB(
+      Record("top", {"Assets/HotRes/top/Panel.txt", "Assets/HotRes/top/other.txt"}, {"base"}, false));
   UseCatalogue();
 
   int calls = 0;
   engine::Coroutine c = manager().PreLoadAsset(host, "PANEL.txt", AssetKind::Text, Fn([&] {
-    ++calls;
-    EXPECT_TRUE(manager().TryGetAsset("Panel.txt"));
-  }));
+                                                 ++calls;
+                                                 EXPECT_TRUE(manager().TryGetAsset("Panel.txt"));
+                                               }));
   EXPECT_FALSE(c.isDone());
   EXPECT_EQ(calls, 0);
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
@@ -73,12 +74,14 @@ TEST_F(BundleManagerAsync, TwoPreloadsTogetherBothCallBackAndTheFirstObjectStays
 TEST_F(BundleManagerAsync, AFailedDependencyDoesNotStopTheBundle) {
   WriteLocal(top);
   catalogue->InternalAddAB(Record("base", {"Assets/HotRes/base/a.txt"}));  // no file
-  catalogue->InternalAddAB(Record("top", {"Assets/HotRes/top/Panel.txt", "Assets/HotRes/top/other.txt"}, {"base"}));
+  catalogue->InternalAddAB(
+      Record("top", {"Assets/HotRes/top/Panel.txt", "Assets/HotRes/top/other.txt"}, {"base"}));
   UseCatalogue();
   testsupport::LogCapture log;
 
   bool called = false;
-  engine::Coroutine c = manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, Fn([&] { called = true; }));
+  engine::Coroutine c =
+      manager().PreLoadAsset(host, "Panel.txt", AssetKind::Text, Fn([&] { called = true; }));
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
   EXPECT_TRUE(log.contains("Bundle does not exist: " + LocalFile("base")));
   EXPECT_FALSE(catalogue->Get("base"));
@@ -112,7 +115,8 @@ TEST_F(BundleManagerAsync, FailuresEndWithoutCallback) {
   };
   for (const auto& test : cases) {
     bool called = false;
-    engine::Coroutine c = manager().PreLoadAsset(host, test.asset, AssetKind::Text, Fn([&] { called = true; }));
+    engine::Coroutine c =
+        manager().PreLoadAsset(host, test.asset, AssetKind::Text, Fn([&] { called = true; }));
     ASSERT_TRUE(StepUntil([&] { return c.isDone(); })) << test.asset;
     EXPECT_FALSE(called) << test.asset;
     EXPECT_TRUE(log.contains(test.error)) << test.asset;

@@ -39,8 +39,8 @@ TorvikHot::Callback<Args...> Fn(F f) {
 }
 
 // A record of a bundle whose assets are full paths; `local` false: read from the package.
-inline ABPtr Record(const std::string& bundle, std::vector<std::string> assets, std::vector<std::string> dependencies = {},
-                    bool local = true) {
+inline ABPtr Record(const std::string& bundle, std::vector<std::string> assets,
+                    std::vector<std::string> dependencies = {}, bool local = true) {
   auto ab = std::make_shared<AB>();
   ab->bundle = bundle;
   ab->assets = std::move(assets);

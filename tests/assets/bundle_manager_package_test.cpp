@@ -54,7 +54,8 @@ TEST_F(BuiltPackage, TheCatalogueDescribesEveryBundleFileAndStartsTheClient) {
   engine::Application::setDataPath(built.package.string());
   engine::Coroutine c = host->StartCoroutine(manager().Initiate(host, catalogue));
   ASSERT_TRUE(StepUntil([&] { return c.isDone(); }));
-  EXPECT_EQ(manager().GetDefaultAllBundles(), (std::vector<std::string>{"login", "global_p", "common", "text"}));
+  EXPECT_EQ(manager().GetDefaultAllBundles(),
+            (std::vector<std::string>{"login", "global_p", "common", "text"}));
   auto frame = manager().GetAsset<engine::TextAsset>("frame.TXT", engine::AssetKind::Text);
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->text(), "frame");

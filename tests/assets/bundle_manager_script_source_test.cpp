@@ -18,7 +18,8 @@ class BundleScripts : public BundleManagerTest {
 
 TEST_F(BundleScripts, ScriptTextsComeInBundleOrderAndTheBundleIsUnloaded) {
   testsupport::BundleBuilder lua("lua_game");
-  lua.Add("assets/lua2/Game.lua.txt", "return { v = 'game' }").Add("assets/lua2/ui/main.lua.txt", "return { v = 'main' }");
+  lua.Add("assets/lua2/Game.lua.txt", "return { v = 'game' }")
+      .Add("assets/lua2/ui/main.lua.txt", "return { v = 'main' }");
   WriteLocal(lua);
   catalogue->InternalAddAB(Record("lua_game", {"Assets/lua2/Game.lua.txt", "Assets/lua2/ui/main.lua.txt"}));
   UseCatalogue();

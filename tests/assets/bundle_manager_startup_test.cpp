@@ -44,7 +44,8 @@ TEST_F(BundleManagerStartup, ALocalCatalogueWithTheWholeSetNeedsNoCopy) {
   catalogue->InternalAddAB(Record("text", {"Assets/HotRes/text/string_en.txt"}));
   testsupport::LogCapture log;
   ASSERT_TRUE(RunInitiate());
-  EXPECT_EQ(manager().GetDefaultAllBundles(), (std::vector<std::string>{"login", "global_p", "common", "text"}));
+  EXPECT_EQ(manager().GetDefaultAllBundles(),
+            (std::vector<std::string>{"login", "global_p", "common", "text"}));
   EXPECT_FALSE(log.contains("Switch to inpack"));
   EXPECT_TRUE(log.contains("<color=green>init bundle common</color>"));
   EXPECT_FALSE(std::filesystem::exists(LocalFile("text")));
@@ -63,7 +64,8 @@ TEST_F(BundleManagerStartup, AMissingMemberBringsTheSetOutOfThePackage) {
   EXPECT_TRUE(log.contains("Failed to get dependency bundle: common"));  // the walk stops at the first gap
   EXPECT_TRUE(log.contains("Failed to load default bundles from in-storage.Switch to inpack."));
   EXPECT_TRUE(log.contains("Inpack Bundles Load Finished."));
-  EXPECT_EQ(manager().GetDefaultAllBundles(), (std::vector<std::string>{"login", "global_p", "common", "text"}));
+  EXPECT_EQ(manager().GetDefaultAllBundles(),
+            (std::vector<std::string>{"login", "global_p", "common", "text"}));
   for (const auto* bundle : {&login, &globalP, &common, &text}) {
     EXPECT_EQ(testsupport::ReadFile(LocalFile(bundle->name())), bundle->Bytes()) << bundle->name();
     ABPtr record = catalogue->Get(bundle->name());
@@ -89,7 +91,9 @@ TEST_F(BundleManagerStartup, AFailedCopyLeavesThatBundleOutOfTheCatalogue) {
 }
 
 TEST_F(BundleManagerStartup, ASetInNeitherCatalogueEndsWithAnErrorAndCopiesNothing) {
-  testsupport::PackageBuilder().AddBundle(login).Add("assets/manifest_in", Record("login", {}, {}, false)->ToString() + "\n")
+  testsupport::PackageBuilder()
+      .AddBundle(login)
+      .Add("assets/manifest_in", Record("login", {}, {}, false)->ToString() + "\n")
       .WriteTo(dir / "base.apk");
   testsupport::LogCapture log;
   ASSERT_TRUE(RunInitiate());

@@ -133,7 +133,8 @@ TEST_F(BundleManagerSync, UnsafeNamesAreRefusedAndNeverOpened) {
   EXPECT_TRUE(log.contains("Refused to open the bundle with the unsafe name \"../evil\""));
   EXPECT_FALSE(manager().GetAsset("o2.txt", AssetKind::Text));
   EXPECT_TRUE(log.contains("Refused the unsafe asset name \"../../o2.txt\" of bundle ok"));
-  for (const auto& loaded : engine::AssetBundle::GetAllLoadedAssetBundles()) EXPECT_NE(loaded->name(), "evil");
+  for (const auto& loaded : engine::AssetBundle::GetAllLoadedAssetBundles())
+    EXPECT_NE(loaded->name(), "evil");
   EXPECT_TRUE(manager().GetAsset("o.txt", AssetKind::Text));
 }
 
@@ -160,7 +161,8 @@ TEST_F(BundleManagerSync, ShaderCacheKeysShadersByTheirDeclaredNames) {
   shaders.Add("assets/hotres/shaders/a.shader", "Shader \"Custom/Water\" { }");
   shaders.Add("assets/hotres/shaders/b.shader", "Shader \"Unlit/Texture\" { }");
   WriteLocal(shaders);
-  catalogue->InternalAddAB(Record("shaders", {"Assets/HotRes/shaders/a.shader", "Assets/HotRes/shaders/b.shader"}));
+  catalogue->InternalAddAB(
+      Record("shaders", {"Assets/HotRes/shaders/a.shader", "Assets/HotRes/shaders/b.shader"}));
   UseCatalogue();
 
   auto& cache = manager().GetShaderCache();

@@ -17,8 +17,10 @@ using TorvikHot::AssetsRes::FullManifest;
 const char* kGood = "kept=Assets/HotRes/K/=1=a==2==.png\n";
 
 std::string Record(int i, std::size_t assets) {
-  std::string line = "bundle" + std::to_string(i) + "=Assets/HotRes/B" + std::to_string(i) + "/=" + std::to_string(i % 7) + "=";
-  for (std::size_t a = 0; a < assets; ++a) line += (a ? ",asset_" : "asset_") + std::to_string(i) + "_" + std::to_string(a);
+  std::string line = "bundle" + std::to_string(i) + "=Assets/HotRes/B" + std::to_string(i) +
+                     "/=" + std::to_string(i % 7) + "=";
+  for (std::size_t a = 0; a < assets; ++a)
+    line += (a ? ",asset_" : "asset_") + std::to_string(i) + "_" + std::to_string(a);
   return line + "=dep=12==.prefab=" + std::string(32, 'A') + "=True";
 }
 
@@ -40,8 +42,8 @@ TEST(FullManifestStreamTest, ReadsLikeTheStringReader) {
   ASSERT_GT(text.size(), 4u * 64 * 1024);
   std::string reference = FullManifest::ReadFromString(text)->ToText();
   EXPECT_EQ(reference.size(), text.size());
-  for (const std::string& variant : {text, "\xEF\xBB\xBF" + text, text.substr(0, text.size() - 1), std::string("\xEF\xBB"),
-                                     std::string()}) {
+  for (const std::string& variant : {text, "\xEF\xBB\xBF" + text, text.substr(0, text.size() - 1),
+                                     std::string("\xEF\xBB"), std::string()}) {
     EXPECT_EQ(ReadThroughStream(variant), FullManifest::ReadFromString(variant)->ToText()) << variant.size();
   }
   std::istringstream in(text);

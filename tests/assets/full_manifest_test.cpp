@@ -1,7 +1,6 @@
 #include "assets/full_manifest.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -18,7 +17,8 @@ using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 const char* kCatalogue =
-    "login=Assets/HotRes/Login/=1=LoginPanel,Logo=global_p,text=300==.prefab=11111111111111111111111111111111=True\n"
+    "login=Assets/HotRes/Login/"
+    "=1=LoginPanel,Logo=global_p,text=300==.prefab=11111111111111111111111111111111=True\n"
     "global_p=Assets/HotRes/Global/=1=Common.mat=shaders=120===22222222222222222222222222222222=True\n"
     "text=Assets/HotRes/Text/=2=en,de=shaders=80==.json=33333333333333333333333333333333=False\n"
     "shaders=Assets/HotRes/Shaders/=0=Diffuse,Unlit==40==.shader=44444444444444444444444444444444=True\n"
@@ -198,7 +198,8 @@ TEST_F(FullManifestTest, IndexLooksUpWithoutCaseAndKeepsTheFirstOfADuplicate) {
   EXPECT_EQ(entry->Asset(), "Assets/HotRes/Login/LoginPanel.prefab");
   EXPECT_EQ(m->GetABIndexer("Common.mat")->Asset(), "Assets/HotRes/Global/Common.mat");
   EXPECT_FALSE(m->GetABIndexer(""));
-  auto odd = FullManifest::ReadFromString("odd=Assets/HotRes/O/=1=a.b,c==2==_x.y\nplain==1=Assets/HotRes/P/d.tar.gz==2==");
+  auto odd = FullManifest::ReadFromString(
+      "odd=Assets/HotRes/O/=1=a.b,c==2==_x.y\nplain==1=Assets/HotRes/P/d.tar.gz==2==");
   EXPECT_EQ(odd->GetABIndexer("A.B_X.Y")->Asset(), "Assets/HotRes/O/a.b_x.y");
   EXPECT_EQ(odd->GetABIndexer("c_x.y")->name, "c_x.y");
   EXPECT_EQ(odd->GetABIndexer("d.tar.GZ")->Asset(), "Assets/HotRes/P/d.tar.gz");

@@ -79,7 +79,9 @@ TEST_F(MyManifestTest, PatchAndCatalogueHashRecords) {
 
 TEST_F(MyManifestTest, BadNumbersFailTheWholeReadNamingTheRecord) {
   const std::pair<const char*, const char*> bad[] = {
-      {"a,,1,2,,H=b,,1,big,,H", "Sign-on catalogue record 2 is malformed: size \"big\" is not an unsigned 32-bit decimal number: \"b,,1,big,,H\""},
+      {"a,,1,2,,H=b,,1,big,,H",
+       "Sign-on catalogue record 2 is malformed: size \"big\" is not an unsigned 32-bit decimal number: "
+       "\"b,,1,big,,H\""},
       {"a,,-1,2,,H", "record 1 is malformed: priority \"-1\""},
       {"a,,1,2,,H=P:X|1.5", "record 2 is malformed: patch size \"1.5\""},
       {"a,,1,99999999999,,H", "record 1 is malformed: size \"99999999999\""},
@@ -139,7 +141,9 @@ TEST_F(MyManifestTest, FromABAndTheBase64TextOfTheSignOnAnswer) {
   m.Add(ab);
   EXPECT_EQ(m.GetItem("city")->ToString(), std::string("city,,4,10,,") + kHash);
 
-  std::string text = "\xEF\xBB\xBF" "city,,4,10,,H=M:manifest2|ABC=";
+  std::string text =
+      "\xEF\xBB\xBF"
+      "city,,4,10,,H=M:manifest2|ABC=";
   auto decoded = engine::Base64Decode(engine::Base64Encode(text));
   ASSERT_TRUE(decoded);
   std::istringstream in(*decoded);
@@ -154,8 +158,9 @@ TEST(SafeFileName, AcceptsOnlyOnePlainComponent) {
   using TorvikHot::AssetsRes::IsSafeFileName;
   for (std::string_view ok : {"login", "global_p", "manifest2_@temp@", "a..b", ".hidden", "lua2"})
     EXPECT_TRUE(IsSafeFileName(ok)) << ok;
-  for (std::string_view bad : {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("a/b"),
-                                std::string_view("/abs"), std::string_view("a\\b"), std::string_view("a\0b", 3)})
+  for (std::string_view bad :
+       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("a/b"),
+        std::string_view("/abs"), std::string_view("a\\b"), std::string_view("a\0b", 3)})
     EXPECT_FALSE(IsSafeFileName(bad)) << bad;
   EXPECT_TRUE(IsSafeAssetPath("Assets/HotRes/UI/a.png"));
   for (std::string_view bad : {"/Assets/a.png", "Assets//a.png", "Assets/../a.png", "Assets/", "a\\b"})

@@ -13,7 +13,8 @@ using Strings = std::vector<std::string>;
 const char* kPackage =
     "login=Assets/HotRes/Login/=1=Login.unity==10===11111111111111111111111111111111=True\n"
     "city=Assets/HotRes/City/=20=City.unity=shared_p,city_fx=10===22222222222222222222222222222222=True\n"
-    "towerdefence=Assets/HotRes/TD/=20=TD.unity=shared_p,missing_dep=10===33333333333333333333333333333333=True\n"
+    "towerdefence=Assets/HotRes/TD/"
+    "=20=TD.unity=shared_p,missing_dep=10===33333333333333333333333333333333=True\n"
     "bigmap=Assets/HotRes/Map/=20=Map.unity=loop_a=10===44444444444444444444444444444444=True\n"
     "shared_p=Assets/HotRes/Shared/=20=Shared.mat=city=10===55555555555555555555555555555555=True\n"
     "city_fx=Assets/HotRes/Fx/=20=Fx.mat==10===66666666666666666666666666666666=True\n"
@@ -35,8 +36,9 @@ TEST_F(ResManagerTest, FirstLaunchDerivesTheLocalCatalogueWithoutTheLocalOnlySet
   EXPECT_TRUE(log.contains("No manifest found: " + (BundleFolder() / "manifest_").string()));
   EXPECT_EQ(Names(*local), Strings{"login"});
   // Depth-first in record order, each name once; a missing record and a cycle end the walk.
-  EXPECT_EQ(ResManager::LocalOnlyBundleDependencies(),
-            (Strings{"city", "shared_p", "city_fx", "towerdefence", "missing_dep", "bigmap", "loop_a", "loop_b"}));
+  EXPECT_EQ(
+      ResManager::LocalOnlyBundleDependencies(),
+      (Strings{"city", "shared_p", "city_fx", "towerdefence", "missing_dep", "bigmap", "loop_a", "loop_b"}));
   EXPECT_TRUE(ResManager::IsBundleLocalOnly("loop_b"));
   EXPECT_FALSE(ResManager::IsBundleLocalOnly("login"));
   EXPECT_FALSE(ResManager::IsBundleLocalOnly("City"));  // exact comparison
@@ -72,7 +74,8 @@ TEST_F(ResManagerTest, PathsJoinOnlySafeBundleNames) {
   const std::string folder = (BundleFolder() / "").string();
   EXPECT_EQ(ResManager::BundleToLocalFile("login"), folder + "login");
   EXPECT_EQ(ResManager::ManifestPath(), folder + "manifest_");
-  EXPECT_EQ(ResManager::BundleToInpackUrl("login"), "jar:file://" + (dir / "game.apk").string() + "!/assets/login");
+  EXPECT_EQ(ResManager::BundleToInpackUrl("login"),
+            "jar:file://" + (dir / "game.apk").string() + "!/assets/login");
   for (const char* bad : {"../manifest_", "a/b", "..", "", "a\\b"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(ResManager::BundleToLocalFile(bad), "");

@@ -89,7 +89,9 @@ TEST_F(ResManagerLookupTest, NoDefaultTextureGivesNone) {
 
 TEST_F(ResManagerLookupTest, UnsafeNamesNeverReachAFile) {
   // A real bundle file one folder above the bundle folder must stay unread.
-  BundleBuilder("outside").Add("Assets/HotRes/X/Secret.txt", "outside").WriteTo(dir / "persistent" / "outside");
+  BundleBuilder("outside")
+      .Add("Assets/HotRes/X/Secret.txt", "outside")
+      .WriteTo(dir / "persistent" / "outside");
   UseFrontDoor({});
   auto escape = std::make_shared<AB>();
   escape->bundle = "../outside";
@@ -106,8 +108,10 @@ TEST_F(ResManagerLookupTest, AtlasImagesFromTheTemplateOfTheImage) {
       .Add("Assets/HotRes/Atlas/Units.png", testsupport::MakePng(1, 1, {0, 0, 0, 0}))
       .Add("Assets/HotRes/Atlas/Units.prefab", kAtlasTemplate)
       .WriteTo(BundleFolder() / "atlas_p");
-  UseFrontDoor({"atlas_p=Assets/HotRes/Atlas/=1=Units.png,Units.prefab==1===11111111111111111111111111111111=True"});
-  res->InitiateImageRes({TexInfo("Units.png,999,999,1,1"), TexInfo("Broken.png,8,8,2,1"), TexInfo("NoDot,8,8,2,1")});
+  UseFrontDoor(
+      {"atlas_p=Assets/HotRes/Atlas/=1=Units.png,Units.prefab==1===11111111111111111111111111111111=True"});
+  res->InitiateImageRes(
+      {TexInfo("Units.png,999,999,1,1"), TexInfo("Broken.png,8,8,2,1"), TexInfo("NoDot,8,8,2,1")});
 
   ASSERT_TRUE(res->HasImage("Units.png"));
   auto soldier = res->GetImage("soldier");
@@ -134,7 +138,9 @@ TEST_F(ResManagerLookupTest, TheEmojiAtlasFeedsTheSymbolTableByExactName) {
       .Add("Assets/HotRes/Emoji/EmojiAtlas.png", testsupport::MakePng(1, 1, {0, 0, 0, 0}))
       .Add("Assets/HotRes/Emoji/EmojiAtlas.prefab", emoji)
       .WriteTo(BundleFolder() / "emoji_p");
-  UseFrontDoor({"emoji_p=Assets/HotRes/Emoji/=1=EmojiAtlas.png,EmojiAtlas.prefab==1===11111111111111111111111111111111=True"});
+  UseFrontDoor(
+      {"emoji_p=Assets/HotRes/Emoji/"
+       "=1=EmojiAtlas.png,EmojiAtlas.prefab==1===11111111111111111111111111111111=True"});
   TorvikHot::Emoji::UnicodeParser::Reset();
   res->InitiateImageRes({TexInfo("emojiatlas.png,64,64,1,1")});  // other letter case: no table
   EXPECT_FALSE(TorvikHot::Emoji::UnicodeParser::HasTable());

@@ -1,10 +1,11 @@
 // The front door as scripts see it, in a real script state.
+#include "assets/res_manager_lua.h"
+
 #include <chrono>
 #include <thread>
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager_fixture.h"
-#include "assets/res_manager_lua.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/bind_lists.h"
 #include "platform/lua/lua_state.h"
@@ -35,7 +36,8 @@ class ResManagerLuaTest : public ResManagerTest {
     engine::Coroutine c = res->StartCoroutine(BundleManager::Instance().Initiate(res, res->AsCatalogue()));
     ASSERT_TRUE(c.isDone());
     // The script state of the game, with the front door in its export list.
-    engine::lua::SetExportBindList([] { return std::vector<engine::lua::RegisterFunction>{&RegisterResManager}; });
+    engine::lua::SetExportBindList(
+        [] { return std::vector<engine::lua::RegisterFunction>{&RegisterResManager}; });
     LuaManager::ClearInstance();
     LuaManager::Instance().StartInit();
     state = LuaManager::Instance().GetMainState();

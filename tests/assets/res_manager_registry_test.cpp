@@ -14,7 +14,8 @@ ABPtr Record(const std::string& line) { return AB::Parse(line); }
 
 TEST_F(ResManagerTest, AddAbIndexesAssetsAndOverwriteDropsOldKeys) {
   ResManager* res = MakeResManager();
-  res->AddAB(Record("ui_p=Assets/HotRes/UI/=1=Panel,Button,Old==1==.prefab=11111111111111111111111111111111=True"));
+  res->AddAB(
+      Record("ui_p=Assets/HotRes/UI/=1=Panel,Button,Old==1==.prefab=11111111111111111111111111111111=True"));
   ASSERT_TRUE(res->HasBundle("UI_P"));
   auto button = res->GetABIndexer("BUTTON.PREFAB");
   ASSERT_NE(button, nullptr);
@@ -22,7 +23,8 @@ TEST_F(ResManagerTest, AddAbIndexesAssetsAndOverwriteDropsOldKeys) {
   EXPECT_EQ(res->GetABIndexer(""), nullptr);
   EXPECT_EQ(res->GetAbByBundle(""), nullptr);
 
-  res->AddAB(Record("ui_p=Assets/HotRes/UI/=1=Panel,Button==1==.prefab=22222222222222222222222222222222=True"));
+  res->AddAB(
+      Record("ui_p=Assets/HotRes/UI/=1=Panel,Button==1==.prefab=22222222222222222222222222222222=True"));
   EXPECT_TRUE(log.contains("The bundle is already exist. Overwrite it: ui_p"));
   EXPECT_EQ(res->GetABIndexer("Old.prefab"), nullptr);
   EXPECT_EQ(res->GetABIndexer("Panel.prefab")->ab->hash, "22222222222222222222222222222222");
@@ -31,7 +33,8 @@ TEST_F(ResManagerTest, AddAbIndexesAssetsAndOverwriteDropsOldKeys) {
 
 TEST_F(ResManagerTest, LaterBundleWinsAnAssetNameConflict) {
   ResManager* res = MakeResManager();
-  res->AddAB(Record("first=Assets/HotRes/A/=1=Same.mat,OnlyA.mat==1===11111111111111111111111111111111=True"));
+  res->AddAB(
+      Record("first=Assets/HotRes/A/=1=Same.mat,OnlyA.mat==1===11111111111111111111111111111111=True"));
   res->AddAB(Record("second=Assets/HotRes/B/=1=Same.mat==1===22222222222222222222222222222222=True"));
   EXPECT_EQ(log.count("Asset name conflicts: Same.mat. The bundles: first and second"), 1u);
   EXPECT_EQ(res->GetABIndexer("same.mat")->ab->bundle, "second");
@@ -121,7 +124,8 @@ TEST_F(ResManagerTest, CheckAbHashDeletesAFileThatDiffersFromItsRecord) {
   EXPECT_EQ(ResManager::GetManifest()->Get("bad"), nullptr);
   bool posted = false;
   for (const auto& call : engine::services::Services::Calls(engine::services::kAppsFlyer))
-    if (call.method == "SendEvent" && call.args.dump().find("BundleDownloadError_Delete") != std::string::npos &&
+    if (call.method == "SendEvent" &&
+        call.args.dump().find("BundleDownloadError_Delete") != std::string::npos &&
         call.args.dump().find("http://127.0.0.1:1/cdn") != std::string::npos)
       posted = true;
   EXPECT_TRUE(posted);

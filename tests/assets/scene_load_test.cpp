@@ -11,7 +11,8 @@ using engine::SceneManager;
 
 std::string SceneWith(std::initializer_list<const char*> roots) {
   std::string objects;
-  for (const char* root : roots) objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + root + R"("})";
+  for (const char* root : roots)
+    objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + root + R"("})";
   return R"({"objects": [)" + objects + "]}";
 }
 
@@ -41,13 +42,15 @@ class SceneLoads : public BundleManagerTest {
   // Runs a single load to its end; the callback's answers are collected.
   std::vector<bool> LoadSingle(const std::string& name) {
     std::vector<bool> answers;
-    engine::Coroutine c = manager().LoadScene(host, name, Fn<bool>([&answers](bool loaded) { answers.push_back(loaded); }));
+    engine::Coroutine c =
+        manager().LoadScene(host, name, Fn<bool>([&answers](bool loaded) { answers.push_back(loaded); }));
     EXPECT_TRUE(StepUntil([&] { return c.isDone(); })) << name;
     return answers;
   }
   // Starts an additive switch whose codes go to `codes`, and steps until it has ended.
   void SwitchTo(const std::string& name, std::vector<int>& codes) {
-    engine::Coroutine c = manager().LoadSceneAdd(host, name, Fn<int>([&codes](int code) { codes.push_back(code); }));
+    engine::Coroutine c =
+        manager().LoadSceneAdd(host, name, Fn<int>([&codes](int code) { codes.push_back(code); }));
     EXPECT_TRUE(StepUntil([&] { return !c.valid() || c.isDone(); })) << name;
     driver.Step();  // deferred destruction of the frame
   }

@@ -51,7 +51,8 @@ class BaseDefineTest : public ::testing::Test {
     return std::filesystem::exists(path) ? testsupport::ReadFile(path) : std::string();
   }
 
-  std::string runtimeRecord_ = R"({"_version":"1.4.2","_serverSSOUrls":["https://sso-a","https://sso-b","https://sso-c"]})";
+  std::string runtimeRecord_ =
+      R"({"_version":"1.4.2","_serverSSOUrls":["https://sso-a","https://sso-b","https://sso-c"]})";
   testsupport::TempDir dir_;
   std::string previousFolder_;
 };

@@ -52,7 +52,9 @@ TEST_F(BaseDefineTest, WithoutAnAndroidIdentifierAGuidIsMadeLoggedAndSaved) {
   ASSERT_EQ(id.size(), 36u);
   for (std::size_t i = 0; i < id.size(); ++i) {
     const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    EXPECT_TRUE(dash ? id[i] == '-' : std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i])) << id;
+    EXPECT_TRUE(dash ? id[i] == '-'
+                     : std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i]))
+        << id;
   }
   EXPECT_TRUE(capture.contains("Create DID " + id));
   EXPECT_EQ(testsupport::ReadFile(File("dvid.bin")), id);

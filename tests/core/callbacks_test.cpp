@@ -48,7 +48,7 @@ TEST_F(CallbackTest, HandlersRunInOrderAndRemovalTakesTheLastOccurrence) {
   EXPECT_EQ(seen, (std::vector<std::string>{"first:x", "a:x", "second:x", "first:x"}));
 
   seen.clear();
-  c -= &First;                                          // the last one
+  c -= &First;                                             // the last one
   c -= Callback<std::string>::Bind(&b, &Listener::Heard);  // another object: not in the chain
   c -= Callback<std::string>::Bind(&a, &Listener::Heard);
   c("y");
@@ -133,7 +133,8 @@ TEST_F(ScriptCallbackTest, AScriptFunctionStandsForAFrameTask) {
   auto global = [&](const char* name) { return m.GetMainState()->GetGlobal(name); };
   using engine::lua::LuaValue;
 
-  auto running = engine::TaskScheduler::Start(nullptr, TorvikHot::ScriptEnumerator(m.GetFunction("Routine"))());
+  auto running =
+      engine::TaskScheduler::Start(nullptr, TorvikHot::ScriptEnumerator(m.GetFunction("Routine"))());
   EXPECT_EQ(global("steps"), LuaValue(1));  // the first step runs inside the start
   driver.Step();
   EXPECT_EQ(global("steps"), LuaValue(2));
@@ -206,11 +207,11 @@ TEST_F(FrameCallbacksTest, CallbacksAddedDuringTheWalkAreVisitedInIt) {
   auto added = Note("added");
   auto later = Note("later");
   f.AddCallback(3, FrameCallbacks::CallBack::FromFunction([&] {
-    seen.push_back("first");
-    f.AddCallback(1, added);  // a new entry at or below the current frame
-    f.AddCallback(3, later);  // joins the running entry: fires at its next firing
-    f.TryCall(3);             // nested: the running entry is already marked
-  }));
+                  seen.push_back("first");
+                  f.AddCallback(1, added);  // a new entry at or below the current frame
+                  f.AddCallback(3, later);  // joins the running entry: fires at its next firing
+                  f.TryCall(3);             // nested: the running entry is already marked
+                }));
   f.TryCall(3);
   EXPECT_EQ(seen, (std::vector<std::string>{"first", "added"}));
   seen.clear();

@@ -81,7 +81,8 @@ class GameStartTest : public ::testing::Test {
   // The build's sign-on addresses: one per prefix, all served by server_.
   void UseAddresses(const std::vector<std::string>& prefixes) {
     std::string list;
-    for (const auto& p : prefixes) list += std::string(list.empty() ? "" : ",") + "\"" + server_.baseUrl() + p + "/\"";
+    for (const auto& p : prefixes)
+      list += std::string(list.empty() ? "" : ",") + "\"" + server_.baseUrl() + p + "/\"";
     record_ = R"({"_version":"1.4.2","_channel":"googleplay","_serverSSOUrls":[)" + list + "]}";
     RuntimeData::ResetForTests();
     RuntimeData::SetLoader([this](std::string_view) { return record_; });

@@ -27,14 +27,16 @@ TEST_F(GameStartScriptsTest, MergeQueryHandsTheAnswerToTheCallbackAndLogsOnlyIts
   const std::string answer = R"({"role":"private-role-name"})";
   server_.SetAnswerText("ssoMergeQueryUser", answer);
   std::vector<std::string> got;
-  start_->SSOMergeQueryUser("42", "google", "g-7", "a&b=c", [&](const std::string& text) { got.push_back(text); });
+  start_->SSOMergeQueryUser("42", "google", "g-7", "a&b=c",
+                            [&](const std::string& text) { got.push_back(text); });
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   EXPECT_EQ(got, std::vector<std::string>{answer});
   auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].api, "ssoMergeQueryUser");
-  EXPECT_EQ(requests[0].params, (std::vector<std::pair<std::string, std::string>>{
-                                    {"uid", "42"}, {"channel", "google"}, {"ch_uid", "g-7"}, {"v_code", "a&b=c"}}));
+  EXPECT_EQ(requests[0].params,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"uid", "42"}, {"channel", "google"}, {"ch_uid", "g-7"}, {"v_code", "a&b=c"}}));
   EXPECT_TRUE(log_.contains("ssoMergeQueryUser answer: " + std::to_string(answer.size()) + " bytes"));
   EXPECT_FALSE(log_.contains("private-role-name"));
 }

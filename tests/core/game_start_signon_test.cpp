@@ -87,7 +87,8 @@ TEST_F(GameStartTest, UnusableAnswersAreFailedAttempts) {
     GameStart* start = MakeGameStart();
     ASSERT_TRUE(StepUntilBoxes(1));
     EXPECT_EQ(boxes_[0].box.title, "<connect_fail>");
-    EXPECT_NE(start->reconnectErrors["error"].find(c.errorHas), std::string::npos) << start->reconnectErrors["error"];
+    EXPECT_NE(start->reconnectErrors["error"].find(c.errorHas), std::string::npos)
+        << start->reconnectErrors["error"];
     EXPECT_EQ(start->reconnectErrors["channelName"], "googleplay");
     EXPECT_EQ(engine::GameObject::Find("Main"), nullptr);
     engine::Object::Destroy(start->gameObject());
@@ -160,7 +161,8 @@ TEST_F(GameStartTest, PermissionWaitHoldsTheSignOnUntilTheCheckIsOver) {
   GameStart* start = MakeGameStart();
   driver_.Step(3);
   EXPECT_FALSE(start->_awakeDone);
-  engine::services::Services::ProgramFailure(AndroidBridge::MainActivity::ClassName(), "CheckingPermission", "no activity");
+  engine::services::Services::ProgramFailure(AndroidBridge::MainActivity::ClassName(), "CheckingPermission",
+                                             "no activity");
   driver_.Step(1);
   EXPECT_FALSE(start->_awakeDone);
   engine::services::Services::Program(AndroidBridge::MainActivity::ClassName(), "CheckingPermission", false);

@@ -106,7 +106,8 @@ TEST_P(InitialWatchdogTest, FailurePanelStrictlyAfterTwentySeconds) {
   // Long frames before the watchdog is armed (the package catalogue is still being read).
   frames.Step(1, 15);
   ASSERT_TRUE(StepUntil([&] { return initial && initial->isEnterLogin(); }, 0));
-  ASSERT_TRUE(StepUntil([&] { return log.contains("Failed to load scene") || !GetParam().withLogin; }, 0, 20));
+  ASSERT_TRUE(
+      StepUntil([&] { return log.contains("Failed to load scene") || !GetParam().withLogin; }, 0, 20));
   frames.Step(1, 10);
   frames.Step(1, 9.9);
   EXPECT_NEAR(initial->waitTime(), 19.9, 1e-9);
@@ -147,7 +148,9 @@ TEST_F(InitialTest, PlatformMessagesReachTheNamedObjectOnTheMainThread) {
   WritePackage();
   Boot();
   auto* sink = engine::GameObject::Create("paymentmanager")->AddComponent<MessageSink>();
-  std::thread([] { engine::services::AndroidMessages::Send("paymentmanager", "PaymentCallback", "{\"ok\":1}"); }).join();
+  std::thread([] {
+    engine::services::AndroidMessages::Send("paymentmanager", "PaymentCallback", "{\"ok\":1}");
+  }).join();
   engine::services::AndroidMessages::Send("nobody", "LoginResult", "x");
   ASSERT_TRUE(StepUntil([&] { return !sink->received.empty(); }));
   EXPECT_EQ(sink->received, std::vector<std::string>{"PaymentCallback:{\"ok\":1}"});

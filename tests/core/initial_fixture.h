@@ -76,8 +76,10 @@ class InitialTest : public ::testing::Test {
     login.Add("Assets/HotRes/Login/Note.txt", "login note");
     global.Add("Assets/HotRes/Global/Common.txt", "common");
     text.Add("Assets/HotRes/Text/string_en.txt", "[]");
-    auto record = [](const testsupport::BundleBuilder& b, const std::string& prefix, const std::string& assets) {
-      return b.name() + "=Assets/HotRes/" + prefix + "/=1=" + assets + "==1===" + engine::Md5Hex(b.Bytes()) + "=False\n";
+    auto record = [](const testsupport::BundleBuilder& b, const std::string& prefix,
+                     const std::string& assets) {
+      return b.name() + "=Assets/HotRes/" + prefix + "/=1=" + assets + "==1===" + engine::Md5Hex(b.Bytes()) +
+             "=False\n";
     };
     std::string catalogue;
     if (withLogin) catalogue += record(login, "Login", withScene ? "Login.unity,Note.txt" : "Note.txt");

@@ -1,7 +1,6 @@
 // Localization tables from a real text bundle and from the built-in resources.
-#include "core/localization_manager.h"
-
 #include "assets/bundle_manager_fixture.h"
+#include "core/localization_manager.h"
 #include "platform/prefs/player_prefs.h"
 
 namespace bundletest {
@@ -50,8 +49,9 @@ TEST_F(Localization, LanguageIdsPickTheirTables) {
     int id;
     const char* table;
   };
-  const Case cases[] = {{1, 1, "string_ar"},   {6, 40, "string_zh_CN"}, {10, 10, "string_en"}, {22, 22, "string_jp"},
-                        {41, 41, "string_tw"}, {0, 0, "string_en"},     {77, 77, "string_en"}};
+  const Case cases[] = {{1, 1, "string_ar"},   {6, 40, "string_zh_CN"}, {10, 10, "string_en"},
+                        {22, 22, "string_jp"}, {41, 41, "string_tw"},   {0, 0, "string_en"},
+                        {77, 77, "string_en"}};
   for (const auto& c : cases) {
     PlayerPrefs::SetInt("language", c.stored);
     EXPECT_EQ(LocalizationManager::GetLanguage(), c.id) << c.stored;
@@ -83,7 +83,8 @@ TEST_F(Localization, ArabicTableSwitchesRightToLeftAndEnglishIsTheFallback) {
 }
 
 TEST_F(Localization, BuiltInTablesServeBeforeTheBundlesWithoutEnglishFallback) {
-  BuiltinTables({{"string_ru", R"([["ok","Да"],["both","from built-in"]])"}, {"string_en", R"([["ok","OK"]])"}});
+  BuiltinTables(
+      {{"string_ru", R"([["ok","Да"],["both","from built-in"]])"}, {"string_en", R"([["ok","OK"]])"}});
   BundleTables({{"string_ru", R"([["both","from bundle"]])"}});
   PlayerPrefs::SetInt("language", 30);
   EXPECT_EQ(LocalizationManager::GetStringFromResource("ok"), "Да");

@@ -45,7 +45,7 @@ TEST_F(LoggerTest, SwitchLineOnlyOnChange) {
   Logger::SetDebug(true);
   Logger::SetDebug(false);
   EXPECT_EQ(capture.messages(), (std::vector<std::string>{"<color=yellow>Game Open LOG True</color>",
-                                                         "<color=yellow>Game Open LOG False</color>"}));
+                                                          "<color=yellow>Game Open LOG False</color>"}));
 }
 
 TEST_F(LoggerTest, ColourGoesToEngineLogPlainTextToFile) {

@@ -141,8 +141,8 @@ TEST_F(LuaBehaviourFieldsTest, SchemaEditsKeepValuesByNameAndType) {
     std::vector<std::string> strings;
   };
   const Case cases[] = {
-      {{"int b", "int a", "string s", "bool flag"}, {2, 1, 1}, {"x"}},  // reordered: all kept
-      {{"int b", "int c", "string s", "bool flag"}, {2, 0, 1}, {"x"}},  // renamed: default
+      {{"int b", "int a", "string s", "bool flag"}, {2, 1, 1}, {"x"}},    // reordered: all kept
+      {{"int b", "int c", "string s", "bool flag"}, {2, 0, 1}, {"x"}},    // renamed: default
       {{"float b", "int c", "string s", "bool flag"}, {0, 0, 1}, {"x"}},  // retyped: default
       {{"float b", "int c", "bool flag"}, {0, 0, 1}, {}},                 // removed: dropped
   };

@@ -54,7 +54,8 @@ constexpr const char* kHostScene = R"({"objects": [{"name": "Host",
 class LuaBehaviourHostTest : public testsupport::LuaBehaviourFixture {
  protected:
   std::string Calls() {
-    auto r = LuaManager::Instance().GetMainState()->DoString("return table.concat(calls or {}, ',')", "calls");
+    auto r =
+        LuaManager::Instance().GetMainState()->DoString("return table.concat(calls or {}, ',')", "calls");
     return r && !r->empty() ? Text(r->front()) : "<none>";
   }
 };
@@ -132,9 +133,7 @@ TEST_F(LuaBehaviourHostTest, MissingFunctionsAreSkippedSilently) {
 }
 
 TEST_F(LuaBehaviourHostTest, AScriptErrorIsLoggedAndTheNativeStepGoesOn) {
-  Scripts({{"Utils/LuaData", kLuaData},
-           {"Game", kGame},
-           {"Broken", R"(
+  Scripts({{"Utils/LuaData", kLuaData}, {"Game", kGame}, {"Broken", R"(
     local M = {}
     function M.Update(self) error('boom') end
     function M.LateUpdate(self) lates = (lates or 0) + 1 end

@@ -76,8 +76,9 @@ TEST_F(LuaManagerTest, BundlesQueueUntilInitiateThenLoadAtOnceAndTheLastTextWins
 TEST_F(LuaManagerTest, DottedRequireAndByteOrderMarks) {
   LuaManager& m = Ready({
       {"x/lua2/ui/payment/paymentproxy.txt", "\xEF\xBB\xBFreturn { name = 'proxy' }"},
-      {"x/lua2/game.txt", "\xEF\xBB\xBFlocal p = require('UI.PayMent.PaymentProxy')\n"
-                          "return { proxy = p.name }"},
+      {"x/lua2/game.txt",
+       "\xEF\xBB\xBFlocal p = require('UI.PayMent.PaymentProxy')\n"
+       "return { proxy = p.name }"},
   });
   EXPECT_EQ(*m.Fetch("Game").Get("proxy").As<std::string>(), "proxy");
   // The stored text keeps its mark.
@@ -88,8 +89,9 @@ TEST_F(LuaManagerTest, RequireOfAbsentModuleLogsAndNeverReadsTheDisk) {
   testsupport::TempDir cwdDir;
   testsupport::WriteFile(cwdDir / "Absent.lua", "return { disk = true }");
   testsupport::WriteFile(cwdDir / "Absent.so", "not a library");
-  LuaManager& m = Ready({{"lua2/game.txt", "local ok = pcall(require, 'Absent')\n"
-                                           "return { ok = ok }"}});
+  LuaManager& m = Ready({{"lua2/game.txt",
+                          "local ok = pcall(require, 'Absent')\n"
+                          "return { ok = ok }"}});
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(cwdDir.path());
   auto game = m.Fetch("Game");
@@ -140,7 +142,8 @@ TEST_F(LuaManagerTest, DoFunctionKeepsASingleFunctionResult) {
 }
 
 TEST_F(LuaManagerTest, EveryFetchRunsTheTextAnew) {
-  LuaManager& m = Ready({{"lua2/counter.txt", "local n = 0\nreturn { bump = function() n = n + 1 return n end }"}});
+  LuaManager& m =
+      Ready({{"lua2/counter.txt", "local n = 0\nreturn { bump = function() n = n + 1 return n end }"}});
   auto a = m.Fetch("Counter");
   auto b = m.Fetch("Counter");
   auto bump = [](const engine::lua::LuaTable& t) {
@@ -175,9 +178,10 @@ TEST_F(LuaManagerTest, GlobalFunctionLookupsAreCachedMissesIncluded) {
   m.StartInit();
   m.Initiate();
   auto* state = m.GetMainState();
-  state->DoString("calls = {} function Early(a, b) calls[#calls + 1] = 'early' .. a .. b end\n"
-                  "Net = { Receive = function(x) calls[#calls + 1] = x end }\nNotAFunction = 3",
-                  "setup");
+  state->DoString(
+      "calls = {} function Early(a, b) calls[#calls + 1] = 'early' .. a .. b end\n"
+      "Net = { Receive = function(x) calls[#calls + 1] = x end }\nNotAFunction = 3",
+      "setup");
   m.CallMyFuntion("Early", {"1", 2});
   m.CallMyFuntion("Net.Receive", {"msg"});
   m.CallMyFuntion("Later");

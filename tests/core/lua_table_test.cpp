@@ -1,9 +1,8 @@
-#include "core/my_lua_table.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "core/my_lua_table.h"
 #include "lua_fixture.h"
 #include "platform/lua/lua_error.h"
 

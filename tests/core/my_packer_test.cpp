@@ -34,7 +34,8 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 TEST(MyPackerTest, ReadsLittleEndianFloatsAndIgnoresTrailingBytes) {
   EXPECT_EQ(MyPacker::UnpackToFloats(std::string("\x00\x00\x80\x3F", 4)), std::vector<float>{1.0f});
-  EXPECT_EQ(MyPacker::UnpackToFloats(std::string("\x00\x00\xC0\xBF\x01\x02\x03", 7)), std::vector<float>{-1.5f});
+  EXPECT_EQ(MyPacker::UnpackToFloats(std::string("\x00\x00\xC0\xBF\x01\x02\x03", 7)),
+            std::vector<float>{-1.5f});
   EXPECT_TRUE(MyPacker::UnpackToFloats(std::string("\x00\x00\x80", 3)).empty());
   EXPECT_TRUE(MyPacker::UnpackToFloats("").empty());
   EXPECT_EQ(MyPacker::UnpackToFloats(Pack({0.0f, -0.0f, 3.25e-7f, 6.5e30f})),
@@ -49,9 +50,18 @@ TEST(MyPackerTest, IntsTruncateTowardZeroSaturateAndMapNaNToZero) {
     float in;
     std::int32_t out;
   } cases[] = {
-      {-1.5f, -1},   {1.99f, 1},    {-0.7f, 0},     {123456.9f, 123456},
-      {kNaN, 0},     {-kNaN, 0},    {kInf, kMax},   {-kInf, kMin},
-      {1e20f, kMax}, {-1e20f, kMin}, {2147483648.0f, kMax}, {-2147483648.0f, kMin},
+      {-1.5f, -1},
+      {1.99f, 1},
+      {-0.7f, 0},
+      {123456.9f, 123456},
+      {kNaN, 0},
+      {-kNaN, 0},
+      {kInf, kMax},
+      {-kInf, kMin},
+      {1e20f, kMax},
+      {-1e20f, kMin},
+      {2147483648.0f, kMax},
+      {-2147483648.0f, kMin},
       {2147483520.0f, 2147483520},  // the largest float below 2^31 still fits
   };
   for (const Case& c : cases) {

@@ -18,7 +18,9 @@ class SSOAnswerTest : public GameStartTest {
     start_ = MakeGameStart();
     LuaManager::Instance().StartInit();
   }
-  static std::string AndroidPermissionClass() { return engine::Application::identifier() + ".PlayerActivity"; }
+  static std::string AndroidPermissionClass() {
+    return engine::Application::identifier() + ".PlayerActivity";
+  }
   void Apply(const std::string& answer) { start_->OnHttpRequestResponed(answer); }
 
   GameStart* start_ = nullptr;
@@ -27,7 +29,7 @@ class SSOAnswerTest : public GameStartTest {
 TEST_F(SSOAnswerTest, ServerCodesShowTheirBoxesOrFail) {
   struct Case {
     const char* answer;
-    const char* title;   // nullptr: a failed attempt
+    const char* title;  // nullptr: a failed attempt
     const char* button1;
     int countdown;
   } cases[] = {
@@ -89,17 +91,20 @@ TEST_F(SSOAnswerTest, GlobalsArePushedInOrder) {
   ASSERT_TRUE(state->DoString(R"(
     order = {}
     setmetatable(_G, {__newindex = function(t, k, v) rawset(t, k, v); order[#order + 1] = k .. "=" .. tostring(v) end})
-  )", "watch"));
+  )",
+                              "watch"));
   lua.Initiate();
   auto joined = state->DoString("setmetatable(_G, nil) return table.concat(order, ' ')", "read");
   ASSERT_TRUE(joined && !joined->empty());
   EXPECT_EQ(std::get<std::string>(joined->front()),
             "CustomVideoPlayerAvailable=CustomVideoPlayerAvailable AuthKey=k-1 ChannelName=googleplay "
-            "DeviceId=" + BaseDefine::GetDeviceId() + " Country=US PkgVersion=1.4.2 ISMergeServer=true "
-            "ENABLE_VK=ENABLE_VK VNREVIEW=VNREVIEW AIHELP=AIHELP DECODEMP_IN_CS=DECODEMP_IN_CS "
-            "FirstCreate=FirstCreate SSOExtraData=x NEW_REPORTER=NEW_REPORTER CAMSWITCH2=CAMSWITCH2 "
-            "RELEASE=RELEASE AdWorks=AdWorks AppsFlyer=AppsFlyer FirebaseAnalytics=FirebaseAnalytics "
-            "FIREBASE_REMOTE_CONFIG=FIREBASE_REMOTE_CONFIG ENABLE_DEEPLINK=ENABLE_DEEPLINK");
+            "DeviceId=" +
+                BaseDefine::GetDeviceId() +
+                " Country=US PkgVersion=1.4.2 ISMergeServer=true "
+                "ENABLE_VK=ENABLE_VK VNREVIEW=VNREVIEW AIHELP=AIHELP DECODEMP_IN_CS=DECODEMP_IN_CS "
+                "FirstCreate=FirstCreate SSOExtraData=x NEW_REPORTER=NEW_REPORTER CAMSWITCH2=CAMSWITCH2 "
+                "RELEASE=RELEASE AdWorks=AdWorks AppsFlyer=AppsFlyer FirebaseAnalytics=FirebaseAnalytics "
+                "FIREBASE_REMOTE_CONFIG=FIREBASE_REMOTE_CONFIG ENABLE_DEEPLINK=ENABLE_DEEPLINK");
 }
 
 TEST_F(SSOAnswerTest, SettingsTakeTheAnswerOrTheirDefaults) {
@@ -157,7 +162,8 @@ TEST_F(SSOAnswerTest, OpenLogShowsTheLogViewerOncePerProcess) {
   Apply(answer);
   EXPECT_FALSE(Logger::Available());
   int viewers = 0;
-  for (auto* t : engine::FindObjectsOfType<engine::Transform>()) viewers += t->name() == "DeviceReporter(Clone)";
+  for (auto* t : engine::FindObjectsOfType<engine::Transform>())
+    viewers += t->name() == "DeviceReporter(Clone)";
   EXPECT_EQ(viewers, 1);
   engine::Resources::Reset();
 }

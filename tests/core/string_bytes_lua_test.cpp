@@ -1,3 +1,5 @@
+#include "core/string_bytes_lua.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "core/my_packer_lua.h"
-#include "core/string_bytes_lua.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_state.h"
 
@@ -148,7 +149,7 @@ TEST_F(StringBytesLuaTest, PackerUnpacksScriptBytesIntoTablesAndAppendsToLists) 
   EXPECT_EQ(n(6), 1.0);
   EXPECT_EQ(n(7), -1.0);  // toward zero, not -2
   EXPECT_EQ(n(8), 2147483647.0);
-  EXPECT_EQ(n(9), 1.0);   // the second run starts again
+  EXPECT_EQ(n(9), 1.0);  // the second run starts again
   EXPECT_EQ(n(10), 2.0);
   EXPECT_EQ(n(11), 2.5);
   EXPECT_EQ(n(12), 2.0);

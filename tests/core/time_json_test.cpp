@@ -25,10 +25,8 @@ class TimeZone {
     tzset();
   }
   ~TimeZone() {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
+    if (saved_) setenv("TZ", saved_->c_str(), 1);
+    else unsetenv("TZ");
     tzset();
   }
 
@@ -36,9 +34,7 @@ class TimeZone {
   std::optional<std::string> saved_;
 };
 
-std::int64_t unixNow() {
-  return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 TEST(DateTimeUtilityTest, LocalTextAndCalendarConversionFollowTheTimeZone) {
   {

@@ -52,17 +52,20 @@ TEST(Traversals, ReverseWalkDoesNotVisitAppendedElements) {
   Strings list{"a", "b"};
   Strings seen;
   Traversals::Traversal(
-      list, [&](const std::string& s) { seen.push_back(s); list.push_back(s + "!"); }, true);
+      list,
+      [&](const std::string& s) {
+        seen.push_back(s);
+        list.push_back(s + "!");
+      },
+      true);
   EXPECT_EQ(seen, (Strings{"b", "a"}));
   EXPECT_EQ(list.size(), 4u);
 }
 
 TEST(Traversals, DictionaryWalkInKeyOrderForwardAndReverse) {
   std::unordered_map<std::string, int> map{{"b", 2}, {"a", 1}, {"c", 3}};
-  std::function<int(const std::string&, const std::string&)> ordinal = [](const std::string& x,
-                                                                          const std::string& y) {
-    return x.compare(y);
-  };
+  std::function<int(const std::string&, const std::string&)> ordinal =
+      [](const std::string& x, const std::string& y) { return x.compare(y); };
   std::vector<std::pair<std::string, int>> seen;
   auto record = [&](const std::string& k, int v) { seen.emplace_back(k, v); };
   Traversals::Traversal(map, record, ordinal);
@@ -75,16 +78,15 @@ TEST(Traversals, DictionaryWalkInKeyOrderForwardAndReverse) {
 TEST(Traversals, DictionaryWalkReadsValuesLiveAndKeysAsSnapshot) {
   std::map<std::string, int> map{{"a", 1}, {"b", 2}};
   std::vector<std::pair<std::string, int>> seen;
-  Traversals::Traversal(
-      map,
-      [&](const std::string& k, int v) {
-        seen.emplace_back(k, v);
-        if (k == "a") {
-          map["b"] = 20;
-          map["c"] = 3;
-        }
-      },
-      {});
+  Traversals::Traversal(map,
+                        [&](const std::string& k, int v) {
+                          seen.emplace_back(k, v);
+                          if (k == "a") {
+                            map["b"] = 20;
+                            map["c"] = 3;
+                          }
+                        },
+                        {});
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"a", 1}, {"b", 20}}));
 }
 

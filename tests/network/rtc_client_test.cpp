@@ -67,9 +67,7 @@ class Recorder {
   std::vector<std::size_t> bufferLengths_;
 };
 
-Bytes Text(const std::string& s) {
-  return Bytes(s.begin(), s.end());
-}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A frame with any flag byte around a body scrambled the server's way.
 Bytes FrameWithFlag(Bytes body, std::uint8_t flag) {

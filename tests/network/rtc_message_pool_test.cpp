@@ -1,8 +1,8 @@
+#include "network/rtc_message_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "network/rtc_message_pool.h"
 
 namespace {
 

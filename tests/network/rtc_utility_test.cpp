@@ -1,3 +1,5 @@
+#include "network/rtc_utility.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,7 +7,6 @@
 #include "gameserver/frame_codec.h"
 #include "network/real_time_client.h"
 #include "network/rtc_inflate.h"
-#include "network/rtc_utility.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST(RTCUtility, IntegersAreBigEndianBothWays) {
 }
 
 TEST(RTCUtility, ScrambleKeyIsNeverZeroAndScramblingIsItsOwnInverse) {
-  for (std::size_t length = 0; length < 2000; ++length) ASSERT_NE(RTCUtility::ScrambleKey(length), 0) << length;
+  for (std::size_t length = 0; length < 2000; ++length)
+    ASSERT_NE(RTCUtility::ScrambleKey(length), 0) << length;
   std::vector<std::uint8_t> body{0, 1, 2, 250, 0};
   auto copy = body;
   RTCUtility::Scramble(copy.data(), copy.size());
@@ -53,9 +55,12 @@ TEST(RealTimeClientUrl, HostAndPortRules) {
     const char* host;
     int port;
   } cases[] = {
-      {"game.test:9000", "game.test", 9000}, {"game.test", "game.test", 8080},
-      {"game.test:", "game.test", 8080},     {"game.test:abc", "game.test", 8080},
-      {"game.test::9000", "game.test", 9000}, {"game.test:9000:1", "game.test", 9000},
+      {"game.test:9000", "game.test", 9000},
+      {"game.test", "game.test", 8080},
+      {"game.test:", "game.test", 8080},
+      {"game.test:abc", "game.test", 8080},
+      {"game.test::9000", "game.test", 9000},
+      {"game.test:9000:1", "game.test", 9000},
       {"fe80::1", "fe80", 1},  // an IPv6 literal cannot be given: only its first group is the host
       {"game.test:99999999999", "game.test", 8080},
   };

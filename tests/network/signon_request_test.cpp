@@ -43,8 +43,13 @@ TEST(HttpRequestBuilder, JoinsBaseApiAndEncodedQueryInInsertionOrder) {
 }
 
 TEST(HttpServerApis, ServerListQueryOrderAndIpv6Flag) {
-  SSOServerListQuery q{.authKey = "k", .version = "1.2.3", .channel = "gp", .deviceId = "d",
-                       .platformType = 1, .isIPV6 = false, .firebaseInstanceId = ""};
+  SSOServerListQuery q{.authKey = "k",
+                       .version = "1.2.3",
+                       .channel = "gp",
+                       .deviceId = "d",
+                       .platformType = 1,
+                       .isIPV6 = false,
+                       .firebaseInstanceId = ""};
   EXPECT_EQ(HttpServerApis::SSOGetServerList("http://h/", q),
             "http://h/ssoGetServerList?au_k=k&v=1.2.3&ch=gp&dev_id=d&bd_t=1&lz4=0&f_id=");
   q.isIPV6 = true;
@@ -59,7 +64,8 @@ TEST(HttpServerApis, MergeQueries) {
             "http://h/ssoMergeQueryUser?uid=7&channel=fb&ch_uid=u%201&v_code=0042");
   EXPECT_EQ(HttpServerApis::SSOMergeQuerySMS("http://h/", "7", "+49 170"),
             "http://h/ssoMergeQuerySMS?uid=7&cell_num=%2B49%20170");
-  EXPECT_EQ(HttpServerApis::SSOMergeQuerySMS("http://h/", "7", std::nullopt), "http://h/ssoMergeQuerySMS?uid=7");
+  EXPECT_EQ(HttpServerApis::SSOMergeQuerySMS("http://h/", "7", std::nullopt),
+            "http://h/ssoMergeQuerySMS?uid=7");
 }
 
 TEST(HttpServerApis, ValuesArriveAtTheServerUnchanged) {
@@ -68,8 +74,13 @@ TEST(HttpServerApis, ValuesArriveAtTheServerUnchanged) {
   ASSERT_TRUE(server.Start());
   engine::HttpClient client;
   const std::string awkward = "a b&c=d+e%f/\xC3\xA9?";
-  SSOServerListQuery q{.authKey = awkward, .version = "1.0", .channel = "x=y", .deviceId = "",
-                       .platformType = 1, .isIPV6 = true, .firebaseInstanceId = ""};
+  SSOServerListQuery q{.authKey = awkward,
+                       .version = "1.0",
+                       .channel = "x=y",
+                       .deviceId = "",
+                       .platformType = 1,
+                       .isIPV6 = true,
+                       .firebaseInstanceId = ""};
   std::string url = HttpServerApis::SSOGetServerList(server.baseUrl() + "eu/", q);
   auto response = testsupport::Fetch(client, {.url = url});
   ASSERT_TRUE(response.ok()) << response.error;
@@ -79,13 +90,24 @@ TEST(HttpServerApis, ValuesArriveAtTheServerUnchanged) {
   EXPECT_EQ(requests[0].api, "ssoGetServerList");
   EXPECT_EQ(requests[0].path, "/eu/ssoGetServerList");
   using P = std::pair<std::string, std::string>;
-  EXPECT_EQ(requests[0].params, (std::vector<P>{{"au_k", awkward}, {"v", "1.0"}, {"ch", "x=y"}, {"dev_id", ""},
-                                                {"bd_t", "1"}, {"ipv6", "1"}, {"lz4", "0"}, {"f_id", ""}}));
+  EXPECT_EQ(requests[0].params, (std::vector<P>{{"au_k", awkward},
+                                                {"v", "1.0"},
+                                                {"ch", "x=y"},
+                                                {"dev_id", ""},
+                                                {"bd_t", "1"},
+                                                {"ipv6", "1"},
+                                                {"lz4", "0"},
+                                                {"f_id", ""}}));
 }
 
 TEST(HttpServerApis, LoggedAddressCarriesNoCredential) {
-  SSOServerListQuery q{.authKey = "s3cr3t", .version = "1", .channel = "c", .deviceId = "d",
-                       .platformType = 1, .isIPV6 = false, .firebaseInstanceId = ""};
+  SSOServerListQuery q{.authKey = "s3cr3t",
+                       .version = "1",
+                       .channel = "c",
+                       .deviceId = "d",
+                       .platformType = 1,
+                       .isIPV6 = false,
+                       .firebaseInstanceId = ""};
   std::string url = HttpServerApis::SSOGetServerList("https://sso.example/api/", q);
   ASSERT_NE(url.find("s3cr3t"), std::string::npos);
   EXPECT_EQ(engine::UrlWithoutQuery(url), "https://sso.example/api/ssoGetServerList");

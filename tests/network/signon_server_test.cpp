@@ -13,14 +13,16 @@ using namespace std::chrono_literals;
 using signon::SignOnMode;
 
 signon::SignOnRecord FullRecord() {
-  signon::SignOnRecord r = signon::SignOnRecord::Local("http://127.0.0.1:9/a/;http://127.0.0.1:9/b/", "127.0.0.1:8080");
+  signon::SignOnRecord r =
+      signon::SignOnRecord::Local("http://127.0.0.1:9/a/;http://127.0.0.1:9/b/", "127.0.0.1:8080");
   r.s_h_url = "http://n/";
   r.up_icon = "http://icons/up";
   r.down_icon = "http://icons/down";
   r.ext0 = "extra";
   r.c_d_url = "market://details";
   r.err_t = 90;
-  r.catalogueText = "login,,1,20,,0123456789ABCDEF0123456789ABCDEF=M:manifest2|FEDCBA9876543210FEDCBA9876543210=";
+  r.catalogueText =
+      "login,,1,20,,0123456789ABCDEF0123456789ABCDEF=M:manifest2|FEDCBA9876543210FEDCBA9876543210=";
   r.mf_d_m = "m";
   r.xw_uid = "x";
   r.pay_url = "http://pay/";

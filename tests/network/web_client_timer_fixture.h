@@ -28,7 +28,8 @@ inline bool StepUntilDone(FrameDriver& driver, const std::function<bool()>& done
 }
 
 // Waits in real time, at most `limit`, for a loopback peer to reach a state.
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   auto until = std::chrono::steady_clock::now() + limit;
   while (!condition() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

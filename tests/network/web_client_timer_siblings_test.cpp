@@ -20,7 +20,8 @@ class TimedFetchSiblingsTest : public ::testing::Test {
   void SetUp() override {
     engine::RegisterHttpWebRequests();
     auto& s = http_.server();
-    s.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("body", "text/plain"); });
+    s.Get("/text",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("body", "text/plain"); });
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("gone", "text/plain");

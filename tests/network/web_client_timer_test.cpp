@@ -1,3 +1,5 @@
+#include "network/web_client_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,9 +9,8 @@
 #include <vector>
 
 #include "core/logger.h"
-#include "platform/core/application.h"
-#include "network/web_client_timer.h"
 #include "network/web_client_timer_fixture.h"
+#include "platform/core/application.h"
 #include "signon/loopback_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -40,8 +41,10 @@ class WebClientTimerTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(dir_.str());
     FileDebug::ResetForTests();
     auto& s = http_.server();
-    s.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-    s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    s.Get("/text",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    s.Get("/empty",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
     s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
       res.set_content("no", "text/plain");
@@ -130,12 +133,13 @@ TEST_F(WebClientTimerTest, FileFetchReplacesTargetOnlyAfterCompleteDownloadAndRe
   std::vector<int> reports;
   auto* task = reinterpret_cast<DownLoadTask*>(0x10);
   std::vector<DownLoadTask*> tasks;
-  WebClientTimer timer(http_.baseUrl() + "file", target.string(), 90,
-                       [&](int percent, DownLoadTask* t) {
-                         reports.push_back(percent);
-                         tasks.push_back(t);
-                       },
-                       task);
+  WebClientTimer timer(
+      http_.baseUrl() + "file", target.string(), 90,
+      [&](int percent, DownLoadTask* t) {
+        reports.push_back(percent);
+        tasks.push_back(t);
+      },
+      task);
   EXPECT_EQ(timer.tempFilePath.rfind(target.string() + ".tmp.", 0), 0u);
   ASSERT_TRUE(Run(timer));
   EXPECT_FALSE(timer.error.has_value());

@@ -15,7 +15,8 @@ std::string Wav(int frequency, int channels, int samples) {
   auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
   auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   std::string data(static_cast<std::size_t>(samples * channels * 2), '\0');
-  std::string fmt = u16(1) + u16(channels) + u32(frequency) + u32(frequency * channels * 2) + u16(channels * 2) + u16(16);
+  std::string fmt =
+      u16(1) + u16(channels) + u32(frequency) + u32(frequency * channels * 2) + u16(channels * 2) + u16(16);
   std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(data.size()) + data;
   return "RIFF" + u32(body.size()) + body;
 }
@@ -28,7 +29,8 @@ testsupport::BundleBuilder Sample() {
       .Add("assets/hotres/Login.unity", R"({"roots":[]})")
       .Add("assets/hotres/ui/Icon.png", testsupport::MakePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 128}))
       .Add("assets/hotres/sound/Click.wav", Wav(8000, 2, 4000))
-      .Add("assets/hotres/Ground.mat", R"({"shader":"Custom/Ground","renderQueue":2450,"properties":{"_Color":[1,1,1,1]}})")
+      .Add("assets/hotres/Ground.mat",
+           R"({"shader":"Custom/Ground","renderQueue":2450,"properties":{"_Color":[1,1,1,1]}})")
       .Add("assets/shaders/Ground.shader", "// terrain\nShader \"Custom/Ground\" { SubShader {} }")
       .Add("assets/hotres/raw.dat", AssetKind::Bytes, "raw");
   return b;
@@ -47,17 +49,19 @@ TEST_F(AssetBundleTest, ReadsBackEveryKindInAuthoringOrderWithLowerCasePaths) {
   auto bundle = AssetBundle::LoadFromFile(Sample().WriteTo(dir / "sample").string());
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->name(), "sample");
-  EXPECT_EQ(bundle->GetAllAssetNames(),
-            (std::vector<std::string>{"assets/lua2/game.lua.txt", "assets/hotres/data/streambytes_map.bytes",
-                                      "assets/hotres/main.prefab", "assets/hotres/login.unity", "assets/hotres/ui/icon.png",
-                                      "assets/hotres/sound/click.wav", "assets/hotres/ground.mat",
-                                      "assets/shaders/ground.shader", "assets/hotres/raw.dat"}));
+  EXPECT_EQ(
+      bundle->GetAllAssetNames(),
+      (std::vector<std::string>{
+          "assets/lua2/game.lua.txt", "assets/hotres/data/streambytes_map.bytes", "assets/hotres/main.prefab",
+          "assets/hotres/login.unity", "assets/hotres/ui/icon.png", "assets/hotres/sound/click.wav",
+          "assets/hotres/ground.mat", "assets/shaders/ground.shader", "assets/hotres/raw.dat"}));
 
   auto script = bundle->LoadAsset<engine::TextAsset>("assets/lua2/game.lua.txt", AssetKind::Text);
   ASSERT_TRUE(script);
-  EXPECT_EQ(script->name(), "Game.lua");  // authored case, last extension dropped
+  EXPECT_EQ(script->name(), "Game.lua");              // authored case, last extension dropped
   EXPECT_EQ(script->text(), "\xEF\xBB\xBFreturn 1");  // BOM kept
-  auto bytes = bundle->LoadAsset<engine::TextAsset>("assets/hotres/data/streambytes_map.bytes", AssetKind::Text);
+  auto bytes =
+      bundle->LoadAsset<engine::TextAsset>("assets/hotres/data/streambytes_map.bytes", AssetKind::Text);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->bytes(), std::string("\0\1\2\3", 4));
 
@@ -227,8 +231,9 @@ TEST_F(AssetBundleTest, TruncatedOrCorruptFilesGiveAClearErrorAndNoBundle) {
     const char* error;
   };
   const Corruption cases[] = {
-      {0, "bad magic"}, {4, "unsupported bundle version"}, {8, "header says"}, {16, "table"}, {20, "CRC mismatch"},
-      {30, "CRC mismatch"},
+      {0, "bad magic"},     {4, "unsupported bundle version"},
+      {8, "header says"},   {16, "table"},
+      {20, "CRC mismatch"}, {30, "CRC mismatch"},
   };
   for (const auto& c : cases) {
     std::string bad = bytes;

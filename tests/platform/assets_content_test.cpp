@@ -47,7 +47,8 @@ TEST_F(ContentBuilderTest, BuildsBundlesPackageAndBuiltinsThatTheEngineReads) {
   auto lua = engine::AssetBundle::LoadFromFile((tmp / "out/bundles/lua").string());
   ASSERT_TRUE(lua);
   // Authoring order is the order of the lower-case paths.
-  EXPECT_EQ(lua->GetAllAssetNames(), (std::vector<std::string>{"assets/lua2/a.lua.txt", "assets/lua2/b.lua.txt"}));
+  EXPECT_EQ(lua->GetAllAssetNames(),
+            (std::vector<std::string>{"assets/lua2/a.lua.txt", "assets/lua2/b.lua.txt"}));
   EXPECT_EQ(lua->LoadAsset("assets/lua2/a.lua.txt", engine::AssetKind::Text)->name(), "A.lua");
 
   auto package = engine::Package::Open(out.package.string());
@@ -55,7 +56,8 @@ TEST_F(ContentBuilderTest, BuildsBundlesPackageAndBuiltinsThatTheEngineReads) {
   EXPECT_EQ(package->List(), (std::vector<std::string>{"assets/login", "assets/lua", "assets/manifest_in"}));
   auto login = engine::AssetBundle::LoadFromFile(out.package.string() + "!assets/login");
   ASSERT_TRUE(login);
-  EXPECT_EQ(login->GetAllAssetNames(), (std::vector<std::string>{"assets/hotres/login.unity", "assets/hotres/ui/main.prefab"}));
+  EXPECT_EQ(login->GetAllAssetNames(),
+            (std::vector<std::string>{"assets/hotres/login.unity", "assets/hotres/ui/main.prefab"}));
   EXPECT_EQ(login->LoadAsset("assets/hotres/login.unity")->kind(), engine::AssetKind::Scene);
 
   engine::Application::setBuiltinResourcesPath((tmp / "out").string());
@@ -65,7 +67,8 @@ TEST_F(ContentBuilderTest, BuildsBundlesPackageAndBuiltinsThatTheEngineReads) {
 TEST_F(ContentBuilderTest, RebuildIsByteIdentical) {
   content::BuildContent(src, tmp / "a");
   content::BuildContent(src, tmp / "b");
-  for (const char* file : {"bundles/login", "bundles/lua", content::kPackageFileName, engine::kBuiltinArchiveName})
+  for (const char* file :
+       {"bundles/login", "bundles/lua", content::kPackageFileName, engine::kBuiltinArchiveName})
     EXPECT_EQ(testsupport::ReadFile(tmp / "a" / file), testsupport::ReadFile(tmp / "b" / file)) << file;
 }
 

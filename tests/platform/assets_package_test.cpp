@@ -15,8 +15,10 @@ class PackageTest : public ::testing::TestWithParam<bool> {
  protected:
   // The same files as a zip or as a folder.
   std::shared_ptr<Package> Make() {
-    const std::pair<const char*, std::string> files[] = {
-        {"assets/manifest_in", "M:1"}, {"assets/login", std::string("\0bundle", 7)}, {"assets/sub/a.txt", "a"}, {"lib/x.so", "elf"}};
+    const std::pair<const char*, std::string> files[] = {{"assets/manifest_in", "M:1"},
+                                                         {"assets/login", std::string("\0bundle", 7)},
+                                                         {"assets/sub/a.txt", "a"},
+                                                         {"lib/x.so", "elf"}};
     if (GetParam()) {
       testsupport::PackageBuilder builder;
       for (const auto& [name, bytes] : files) builder.Add(name, bytes);
@@ -40,7 +42,8 @@ TEST_P(PackageTest, ReadsListsAndFindsEntries) {
   EXPECT_EQ(package->Read("assets/login"), std::string("\0bundle", 7));
   EXPECT_EQ(package->Read("assets/sub/a.txt"), "a");
   EXPECT_FALSE(package->Read("assets/none"));
-  EXPECT_EQ(package->List("assets/"), (std::vector<std::string>{"assets/login", "assets/manifest_in", "assets/sub/a.txt"}));
+  EXPECT_EQ(package->List("assets/"),
+            (std::vector<std::string>{"assets/login", "assets/manifest_in", "assets/sub/a.txt"}));
   EXPECT_EQ(package->List().size(), 4u);
 }
 
@@ -49,7 +52,8 @@ TEST_P(PackageTest, RefusesNamesThatLeaveThePackage) {
   ASSERT_TRUE(package);
   testsupport::WriteFile(dir / "secret", "s");
   testsupport::LogCapture log;
-  for (const char* name : {"../secret", "assets/../../secret", "/etc/passwd", "assets\\login", "./assets/login", ""}) {
+  for (const char* name :
+       {"../secret", "assets/../../secret", "/etc/passwd", "assets\\login", "./assets/login", ""}) {
     EXPECT_FALSE(package->Read(name)) << name;
     EXPECT_FALSE(package->Exists(name)) << name;
   }

@@ -43,7 +43,7 @@ TEST_F(BuiltinResourcesTest, FindsByNameWithoutExtension) {
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 1);
   EXPECT_TRUE(Resources::Load("GameButtonPanel", AssetKind::Prefab));
-  EXPECT_TRUE(Resources::Load("Arial.ttf"));  // a name given with its extension
+  EXPECT_TRUE(Resources::Load("Arial.ttf"));                             // a name given with its extension
   EXPECT_EQ(table, Resources::Load("Text/string_en", AssetKind::Text));  // one object while alive
 
   EXPECT_FALSE(Resources::Load("string_en", AssetKind::Text));  // the path below the root, not the file name
@@ -78,7 +78,8 @@ TEST_F(BuiltinResourcesTest, PathMayNameTheArchiveFileAndAMissingArchiveIsAnErro
   std::filesystem::rename(dir / engine::kBuiltinArchiveName, dir / "other.bundle");
   testsupport::LogCapture log;
   EXPECT_FALSE(Resources::Load("config"));
-  EXPECT_TRUE(log.contains("Cannot read the built-in resources " + (dir / engine::kBuiltinArchiveName).string()));
+  EXPECT_TRUE(
+      log.contains("Cannot read the built-in resources " + (dir / engine::kBuiltinArchiveName).string()));
   engine::Application::setBuiltinResourcesPath((dir / "other.bundle").string());
   EXPECT_TRUE(Resources::Load("config"));
 }

@@ -23,9 +23,9 @@ class Badge : public engine::MonoBehaviour {
 
 ENGINE_REGISTER_TYPE(Badge, "Tests.Badge", engine::MonoBehaviour,
                      .Field("caption", &Badge::caption)
-                     .Field("count", &Badge::count)
-                     .Field("icon", &Badge::icon)
-                     .Field("anchor", &Badge::anchor))
+                         .Field("count", &Badge::count)
+                         .Field("icon", &Badge::icon)
+                         .Field("anchor", &Badge::anchor))
 
 namespace {
 
@@ -33,7 +33,9 @@ namespace {
 class SameBundleResolver : public engine::AssetResolver {
  public:
   explicit SameBundleResolver(std::shared_ptr<engine::AssetBundle> b) : bundle(std::move(b)) {}
-  std::shared_ptr<engine::Object> ResolveAsset(const std::string& path) override { return bundle->LoadAsset(path); }
+  std::shared_ptr<engine::Object> ResolveAsset(const std::string& path) override {
+    return bundle->LoadAsset(path);
+  }
   std::shared_ptr<engine::Object> ResolveBuiltin(const std::string&) override { return nullptr; }
   std::shared_ptr<engine::AssetBundle> bundle;
 };

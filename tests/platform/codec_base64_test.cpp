@@ -1,8 +1,8 @@
-#include "platform/codec/base64.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/codec/base64.h"
 
 namespace {
 

@@ -47,8 +47,13 @@ TEST(Gzip, CorruptOrTruncatedInputIsAnError) {
   flipped[flipped.size() - 6] ^= 0x55;  // CRC-32 of the trailer no longer matches
   std::string badBlock = packed;
   badBlock[12] ^= 0xFF;
-  const std::string cases[] = {"", "not gzip at all", packed.substr(0, packed.size() / 2),
-                               packed.substr(0, packed.size() - 1), flipped, badBlock, packed + "junk"};
+  const std::string cases[] = {"",
+                               "not gzip at all",
+                               packed.substr(0, packed.size() / 2),
+                               packed.substr(0, packed.size() - 1),
+                               flipped,
+                               badBlock,
+                               packed + "junk"};
   for (const auto& input : cases) {
     std::string error;
     EXPECT_FALSE(engine::Gzip::Decompress(input, engine::Gzip::kNoLimit, &error).has_value()) << input.size();
@@ -67,10 +72,12 @@ TEST(Bzip2, RoundTripsAndRefusesCorruptData) {
 
   std::string corrupt = packed;
   corrupt[20] ^= 0x40;
-  const std::string bad[] = {"", "BZh9 not really", packed.substr(0, packed.size() - 4), corrupt, packed + "x"};
+  const std::string bad[] = {"", "BZh9 not really", packed.substr(0, packed.size() - 4), corrupt,
+                             packed + "x"};
   for (const auto& input : bad) {
     std::string error;
-    EXPECT_FALSE(engine::Bzip2::Decompress(input, engine::Bzip2::kNoLimit, &error).has_value()) << input.size();
+    EXPECT_FALSE(engine::Bzip2::Decompress(input, engine::Bzip2::kNoLimit, &error).has_value())
+        << input.size();
     EXPECT_FALSE(error.empty());
   }
   EXPECT_FALSE(engine::Bzip2::Decompress(packed, body.size() - 1).has_value());

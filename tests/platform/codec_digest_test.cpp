@@ -42,7 +42,8 @@ TEST(Sha256, LowerCaseHexOfUtf8Bytes) {
   EXPECT_EQ(engine::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(engine::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   // "\u00e9" is hashed by its two UTF-8 bytes.
-  EXPECT_EQ(engine::Sha256Hex("\xC3\xA9"), "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c");
+  EXPECT_EQ(engine::Sha256Hex("\xC3\xA9"),
+            "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c");
 }
 
 }  // namespace

@@ -42,13 +42,19 @@ TEST(Guid, TextIs36LowerCaseCharactersOfVersion4) {
 
 TEST(Half, KnownPatternsAndRounding) {
   const std::pair<float, std::uint16_t> cases[] = {
-      {0.0f, 0x0000},       {-0.0f, 0x8000},        {1.0f, 0x3C00},       {-2.0f, 0xC000},
-      {0.5f, 0x3800},       {65504.0f, 0x7BFF},     {65520.0f, 0x7C00},   {1e6f, 0x7C00},
-      {6.1035156e-5f, 0x0400},                       // smallest normal
-      {5.9604645e-8f, 0x0001},                       // smallest subnormal
-      {2.9802322e-8f, 0x0000},                       // half of it: tie to even gives zero
-      {1.0f + 1.0f / 2048, 0x3C00},                  // tie between 0x3C00 and 0x3C01 goes to even
-      {1.0f + 3.0f / 2048, 0x3C02},                  // tie between 0x3C01 and 0x3C02 goes to even
+      {0.0f, 0x0000},
+      {-0.0f, 0x8000},
+      {1.0f, 0x3C00},
+      {-2.0f, 0xC000},
+      {0.5f, 0x3800},
+      {65504.0f, 0x7BFF},
+      {65520.0f, 0x7C00},
+      {1e6f, 0x7C00},
+      {6.1035156e-5f, 0x0400},       // smallest normal
+      {5.9604645e-8f, 0x0001},       // smallest subnormal
+      {2.9802322e-8f, 0x0000},       // half of it: tie to even gives zero
+      {1.0f + 1.0f / 2048, 0x3C00},  // tie between 0x3C00 and 0x3C01 goes to even
+      {1.0f + 3.0f / 2048, 0x3C02},  // tie between 0x3C01 and 0x3C02 goes to even
       {std::numeric_limits<float>::infinity(), 0x7C00},
   };
   for (const auto& [value, bits] : cases) EXPECT_EQ(engine::FloatToHalf(value), bits) << value;

@@ -1,3 +1,5 @@
+#include "platform/net/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/core/main_thread.h"
-#include "platform/net/http_client.h"
 #include "signon/loopback_http_server.h"
 #include "support/http_fixture.h"
 #include "support/temp_dir.h"
@@ -40,7 +41,8 @@ class HttpClientTest : public ::testing::Test {
       res.set_header("X-Test", "yes");
       res.set_content("h\xC3\xA9llo", "text/plain; charset=utf-8");
     });
-    s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    s.Get("/empty",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
     s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.status = std::stoi(req.matches[1]);
       res.set_content("status page", "text/plain");
@@ -49,13 +51,14 @@ class HttpClientTest : public ::testing::Test {
     // The body in 16 KiB pieces with a pause after each, so progress and cancel can be seen.
     s.Get("/big", [this](const httplib::Request& req, httplib::Response& res) {
       auto pause = std::chrono::milliseconds(req.has_param("slow") ? 100 : 2);
-      res.set_content_provider(kBigSize, "application/octet-stream",
-                               [this, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 static const std::string body = BigBody();
-                                 std::size_t n = std::min<std::size_t>(length, 16 * 1024);
-                                 if (!sink.write(body.data() + offset, n)) return false;
-                                 return http_.Pause(pause);
-                               });
+      res.set_content_provider(
+          kBigSize, "application/octet-stream",
+          [this, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            static const std::string body = BigBody();
+            std::size_t n = std::min<std::size_t>(length, 16 * 1024);
+            if (!sink.write(body.data() + offset, n)) return false;
+            return http_.Pause(pause);
+          });
     });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       http_.Pause(10s);
@@ -163,9 +166,10 @@ TEST_F(HttpClientTest, FileGetReplacesTheTargetOnlyWhenComplete) {
   auto target = dir / "bundle.bin";
   testsupport::WriteFile(target, "old");
   std::vector<int> progress;
-  auto response = testsupport::Fetch(
-      client_, {.url = Url("big"), .targetFile = target.string(), .tempFile = (dir / "bundle.bin.tmp.1").string(),
-                .onProgress = [&](int p) { progress.push_back(p); }});
+  auto response = testsupport::Fetch(client_, {.url = Url("big"),
+                                               .targetFile = target.string(),
+                                               .tempFile = (dir / "bundle.bin.tmp.1").string(),
+                                               .onProgress = [&](int p) { progress.push_back(p); }});
   ASSERT_TRUE(response.ok()) << response.error;
   EXPECT_EQ(testsupport::ReadFile(target), BigBody());
   EXPECT_TRUE(response.body.empty());
@@ -175,7 +179,8 @@ TEST_F(HttpClientTest, FileGetReplacesTheTargetOnlyWhenComplete) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 
   progress.clear();
-  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"), .targetFile = target.string(),
+  auto failed = testsupport::Fetch(client_, {.url = Url("status/404"),
+                                             .targetFile = target.string(),
                                              .onProgress = [&](int p) { progress.push_back(p); }});
   EXPECT_EQ(failed.result, HttpResult::HttpError);
   EXPECT_TRUE(progress.empty());
@@ -202,14 +207,16 @@ TEST_F(HttpClientTest, CancelledFileGetLeavesNoFile) {
 
 TEST_F(HttpClientTest, UnwritableTargetIsAFileError) {
   testsupport::TempDir dir;
-  auto response = testsupport::Fetch(client_, {.url = Url("text"), .targetFile = (dir / "missing/x.bin").string()});
+  auto response =
+      testsupport::Fetch(client_, {.url = Url("text"), .targetFile = (dir / "missing/x.bin").string()});
   EXPECT_EQ(response.result, HttpResult::FileError);
   EXPECT_NE(response.error.find("missing/x.bin"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, HttpsRefusesAnUntrustedCertificate) {
   testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::WriteSelfSignedCertificate((dir / "cert.pem").string(), (dir / "key.pem").string()));
+  ASSERT_TRUE(
+      testsupport::WriteSelfSignedCertificate((dir / "cert.pem").string(), (dir / "key.pem").string()));
   signon::LoopbackHttpServer secure((dir / "cert.pem").string(), (dir / "key.pem").string());
   std::atomic<int> served{0};
   secure.server().Get("/text", [&](const httplib::Request&, httplib::Response& res) {
@@ -247,11 +254,12 @@ TEST_F(HttpClientTest, BlockingPerformStaysOnItsThread) {
   engine::HttpResponse whole, stopped, text;
   std::vector<int> progress;
   std::thread worker([&] {
-    whole = engine::HttpClient::Perform({.url = Url("big"), .onProgress = [&](int p) { progress.push_back(p); }},
-                                        [&](std::string_view piece) {
-                                          streamed.append(piece);
-                                          return true;
-                                        });
+    whole =
+        engine::HttpClient::Perform({.url = Url("big"), .onProgress = [&](int p) { progress.push_back(p); }},
+                                    [&](std::string_view piece) {
+                                      streamed.append(piece);
+                                      return true;
+                                    });
     stopped = engine::HttpClient::Perform({.url = Url("big")}, [](std::string_view) { return false; });
     text = engine::HttpClient::Perform({.url = Url("status/404")});
   });

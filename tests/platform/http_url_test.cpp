@@ -1,7 +1,8 @@
+#include "platform/net/http_url.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/codec/percent_encoding.h"
-#include "platform/net/http_url.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ TEST(PercentEncode, EscapesEveryByteOutsideTheUnreservedSet) {
            {"AZaz09-._~", "AZaz09-._~"},
            {"a b&c=d", "a%20b%26c%3Dd"},
            {"+/?#%", "%2B%2F%3F%23%25"},
-           {"\xC3\xA9", "%C3%A9"},              // é as UTF-8
-           {"\xE4\xB8\xAD", "%E4%B8%AD"},        // 中
+           {"\xC3\xA9", "%C3%A9"},                // é as UTF-8
+           {"\xE4\xB8\xAD", "%E4%B8%AD"},         // 中
            {"\xF0\x9F\x98\x80", "%F0%9F%98%80"},  // an emoji outside the BMP
            {std::string("\0\x7F", 2), "%00%7F"},
        })

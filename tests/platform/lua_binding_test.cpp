@@ -93,8 +93,8 @@ TEST_F(LuaBindingTest, ClassesLiveUnderNamespacesWithBaseMembersAndConstructors)
     return d.name, d:Sound(), d:Bark(), e.name, Zoo.Pets.Dog.count, type(Zoo.Pets), tostring(d)
   )");
   ASSERT_EQ(r.size(), 7u);
-  EXPECT_EQ(*r[0].As<std::string>(), "rex2");   // base class property through the derived class
-  EXPECT_EQ(*r[1].As<std::string>(), "woof");   // base method, virtual dispatch in native code
+  EXPECT_EQ(*r[0].As<std::string>(), "rex2");  // base class property through the derived class
+  EXPECT_EQ(*r[1].As<std::string>(), "woof");  // base method, virtual dispatch in native code
   EXPECT_EQ(*r[2].As<double>(), 3.0);
   EXPECT_EQ(*r[3].As<std::string>(), "max");
   EXPECT_EQ(*r[4].As<double>(), 42.0);
@@ -110,12 +110,14 @@ TEST_F(LuaBindingTest, RegistrationWithAnUnknownBaseIsRefusedAndLogged) {
 }
 
 TEST_F(LuaBindingTest, NativeExceptionsBecomeErrorsAtTheScriptLine) {
-  auto r = Run("local ok, e = pcall(function()\n  local d = Zoo.Pets.Dog('a')\n  d:Fail()\nend)\n"
-               "return ok, e", "Game/Thrower");
+  auto r =
+      Run("local ok, e = pcall(function()\n  local d = Zoo.Pets.Dog('a')\n  d:Fail()\nend)\n"
+          "return ok, e",
+          "Game/Thrower");
   EXPECT_EQ(*r[0].As<bool>(), false);
   EXPECT_EQ(*r[1].As<std::string>(), "Game/Thrower:3: kaput");
-  auto getter = Run("local d = Zoo.Pets.Dog('a')\nreturn pcall(function()\n  return d.broken\nend)",
-                    "Game/Getter");
+  auto getter =
+      Run("local d = Zoo.Pets.Dog('a')\nreturn pcall(function()\n  return d.broken\nend)", "Game/Getter");
   EXPECT_EQ(*getter[1].As<std::string>(), "Game/Getter:3: no such");
 
   testsupport::LogCapture capture;
@@ -135,14 +137,14 @@ TEST_F(LuaBindingTest, DestroyedObjectsReadAsMissing) {
   ASSERT_TRUE(before[0].Is<NativeObject>());
   EXPECT_EQ(before[0].As<NativeObject>()->handle.object, &sceneDog);
   Run("held = Zoo.Pets.Dog.Scene()");
-  EXPECT_EQ(*Run("return held == Zoo.Pets.Dog.Scene(), Zoo.Animal.IsNull(held)")[1].As<bool>(),
-            false);
+  EXPECT_EQ(*Run("return held == Zoo.Pets.Dog.Scene(), Zoo.Animal.IsNull(held)")[1].As<bool>(), false);
 
   liveIds.clear();  // the scene destroys the object
   EXPECT_TRUE(state.GetGlobal("held").IsNil());
   auto r = Run("return Zoo.Animal.IsNull(held), tostring(held), pcall(function() return held.name end)");
-  auto generic = Run("return Zoo.Animal.IsNullObject(held), Zoo.Animal.IsNullObject(nil), "
-                     "Zoo.Animal.IsNullObject(Zoo.Pets.Dog('x')), Zoo.Animal.IsNullObject({})");
+  auto generic =
+      Run("return Zoo.Animal.IsNullObject(held), Zoo.Animal.IsNullObject(nil), "
+          "Zoo.Animal.IsNullObject(Zoo.Pets.Dog('x')), Zoo.Animal.IsNullObject({})");
   EXPECT_EQ(*generic[0].As<bool>(), true);
   EXPECT_EQ(*generic[1].As<bool>(), true);
   EXPECT_EQ(*generic[2].As<bool>(), false);
@@ -182,8 +184,8 @@ TEST_F(LuaBindingTest, ValuesRoundTrip) {
   Run("function echo(...) return ... end");
   LuaFunction echo = state.GetFunction("echo");
   std::string zeros("a\0b\0", 4);
-  auto r = echo.Call({true, 2.5, "text", Bytes{zeros}, Vector3{1, 2, 3}, Color{0.5f, 0, 1, 1},
-                      LuaValue{}, Vector2{4, 5}})
+  auto r = echo.Call({true, 2.5, "text", Bytes{zeros}, Vector3{1, 2, 3}, Color{0.5f, 0, 1, 1}, LuaValue{},
+                      Vector2{4, 5}})
                .value();
   ASSERT_EQ(r.size(), 8u);
   EXPECT_EQ(*r[7].As<Vector2>(), (Vector2{4, 5}));
@@ -280,9 +282,21 @@ TEST_F(LuaBindingTest, CallsFromAnotherThreadAreRefused) {
   LuaTable globals = state.GetTable("_G");
   std::string callError, lookupError, readError;
   std::thread worker([&] {
-    try { f.Call(); } catch (const LuaException& e) { callError = e.what(); }
-    try { state.GetFunction("f"); } catch (const LuaException& e) { lookupError = e.what(); }
-    try { globals.Get("f"); } catch (const LuaException& e) { readError = e.what(); }
+    try {
+      f.Call();
+    } catch (const LuaException& e) {
+      callError = e.what();
+    }
+    try {
+      state.GetFunction("f");
+    } catch (const LuaException& e) {
+      lookupError = e.what();
+    }
+    try {
+      globals.Get("f");
+    } catch (const LuaException& e) {
+      readError = e.what();
+    }
   });
   worker.join();
   EXPECT_NE(callError.find("other than the main thread"), std::string::npos);

@@ -48,9 +48,8 @@ TEST_F(LuaClientTest, InitBindsTheExportListAndReportsCompletion) {
 }
 
 TEST_F(LuaClientTest, AStackLeftUnbalancedByBindingIsReported) {
-  SetExportBindList([] {
-    return std::vector<RegisterFunction>{[](ClassRegistry& r) { lua_pushnil(r.state()); }};
-  });
+  SetExportBindList(
+      [] { return std::vector<RegisterFunction>{[](ClassRegistry& r) { lua_pushnil(r.state()); }}; });
   LuaClient::CreateMainState();
   testsupport::LogCapture capture;
   LuaClient().Init({});

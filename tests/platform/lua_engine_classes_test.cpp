@@ -22,9 +22,9 @@ class Special : public engine::MonoBehaviour {
 };
 
 void RegisterSpecial(ClassRegistry& r) {
-  EngineClass<Special>(r, "Test.Special")
-      .Base<engine::MonoBehaviour>()
-      .Method("Hit", [](CallContext& c) { return c.Push(++c.Self<Special>().hits); });
+  EngineClass<Special>(r, "Test.Special").Base<engine::MonoBehaviour>().Method("Hit", [](CallContext& c) {
+    return c.Push(++c.Self<Special>().hits);
+  });
 }
 
 class LuaEngineClassesTest : public ::testing::Test {

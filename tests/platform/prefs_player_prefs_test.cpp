@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <atomic>
@@ -11,9 +10,9 @@
 
 #include "platform/core/application.h"
 #include "platform/prefs/player_prefs.h"
+#include "prefs_persistent_folder.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "prefs_persistent_folder.h"
 
 namespace {
 
@@ -138,7 +137,8 @@ TEST_F(PlayerPrefsTest, ConcurrentWritersAndSavesLoseNothing) {
   ASSERT_TRUE(PlayerPrefs::Save());
   Restart();
   for (int t = 0; t < 4; ++t)
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(t) + "_" + std::to_string(i), -1), i);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(t) + "_" + std::to_string(i), -1), i);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -7,9 +6,9 @@
 #include "platform/core/application.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/protected_store.h"
+#include "prefs_persistent_folder.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "prefs_persistent_folder.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ TEST_F(ProtectedStoreTest, SecretNeverReachesThePreferenceFileOrTheLog) {
   EXPECT_EQ(testsupport::ReadFile(dir_ / engine::kPlayerPrefsFileName).find(secret), std::string::npos);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
     if (!entry.is_regular_file()) continue;
-    bool inProtectedFolder = entry.path().parent_path() == std::filesystem::path(ProtectedStore::FolderPath());
+    bool inProtectedFolder =
+        entry.path().parent_path() == std::filesystem::path(ProtectedStore::FolderPath());
     EXPECT_EQ(testsupport::ReadFile(entry.path()).find(secret) != std::string::npos, inProtectedFolder)
         << entry.path();
   }
@@ -73,7 +73,8 @@ TEST_F(ProtectedStoreTest, SecretNeverReachesThePreferenceFileOrTheLog) {
 
 TEST_F(ProtectedStoreTest, NamesThatCouldLeaveTheFolderAreRefused) {
   testsupport::LogCapture log;
-  const std::string names[] = {"", "../x", "a/b", ".hidden", "..", "x~tmp", std::string(65, 'a'), std::string("a\0b", 3)};
+  const std::string names[] = {
+      "", "../x", "a/b", ".hidden", "..", "x~tmp", std::string(65, 'a'), std::string("a\0b", 3)};
   for (const std::string& name : names) {
     EXPECT_FALSE(ProtectedStore::IsValidName(name)) << name;
     EXPECT_FALSE(ProtectedStore::Set(name, "v"));

@@ -59,18 +59,18 @@ class Authored : public engine::MonoBehaviour {
 
 ENGINE_REGISTER_TYPE(Authored, "Tests.Authored", engine::MonoBehaviour,
                      .Field("hp", &Authored::hp)
-                     .Field("speed", &Authored::speed)
-                     .Field("title", &Authored::title)
-                     .Field("flag", &Authored::flag)
-                     .Field("mode", &Authored::mode)
-                     .Field("offset", &Authored::offset)
-                     .Field("tint", &Authored::tint)
-                     .Field("levels", &Authored::levels)
-                     .Field("target", &Authored::target)
-                     .Field("other", &Authored::other)
-                     .Field("peer", &Authored::peer)
-                     .Field("material", &Authored::material)
-                     .Field("font", &Authored::font))
+                         .Field("speed", &Authored::speed)
+                         .Field("title", &Authored::title)
+                         .Field("flag", &Authored::flag)
+                         .Field("mode", &Authored::mode)
+                         .Field("offset", &Authored::offset)
+                         .Field("tint", &Authored::tint)
+                         .Field("levels", &Authored::levels)
+                         .Field("target", &Authored::target)
+                         .Field("other", &Authored::other)
+                         .Field("peer", &Authored::peer)
+                         .Field("material", &Authored::material)
+                         .Field("font", &Authored::font))
 
 class Resolver : public engine::AssetResolver {
  public:

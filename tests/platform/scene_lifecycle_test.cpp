@@ -33,8 +33,12 @@ class Probe : public MonoBehaviour {
   void LateUpdate() override { events.push_back(tagName + ".LateUpdate"); }
   void OnDisable() override { events.push_back(tagName + ".OnDisable"); }
   void OnDestroy() override { events.push_back(tagName + ".OnDestroy"); }
-  void OnApplicationPause(bool paused) override { events.push_back(tagName + ".Pause" + (paused ? "1" : "0")); }
-  void OnApplicationFocus(bool focused) override { events.push_back(tagName + ".Focus" + (focused ? "1" : "0")); }
+  void OnApplicationPause(bool paused) override {
+    events.push_back(tagName + ".Pause" + (paused ? "1" : "0"));
+  }
+  void OnApplicationFocus(bool focused) override {
+    events.push_back(tagName + ".Focus" + (focused ? "1" : "0"));
+  }
   void OnApplicationQuit() override { events.push_back(tagName + ".Quit"); }
 };
 
@@ -151,8 +155,8 @@ TEST_F(SceneLifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoMissing) {
   EXPECT_TRUE(engine::IsNull(probeRef));
   EXPECT_EQ(Object::FindByInstanceID(parentId), nullptr);
   // The whole frame ran (both updated and late-updated), then disable and destroy.
-  EXPECT_EQ(events, (Events{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "c.OnDisable",
-                            "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_EQ(events, (Events{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable",
+                            "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
 }
 
 TEST_F(SceneLifecycle, DestroyImmediateAndComponentDestroy) {

@@ -1,3 +1,5 @@
+#include "platform/scene/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/scene/mono_behaviour.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/scene/type_registry.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -36,7 +37,8 @@ std::string SceneText(const std::string& label, int roots) {
   for (int i = 0; i < roots; ++i) {
     if (i) objects += ",";
     objects += R"({"name": ")" + label + std::to_string(i) +
-               R"(", "components": [{"type": "Tests.Marker", "fields": {"label": ")" + label + std::to_string(i) + R"("}}]})";
+               R"(", "components": [{"type": "Tests.Marker", "fields": {"label": ")" + label +
+               std::to_string(i) + R"("}}]})";
   }
   return R"({"objects": [)" + objects + "]}";
 }

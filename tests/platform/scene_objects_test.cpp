@@ -34,10 +34,9 @@ class ScriptLike : public engine::MonoBehaviour {
   }
 };
 
-ENGINE_REGISTER_TYPE(Receiver, "Tests.Receiver", engine::MonoBehaviour,
-                     .Method("Ping", &Receiver::Ping)
-                     .Method("Pay", &Receiver::Pay)
-                     .Method("Count", &Receiver::Count))
+ENGINE_REGISTER_TYPE(
+    Receiver, "Tests.Receiver", engine::MonoBehaviour,
+    .Method("Ping", &Receiver::Ping).Method("Pay", &Receiver::Pay).Method("Count", &Receiver::Count))
 ENGINE_REGISTER_TYPE(ScriptLike, "Tests.ScriptLike", engine::MonoBehaviour, )
 
 class SceneObjects : public ::testing::Test {
@@ -129,7 +128,8 @@ TEST_F(SceneObjects, ComponentQueriesWithAndWithoutInactiveObjects) {
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>().size(), 0u);
   EXPECT_EQ(engine::FindObjectsOfType<Receiver>(true).size(), 1u);
   r->set_hideFlags(engine::HideFlags::HideInHierarchy | engine::HideFlags::DontSave);
-  EXPECT_TRUE(engine::HasAny(engine::FindObjectsOfType<Receiver>(true)[0]->hideFlags(), engine::HideFlags::DontSave));
+  EXPECT_TRUE(
+      engine::HasAny(engine::FindObjectsOfType<Receiver>(true)[0]->hideFlags(), engine::HideFlags::DontSave));
   EXPECT_EQ(deep->GetComponent("MonoBehaviour"), r);  // by registered name, base types match
   EXPECT_EQ(deep->GetComponent("Tests.ScriptLike"), nullptr);
   auto* added = root->AddComponent("Tests.ScriptLike");

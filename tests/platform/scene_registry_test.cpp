@@ -22,8 +22,10 @@ class Derived : public Base {
   engine::Ref<engine::Transform> anchor;
 };
 
-ENGINE_REGISTER_TYPE(Base, "Tests.Base", engine::MonoBehaviour, .Field("shared", &Base::shared).Method("Reset", &Base::Reset))
-ENGINE_REGISTER_TYPE(Derived, "Tests.Derived", Base, .Field("weights", &Derived::weights).Field("anchor", &Derived::anchor))
+ENGINE_REGISTER_TYPE(Base, "Tests.Base", engine::MonoBehaviour,
+                     .Field("shared", &Base::shared).Method("Reset", &Base::Reset))
+ENGINE_REGISTER_TYPE(Derived, "Tests.Derived", Base,
+                     .Field("weights", &Derived::weights).Field("anchor", &Derived::anchor))
 
 TEST(TypeRegistry, DescribesTypesWithBasesFieldsDefaultsAndMethods) {
   testsupport::FrameDriver driver;

@@ -214,7 +214,8 @@ TEST_F(FrameTasks, ExceptionOfANestedTaskReachesItsParent) {
   int alive = 0;
   host->StartCoroutine(Parent(seen, alive, true));
   driver.Step();
-  EXPECT_EQ(seen, (std::vector<std::string>{"parent1", "child1", "child2", "caught:child failed", "parent2"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"parent1", "child1", "child2", "caught:child failed", "parent2"}));
   testsupport::LogCapture log;
   auto failing = [](int& a) -> Task {
     Alive g(a);

@@ -31,12 +31,14 @@ class Receiver : public engine::MonoBehaviour {
  public:
   void OnClick() { g_heard.push_back(name() + ".OnClick"); }
   void Ping() { g_heard.push_back(name() + ".Ping"); }
-  void OnDrop(GameObject* dragged) { g_heard.push_back(name() + ".OnDrop:" + (dragged ? dragged->name() : "")); }
+  void OnDrop(GameObject* dragged) {
+    g_heard.push_back(name() + ".OnDrop:" + (dragged ? dragged->name() : ""));
+  }
 };
 ENGINE_REGISTER_TYPE(Receiver, "Tests.UiReceiver", engine::MonoBehaviour,
                      .Method("OnClick", &Receiver::OnClick)
-                     .Method("Ping", &Receiver::Ping)
-                     .Method("OnDrop", &Receiver::OnDrop))
+                         .Method("Ping", &Receiver::Ping)
+                         .Method("OnDrop", &Receiver::OnDrop))
 
 struct UiToolkitTest : ::testing::Test {
   testsupport::FrameDriver driver;
@@ -76,8 +78,8 @@ TEST_F(UiToolkitTest, ClickGoesToTheTopWidgetOfTheDeepestCameraThatSeesIt) {
   Button("high", {0, 0, 200}, {40, 40, 1}, 0);
   Button("otherLayer", {0, 0, 200}, {400, 400, 1}, 9, /*layer=*/3);
 
-  EXPECT_EQ(UICamera::Click(Screen(0, 0))->name(), "high");          // depth-5 camera first
-  EXPECT_EQ(UICamera::Click(Screen(45, 0))->name(), "lowOnTop");     // outside "high": widget depth decides
+  EXPECT_EQ(UICamera::Click(Screen(0, 0))->name(), "high");       // depth-5 camera first
+  EXPECT_EQ(UICamera::Click(Screen(45, 0))->name(), "lowOnTop");  // outside "high": widget depth decides
   EXPECT_EQ(UICamera::Click(Screen(-300, 0)), nullptr);
   EXPECT_EQ(g_heard, (std::vector<std::string>{"high.OnClick", "lowOnTop.OnClick"}));
   EXPECT_TRUE(UICamera::IsOverUI(Screen(-45, 0)));
@@ -86,8 +88,8 @@ TEST_F(UiToolkitTest, ClickGoesToTheTopWidgetOfTheDeepestCameraThatSeesIt) {
 
 TEST_F(UiToolkitTest, MaskedLayersAndFarCollidersAreNotSeen) {
   Camera(0, {0, 0, 0}, /*mask=*/1 << 5);
-  Button("farAway", {0, 0, 50}, {100, 100, 1}, 0);      // beyond the far clip distance
-  Button("hidden", {0, 0, 0}, {100, 100, 1}, 0, 4);     // layer not in the mask
+  Button("farAway", {0, 0, 50}, {100, 100, 1}, 0);   // beyond the far clip distance
+  Button("hidden", {0, 0, 0}, {100, 100, 1}, 0, 4);  // layer not in the mask
   EXPECT_EQ(UICamera::Click(Screen(0, 0)), nullptr);
   EXPECT_EQ(UICamera::FindCameraForLayer(4), nullptr);
   EXPECT_NE(UICamera::FindCameraForLayer(5), nullptr);
@@ -102,8 +104,8 @@ TEST_F(UiToolkitTest, HooksRunBeforeTheNoticeAndCanBeReplaced) {
   UICamera::onClick.Set([](GameObject* go) { g_heard.push_back("hook2:" + go->name()); });
   UICamera::Click(Screen(0, 0));
   UICamera::Drop(Screen(0, 0), dragged);
-  EXPECT_EQ(g_heard, (std::vector<std::string>{"hook1:target", "target.OnClick", "hook2:target", "target.OnClick",
-                                               "target.OnDrop:item"}));
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"hook1:target", "target.OnClick", "hook2:target",
+                                               "target.OnClick", "target.OnDrop:item"}));
 }
 
 TEST_F(UiToolkitTest, ButtonDelegatesFromTemplateDataCallTheirTarget) {

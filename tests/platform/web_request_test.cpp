@@ -1,9 +1,10 @@
+#include "platform/net/web_request.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/core/main_thread.h"
-#include "platform/net/web_request.h"
 #include "support/content_fixture.h"
 #include "support/temp_dir.h"
 
@@ -60,10 +61,12 @@ TEST(WebRequestLocal, ReadsEntriesOfThePackageThroughJarUrls) {
   };
   const Case failures[] = {
       {prefix + "absent", WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
-      {"jar:file://" + (dir / "none.apk").string() + "!/assets/login", WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
+      {"jar:file://" + (dir / "none.apk").string() + "!/assets/login", WebRequestResult::ProtocolError, 404,
+       "HTTP/1.1 404 Not Found"},
       {prefix + "../../etc/passwd", WebRequestResult::ConnectionError, 0, "Malformed URL"},
       {"jar:file://" + package, WebRequestResult::ConnectionError, 0, "Malformed URL"},
-      {"file://" + (dir / "absent.txt").string(), WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},
+      {"file://" + (dir / "absent.txt").string(), WebRequestResult::ProtocolError, 404,
+       "HTTP/1.1 404 Not Found"},
       {"file://" + dir.str(), WebRequestResult::ProtocolError, 404, "HTTP/1.1 404 Not Found"},  // a folder
       {"file://relative/path", WebRequestResult::ConnectionError, 0, "Malformed URL"},
       {"gopher://host/x", WebRequestResult::ConnectionError, 0, "Unsupported Protocol"},
@@ -85,7 +88,12 @@ class EchoHandler : public engine::WebRequestHandler {
   void Start(std::shared_ptr<engine::WebRequestJob> job) override {
     started = job;
     if (answer)
-      std::thread([job] { job->Finish({WebRequestResult::Success, 201, {}, job->method() + " " + job->url() + " " + job->headers().at("X-Id")}); }).join();
+      std::thread([job] {
+        job->Finish({WebRequestResult::Success,
+                     201,
+                     {},
+                     job->method() + " " + job->url() + " " + job->headers().at("X-Id")});
+      }).join();
   }
   bool answer = true;
   std::shared_ptr<engine::WebRequestJob> started;

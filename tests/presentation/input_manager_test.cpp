@@ -1,6 +1,7 @@
+#include "presentation/input_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "presentation/input_manager.h"
 #include "support/frame_driver.h"
 
 namespace {
@@ -44,11 +45,11 @@ TEST(InputManagerTest, KeyMap) {
 }
 
 TEST(InputActionTest, EachKindCarriesItsId) {
-  const std::pair<int, int> cases[] = {
-      {IA_OnePointClick().id, 1},       {IA_OnePointDoubleClick().id, 2}, {IA_OnePointDrag().id, 3},
-      {IA_OnePointDragExit().id, 4},    {IA_OnePointPress().id, 5},       {IA_TwoPointClick().id, 10},
-      {IA_TwoPointDoubleClick().id, 11}, {IA_TwoPointDrag().id, 12},      {IA_TwoPointDragExit().id, 13},
-      {IA_ShowDebugTool().id, 14}};
+  const std::pair<int, int> cases[] = {{IA_OnePointClick().id, 1},        {IA_OnePointDoubleClick().id, 2},
+                                       {IA_OnePointDrag().id, 3},         {IA_OnePointDragExit().id, 4},
+                                       {IA_OnePointPress().id, 5},        {IA_TwoPointClick().id, 10},
+                                       {IA_TwoPointDoubleClick().id, 11}, {IA_TwoPointDrag().id, 12},
+                                       {IA_TwoPointDragExit().id, 13},    {IA_ShowDebugTool().id, 14}};
   for (auto [got, want] : cases) EXPECT_EQ(got, want);
 }
 

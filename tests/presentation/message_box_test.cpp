@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "assets/bundle_manager.h"
 #include "core/base_define.h"
 #include "platform/core/application.h"
 #include "platform/core/time.h"
@@ -7,7 +8,6 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_grid.h"
-#include "assets/bundle_manager.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -24,10 +24,10 @@ struct MessageBoxTest : ::testing::Test {
   testsupport::FrameDriver driver;
   UiTemplates ui{driver};
 
-  MessageBox* Show(const std::string& title, std::optional<std::string> button2 = std::nullopt, int seconds = 0,
-                   std::function<void(MessageBox*)> cb1 = nullptr, bool contact = false) {
-    return UICommon::ShowMessageBox(title, "OK", MessageBoxCallback::FromFunction(std::move(cb1)), std::move(button2),
-                                    nullptr, seconds, contact);
+  MessageBox* Show(const std::string& title, std::optional<std::string> button2 = std::nullopt,
+                   int seconds = 0, std::function<void(MessageBox*)> cb1 = nullptr, bool contact = false) {
+    return UICommon::ShowMessageBox(title, "OK", MessageBoxCallback::FromFunction(std::move(cb1)),
+                                    std::move(button2), nullptr, seconds, contact);
   }
   static float Z(MessageBox* b) { return b->transform()->position().z; }
   static float CameraDepth(MessageBox* b) { return b->GetComponentInChildren<engine::UICamera>()->depth; }
@@ -143,7 +143,8 @@ TEST_F(MessageBoxTest, CountdownTicksOncePerSecondThenHides) {
   for (int i = 0; i < 24; ++i) {
     driver.Step(1, 0.25);
     auto* label = box->timerLabel.get();
-    if (label->gameObject()->activeSelf() && label->text != last) shown.emplace_back(engine::Time::time(), last = label->text);
+    if (label->gameObject()->activeSelf() && label->text != last)
+      shown.emplace_back(engine::Time::time(), last = label->text);
     if (!shown.empty() && !label->gameObject()->activeSelf() && hiddenAt < 0) hiddenAt = engine::Time::time();
   }
   ASSERT_EQ(shown.size(), 3u);
@@ -167,8 +168,10 @@ TEST_F(MessageBoxTest, NoCountdownLeavesTheTimerAsTheTemplateHasIt) {
 
 TEST_F(MessageBoxTest, ClickThroughTheCameraReachesTheTopDialogsButton) {
   std::vector<std::string> calls;
-  Ref<MessageBox> below = Show("below", std::nullopt, 0, [&](MessageBox* b) { calls.push_back("below:" + b->titleLabel->text); });
-  Ref<MessageBox> top = Show("top", std::nullopt, 0, [&](MessageBox* b) { calls.push_back("top:" + b->titleLabel->text); });
+  Ref<MessageBox> below =
+      Show("below", std::nullopt, 0, [&](MessageBox* b) { calls.push_back("below:" + b->titleLabel->text); });
+  Ref<MessageBox> top =
+      Show("top", std::nullopt, 0, [&](MessageBox* b) { calls.push_back("top:" + b->titleLabel->text); });
   driver.Step();
   EXPECT_EQ(engine::UICamera::Click(Screen(UICommon::CenterButtonPosition)), top->button1->gameObject());
   EXPECT_EQ(calls, std::vector<std::string>{"top:top"});

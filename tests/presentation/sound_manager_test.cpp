@@ -1,7 +1,8 @@
+#include "presentation/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/scene/transform.h"
-#include "presentation/sound_manager.h"
 #include "support/frame_driver.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "assets/bundle_manager.h"
 #include "platform/core/time.h"
 #include "platform/scene/transform.h"
-#include "assets/bundle_manager.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "ui_templates.h"

@@ -33,7 +33,8 @@ ABPtr Record(const std::string& bundle, std::vector<std::string> assets) {
   return ab;
 }
 
-engine::Task MakeCurrent(engine::MonoBehaviour* host, std::shared_ptr<TorvikHot::AssetsRes::FullManifest> catalogue) {
+engine::Task MakeCurrent(engine::MonoBehaviour* host,
+                         std::shared_ptr<TorvikHot::AssetsRes::FullManifest> catalogue) {
   co_await BundleManager::Instance().Initiate(host, catalogue);
 }
 

@@ -1,7 +1,8 @@
+#include "presentation/unicode_parser.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/ui_atlas.h"
-#include "presentation/unicode_parser.h"
 #include "support/frame_driver.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(UnicodeParserTest, NoTableBeforeTheAtlasIsRegistered) {
 }
 
 TEST_F(UnicodeParserTest, OneSymbolPerSpriteByLowerCaseHexCodePoint) {
-  atlas->spriteList = {{"1f600", 0, 0, 32, 32}, {"263a", 32, 0, 32, 32}, {"0023", 64, 0, 32, 32},
+  atlas->spriteList = {{"1f600", 0, 0, 32, 32}, {"263a", 32, 0, 32, 32},        {"0023", 64, 0, 32, 32},
                        {"0031", 96, 0, 32, 32}, {"1f1e8-1f1f3", 0, 32, 32, 32}, {"263a", 32, 32, 16, 16}};
   UnicodeParser::Initiate(atlas);
   EXPECT_EQ(UnicodeParser::Count(), 3u);  // digits and "#" filtered; a repeated name replaces

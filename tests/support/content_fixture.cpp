@@ -48,7 +48,9 @@ PackageBuilder& PackageBuilder::Add(std::string entry, std::string bytes) {
   return *this;
 }
 
-PackageBuilder& PackageBuilder::AddBundle(const BundleBuilder& bundle) { return Add("assets/" + bundle.name(), bundle.Bytes()); }
+PackageBuilder& PackageBuilder::AddBundle(const BundleBuilder& bundle) {
+  return Add("assets/" + bundle.name(), bundle.Bytes());
+}
 
 std::filesystem::path PackageBuilder::WriteTo(const std::filesystem::path& file) const {
   std::vector<content::PackageEntry> entries;
@@ -78,7 +80,9 @@ bool WaitForPosted(std::size_t count) {
 std::string MakePng(int width, int height, const std::vector<unsigned char>& rgba) {
   std::string png;
   stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+      },
       &png, width, height, 4, rgba.data(), width * 4);
   return png;
 }

@@ -39,7 +39,8 @@ void ScriptedResolver::Deliver(std::shared_ptr<engine::NameLookup> lookup, engin
   workers_.emplace_back([lookup, result] { lookup->Complete(result); });
 }
 
-std::shared_ptr<engine::NameLookup> ScriptedResolver::Lookup(const std::string& host, engine::LookupCallback callback) {
+std::shared_ptr<engine::NameLookup> ScriptedResolver::Lookup(const std::string& host,
+                                                             engine::LookupCallback callback) {
   auto lookup = std::make_shared<engine::NameLookup>(std::move(callback));
   engine::LookupResult result;
   {

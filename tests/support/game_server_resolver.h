@@ -28,7 +28,8 @@ class ScriptedResolver : public engine::Resolver {
   void Settle();
   std::vector<std::string> asked() const;
 
-  std::shared_ptr<engine::NameLookup> Lookup(const std::string& host, engine::LookupCallback callback) override;
+  std::shared_ptr<engine::NameLookup> Lookup(const std::string& host,
+                                             engine::LookupCallback callback) override;
 
  private:
   engine::LookupResult AnswerFor(const std::string& host) const;

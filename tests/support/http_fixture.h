@@ -10,7 +10,8 @@
 namespace testsupport {
 
 // Drains engine::MainThread until the condition holds; false when the time ran out.
-bool DrainUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool DrainUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Sends the request and drains until its completion has been handed over.
 engine::HttpResponse Fetch(engine::HttpClient& client, engine::HttpRequestOptions options);

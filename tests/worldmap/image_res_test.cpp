@@ -1,3 +1,5 @@
+#include "worldmap/image_res.h"
+
 #include <gtest/gtest.h>
 
 #include "assets/full_manifest.h"
@@ -6,11 +8,11 @@
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
-#include "worldmap/image_res.h"
 
 namespace {
 
-engine::UISpriteData Sprite(std::string name, int x, int y, int w, int h, int l = 0, int r = 0, int t = 0, int b = 0) {
+engine::UISpriteData Sprite(std::string name, int x, int y, int w, int h, int l = 0, int r = 0, int t = 0,
+                            int b = 0) {
   return engine::UISpriteData{std::move(name), x, y, w, h, l, r, t, b};
 }
 
@@ -118,7 +120,7 @@ TEST_F(ImageRegistryTest, ImagesFromTheCatalogueImageLine) {
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->wholeWidth(), 256);
   EXPECT_TRUE(logo->isTransparent());
-  EXPECT_TRUE(res->HasImage("Icon.png"));  // shipped inside: no bundle needed
+  EXPECT_TRUE(res->HasImage("Icon.png"));         // shipped inside: no bundle needed
   EXPECT_EQ(res->GetImage("logo.png"), nullptr);  // image keys compare exactly
   EXPECT_FALSE(res->HasImage("Late.png"));
   ASSERT_TRUE(res->MissingTexInfos());

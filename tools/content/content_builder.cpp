@@ -1,7 +1,5 @@
 #include "content/content_builder.h"
 
-#include "content/package_catalogue.h"
-
 #include <zip.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "content/package_catalogue.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
@@ -49,8 +48,7 @@ void CheckPayload(const engine::BundleSource& asset) {
       case engine::AssetKind::Shader:
         engine::DecodeAsset(asset.kind, engine::ObjectNameOf(asset.path), asset.payload);
         break;
-      default:
-        break;
+      default: break;
     }
   } catch (const std::exception& e) {
     throw ContentError(asset.path + ": " + e.what());
@@ -77,14 +75,14 @@ engine::AssetKind KindForPath(std::string_view path) {
     engine::AssetKind kind;
   };
   static constexpr Rule kRules[] = {
-      {".txt", engine::AssetKind::Text},       {".json", engine::AssetKind::Text},
-      {".bytes", engine::AssetKind::Text},     {".lua", engine::AssetKind::Text},
-      {".csv", engine::AssetKind::Text},       {".xml", engine::AssetKind::Text},
-      {".prefab", engine::AssetKind::Prefab},  {".unity", engine::AssetKind::Scene},
-      {".png", engine::AssetKind::Texture},    {".jpg", engine::AssetKind::Texture},
-      {".jpeg", engine::AssetKind::Texture},   {".tga", engine::AssetKind::Texture},
-      {".wav", engine::AssetKind::AudioClip},  {".ogg", engine::AssetKind::AudioClip},
-      {".mp3", engine::AssetKind::AudioClip},  {".mat", engine::AssetKind::Material},
+      {".txt", engine::AssetKind::Text},      {".json", engine::AssetKind::Text},
+      {".bytes", engine::AssetKind::Text},    {".lua", engine::AssetKind::Text},
+      {".csv", engine::AssetKind::Text},      {".xml", engine::AssetKind::Text},
+      {".prefab", engine::AssetKind::Prefab}, {".unity", engine::AssetKind::Scene},
+      {".png", engine::AssetKind::Texture},   {".jpg", engine::AssetKind::Texture},
+      {".jpeg", engine::AssetKind::Texture},  {".tga", engine::AssetKind::Texture},
+      {".wav", engine::AssetKind::AudioClip}, {".ogg", engine::AssetKind::AudioClip},
+      {".mp3", engine::AssetKind::AudioClip}, {".mat", engine::AssetKind::Material},
       {".shader", engine::AssetKind::Shader},
   };
   for (const auto& r : kRules)
@@ -96,7 +94,8 @@ std::vector<SourceFile> CollectFiles(const fs::path& folder) {
   std::vector<SourceFile> files;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return files;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (ec) throw ContentError("cannot list " + folder.string() + ": " + ec.message());
     fs::path relative = fs::relative(it->path(), folder);
     if (Hidden(relative)) {
@@ -107,17 +106,20 @@ std::vector<SourceFile> CollectFiles(const fs::path& folder) {
     files.push_back({relative.generic_string(), ReadSource(it->path())});
   }
   if (ec) throw ContentError("cannot list " + folder.string() + ": " + ec.message());
-  std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.relativePath < b.relativePath; });
+  std::sort(files.begin(), files.end(),
+            [](const SourceFile& a, const SourceFile& b) { return a.relativePath < b.relativePath; });
   return files;
 }
 
-std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>& files, std::string_view prefix) {
+std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>& files,
+                                                  std::string_view prefix) {
   std::vector<engine::BundleSource> assets;
   std::set<std::string> seen;
   for (const auto& f : files) {
     engine::BundleSource asset;
     asset.path = engine::ToLowerAscii(std::string(prefix) + f.relativePath);
-    if (!seen.insert(asset.path).second) throw ContentError("two files differ only in letter case: " + asset.path);
+    if (!seen.insert(asset.path).second)
+      throw ContentError("two files differ only in letter case: " + asset.path);
     asset.kind = KindForPath(f.relativePath);
     asset.objectName = engine::ObjectNameOf(f.relativePath);
     asset.payload = f.bytes;
@@ -125,7 +127,8 @@ std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>&
     assets.push_back(std::move(asset));
   }
   // Authoring order is the order of the stored (lower-case) paths.
-  std::stable_sort(assets.begin(), assets.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+  std::stable_sort(assets.begin(), assets.end(),
+                   [](const auto& a, const auto& b) { return a.path < b.path; });
   return assets;
 }
 
@@ -148,8 +151,10 @@ void WriteFileAtomically(const fs::path& file, const std::string& bytes) {
 void WritePackage(const fs::path& file, std::vector<PackageEntry> entries) {
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!engine::Package::IsSafeEntryName(entries[i].name)) throw ContentError("unsafe package entry name: " + entries[i].name);
-    if (i > 0 && entries[i].name == entries[i - 1].name) throw ContentError("package entry repeated: " + entries[i].name);
+    if (!engine::Package::IsSafeEntryName(entries[i].name))
+      throw ContentError("unsafe package entry name: " + entries[i].name);
+    if (i > 0 && entries[i].name == entries[i - 1].name)
+      throw ContentError("package entry repeated: " + entries[i].name);
   }
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -176,7 +181,8 @@ void WritePackage(const fs::path& file, std::vector<PackageEntry> entries) {
       fail("cannot add " + e.name);
     }
     auto idx = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(zip, idx, ZIP_CM_STORE, 0) != 0 || zip_file_set_mtime(zip, idx, stamp, 0) != 0)
+    if (zip_set_file_compression(zip, idx, ZIP_CM_STORE, 0) != 0 ||
+        zip_file_set_mtime(zip, idx, stamp, 0) != 0)
       fail("cannot set attributes of " + e.name);
   }
   if (zip_close(zip) != 0) fail("cannot write " + tmp.string());
@@ -200,7 +206,8 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
       std::string name = engine::ToLowerAscii(folder);
       if (!engine::Package::IsSafeEntryName(name) || name.find('/') != std::string::npos)
         throw ContentError("bad bundle folder name: " + folder);
-      if (!bundleFolders.emplace(name, dir.path()).second) throw ContentError("two bundle folders named " + name);
+      if (!bundleFolders.emplace(name, dir.path()).second)
+        throw ContentError("two bundle folders named " + name);
     }
   }
   std::vector<BuiltBundle> built;
@@ -224,12 +231,14 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
   // A catalogue written by hand into the package folder stays as it is.
   bool hasCatalogue = std::any_of(packageEntries.begin(), packageEntries.end(),
                                   [](const PackageEntry& e) { return e.name == kPackageCatalogueEntry; });
-  if (!built.empty() && !hasCatalogue) packageEntries.push_back({kPackageCatalogueEntry, BuildPackageCatalogue(built)});
+  if (!built.empty() && !hasCatalogue)
+    packageEntries.push_back({kPackageCatalogueEntry, BuildPackageCatalogue(built)});
   result.package = out / kPackageFileName;
   WritePackage(result.package, std::move(packageEntries));
 
   result.builtin = out / engine::kBuiltinArchiveName;
-  WriteFileAtomically(result.builtin, BuildBundle("builtin", ToBundleSources(CollectFiles(source / "builtin"), engine::kBuiltinRoot)));
+  WriteFileAtomically(result.builtin, BuildBundle("builtin", ToBundleSources(CollectFiles(source / "builtin"),
+                                                                             engine::kBuiltinRoot)));
   return result;
 }
 

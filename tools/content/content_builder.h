@@ -54,7 +54,8 @@ engine::AssetKind KindForPath(std::string_view path);
 std::vector<SourceFile> CollectFiles(const fs::path& folder);
 
 // Assets named prefix + lower-case relative path, kinds by extension, payloads checked.
-std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>& files, std::string_view prefix);
+std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>& files,
+                                                  std::string_view prefix);
 
 std::string BuildBundle(std::string_view name, const std::vector<engine::BundleSource>& assets,
                         const std::vector<std::string>& dependencies = {});

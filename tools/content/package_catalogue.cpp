@@ -20,7 +20,8 @@ void CheckAcyclic(const std::map<std::string, const BuiltBundle*>& byName, const
   for (const auto& above : chain)
     if (above == name) throw ContentError("bundle dependencies form a cycle through " + name);
   chain.push_back(name);
-  for (const auto& dependency : byName.at(name)->settings.dependencies) CheckAcyclic(byName, dependency, chain, done);
+  for (const auto& dependency : byName.at(name)->settings.dependencies)
+    CheckAcyclic(byName, dependency, chain, done);
   chain.pop_back();
   done[name] = true;
 }
@@ -58,7 +59,8 @@ std::string BuildPackageCatalogue(const std::vector<BuiltBundle>& bundles) {
   for (const auto& bundle : bundles) byName[bundle.name] = &bundle;
   for (const auto& bundle : bundles)
     for (const auto& dependency : bundle.settings.dependencies)
-      if (!byName.count(dependency)) throw ContentError("bundle " + bundle.name + " depends on the unknown bundle " + dependency);
+      if (!byName.count(dependency))
+        throw ContentError("bundle " + bundle.name + " depends on the unknown bundle " + dependency);
   std::map<std::string, bool> done;
   for (const auto& bundle : bundles) {
     std::vector<std::string> chain;

@@ -157,7 +157,9 @@ bool GameServer::WaitForClientsGone(std::chrono::milliseconds timeout) {
   return changed_.wait_for(lock, timeout, [&] { return gone_ >= accepted_; });
 }
 
-void GameServer::SendFrame(const std::vector<std::uint8_t>& body, bool compress) { SendRaw(EncodeFrame(body, compress)); }
+void GameServer::SendFrame(const std::vector<std::uint8_t>& body, bool compress) {
+  SendRaw(EncodeFrame(body, compress));
+}
 
 void GameServer::SendRaw(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::shared_ptr<Client>> clients;

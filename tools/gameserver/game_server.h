@@ -40,7 +40,8 @@ class GameServer {
   // Waits (bounded) until at least `count` clients were accepted; returns how many were.
   std::size_t WaitForClients(std::size_t count, std::chrono::milliseconds timeout);
   // Waits (bounded) until at least `count` messages arrived; returns all received so far.
-  std::vector<std::vector<std::uint8_t>> WaitForMessages(std::size_t count, std::chrono::milliseconds timeout);
+  std::vector<std::vector<std::uint8_t>> WaitForMessages(std::size_t count,
+                                                         std::chrono::milliseconds timeout);
   // Waits (bounded) until every accepted client has closed its end.
   bool WaitForClientsGone(std::chrono::milliseconds timeout);
 

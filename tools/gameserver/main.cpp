@@ -5,10 +5,10 @@
 // It stops by itself after --seconds (default 600), at "quit" or at the end of its input.
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 

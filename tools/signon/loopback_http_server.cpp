@@ -34,7 +34,8 @@ bool LoopbackHttpServer::Start(const std::string& host, int port) {
     port_ = port;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!server_->is_running()) {
     Stop();
     return false;
@@ -92,10 +93,10 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& q
     std::string piece = query.substr(start, end - start);
     if (!piece.empty()) {
       auto eq = piece.find('=');
-      if (eq == std::string::npos)
-        pairs.emplace_back(DecodeQueryComponent(piece), "");
+      if (eq == std::string::npos) pairs.emplace_back(DecodeQueryComponent(piece), "");
       else
-        pairs.emplace_back(DecodeQueryComponent(piece.substr(0, eq)), DecodeQueryComponent(piece.substr(eq + 1)));
+        pairs.emplace_back(DecodeQueryComponent(piece.substr(0, eq)),
+                           DecodeQueryComponent(piece.substr(eq + 1)));
     }
     start = end + 1;
   }

@@ -4,8 +4,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <memory>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>

@@ -16,22 +16,20 @@
 namespace {
 
 int Usage(const char* message) {
-  std::cerr << "torvik-signon: " << message << "\n"
-            << "usage: torvik-signon [--host H] [--port P] [--cdn URLS] [--game HOST:PORT] [--catalogue FILE]\n"
-            << "                     [--mode answer|500|close|badjson|203|214|215] [--err-t S] [--delay-ms N]\n";
+  std::cerr
+      << "torvik-signon: " << message << "\n"
+      << "usage: torvik-signon [--host H] [--port P] [--cdn URLS] [--game HOST:PORT] [--catalogue FILE]\n"
+      << "                     [--mode answer|500|close|badjson|203|214|215] [--err-t S] [--delay-ms N]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::map<std::string, std::string> opts{{"--host", "127.0.0.1"},
-                                          {"--port", "0"},
-                                          {"--cdn", "http://127.0.0.1:8000/"},
-                                          {"--game", "127.0.0.1:8080"},
-                                          {"--mode", "answer"},
-                                          {"--err-t", "0"},
-                                          {"--delay-ms", "0"}};
+  std::map<std::string, std::string> opts{
+      {"--host", "127.0.0.1"},      {"--port", "0"},      {"--cdn", "http://127.0.0.1:8000/"},
+      {"--game", "127.0.0.1:8080"}, {"--mode", "answer"}, {"--err-t", "0"},
+      {"--delay-ms", "0"}};
   for (int i = 1; i < argc; ++i) {
     std::string key = argv[i];
     if (key == "--help" || key == "-h") return Usage("sign-on server on a local address");
@@ -50,9 +48,9 @@ int main(int argc, char** argv) {
   }
 
   static const std::map<std::string, signon::SignOnMode> modes{
-      {"answer", signon::SignOnMode::Answer},   {"500", signon::SignOnMode::ServerError},
-      {"close", signon::SignOnMode::Close},     {"badjson", signon::SignOnMode::BadJson},
-      {"203", signon::SignOnMode::Code203},     {"214", signon::SignOnMode::Code214},
+      {"answer", signon::SignOnMode::Answer}, {"500", signon::SignOnMode::ServerError},
+      {"close", signon::SignOnMode::Close},   {"badjson", signon::SignOnMode::BadJson},
+      {"203", signon::SignOnMode::Code203},   {"214", signon::SignOnMode::Code214},
       {"215", signon::SignOnMode::Code215}};
   auto mode = modes.find(opts["--mode"]);
   if (mode == modes.end()) return Usage(("unknown mode " + opts["--mode"]).c_str());

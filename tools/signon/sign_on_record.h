@@ -2,10 +2,9 @@
 // What the local sign-on server tells the client: one field per key of the sign-on answer.
 // Text fields left unset are left out of the answer (the client treats absent and empty apart).
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace signon {
 

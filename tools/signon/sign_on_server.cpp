@@ -45,10 +45,8 @@ void SignOnServer::QueueBehaviour(SignOnBehaviour behaviour) {
 
 void SignOnServer::SetAnswerText(const std::string& api, std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
-  if (text)
-    answerTexts_[api] = std::move(*text);
-  else
-    answerTexts_.erase(api);
+  if (text) answerTexts_[api] = std::move(*text);
+  else answerTexts_.erase(api);
 }
 
 std::vector<SignOnRequest> SignOnServer::requests() const {
@@ -96,19 +94,19 @@ void SignOnServer::Handle(const httplib::Request& req, httplib::Response& res, c
       return;
     case SignOnMode::Close:
       // Headers go out, then the provider gives up: the client sees the connection drop.
-      res.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink&) { return false; });
+      res.set_chunked_content_provider("application/json",
+                                       [](std::size_t, httplib::DataSink&) { return false; });
       return;
-    case SignOnMode::BadJson:
-      res.set_content("{\"succ\": true, \"bd_url\": ", "application/json");
-      return;
+    case SignOnMode::BadJson: res.set_content("{\"succ\": true, \"bd_url\": ", "application/json"); return;
     case SignOnMode::Code203:
     case SignOnMode::Code214:
     case SignOnMode::Code215:
       record.succ = false;
-      record.err = behaviour.mode == SignOnMode::Code203 ? 203 : behaviour.mode == SignOnMode::Code214 ? 214 : 215;
+      record.err = behaviour.mode == SignOnMode::Code203   ? 203
+                   : behaviour.mode == SignOnMode::Code214 ? 214
+                                                           : 215;
       break;
-    case SignOnMode::Answer:
-      break;
+    case SignOnMode::Answer: break;
   }
   if (answerText && behaviour.mode == SignOnMode::Answer) {
     res.set_content(*answerText, "application/json");

@@ -33,9 +33,9 @@ struct SignOnBehaviour {
 };
 
 struct SignOnRequest {
-  std::string api;   // "ssoGetServerList", ...
-  std::string path;  // the whole path, prefix included
-  std::string query;  // raw, as sent
+  std::string api;                                          // "ssoGetServerList", ...
+  std::string path;                                         // the whole path, prefix included
+  std::string query;                                        // raw, as sent
   std::vector<std::pair<std::string, std::string>> params;  // decoded, in the order sent
 
   // The decoded value of the first parameter of that name, or nullptr.

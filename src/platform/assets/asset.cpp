@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/assets/audio_decoder.h"
+#include "platform/assets/texture_decoder.h"
 #include "platform/core/log.h"
 #include "platform/scene/object_graph.h"
-#include "platform/assets/texture_decoder.h"
 
 namespace engine {
 namespace {
@@ -17,9 +17,9 @@ struct KindName {
   const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {AssetKind::Object, "object"},     {AssetKind::Text, "text"},         {AssetKind::Bytes, "bytes"},
-    {AssetKind::Prefab, "prefab"},     {AssetKind::Scene, "scene"},       {AssetKind::Texture, "texture"},
-    {AssetKind::AudioClip, "audio"},   {AssetKind::Material, "material"}, {AssetKind::Shader, "shader"},
+    {AssetKind::Object, "object"},   {AssetKind::Text, "text"},         {AssetKind::Bytes, "bytes"},
+    {AssetKind::Prefab, "prefab"},   {AssetKind::Scene, "scene"},       {AssetKind::Texture, "texture"},
+    {AssetKind::AudioClip, "audio"}, {AssetKind::Material, "material"}, {AssetKind::Shader, "shader"},
 };
 
 // Shader "Custom/Name" { ... }: the quoted name after the keyword, comments and blanks allowed before.
@@ -38,10 +38,12 @@ std::string DeclaredShaderName(const std::string& source) {
     }
   };
   skipBlanks();
-  if (source.compare(i, 6, "Shader") != 0) throw std::runtime_error("shader source does not start with Shader \"name\"");
+  if (source.compare(i, 6, "Shader") != 0)
+    throw std::runtime_error("shader source does not start with Shader \"name\"");
   i += 6;
   skipBlanks();
-  if (i >= source.size() || source[i] != '"') throw std::runtime_error("shader declaration has no quoted name");
+  if (i >= source.size() || source[i] != '"')
+    throw std::runtime_error("shader declaration has no quoted name");
   auto end = source.find('"', i + 1);
   if (end == std::string::npos) throw std::runtime_error("shader name is not closed");
   return source.substr(i + 1, end - i - 1);
@@ -62,7 +64,8 @@ std::optional<AssetKind> AssetKindFromName(std::string_view name) {
 }
 
 bool IsStoredAssetKind(std::uint8_t value) {
-  return value >= static_cast<std::uint8_t>(AssetKind::Text) && value <= static_cast<std::uint8_t>(AssetKind::Shader);
+  return value >= static_cast<std::uint8_t>(AssetKind::Text) &&
+         value <= static_cast<std::uint8_t>(AssetKind::Shader);
 }
 
 bool AssetKindMatches(AssetKind requested, AssetKind stored) {
@@ -106,20 +109,21 @@ bool Texture2D::hasAlpha() const {
 std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload) {
   switch (kind) {
     case AssetKind::Text:
-    case AssetKind::Bytes:
-      return std::make_shared<TextAsset>(kind, name, std::move(payload));
+    case AssetKind::Bytes: return std::make_shared<TextAsset>(kind, name, std::move(payload));
     case AssetKind::Prefab:
-    case AssetKind::Scene:
-      return std::make_shared<JsonAsset>(kind, name, std::move(payload));
+    case AssetKind::Scene: return std::make_shared<JsonAsset>(kind, name, std::move(payload));
     case AssetKind::Texture: {
       auto image = DecodeImage(payload);
-      if (!image) return std::make_shared<Texture2D>(name, 0, 0, "raw", std::vector<std::uint8_t>(payload.begin(), payload.end()));
+      if (!image)
+        return std::make_shared<Texture2D>(name, 0, 0, "raw",
+                                           std::vector<std::uint8_t>(payload.begin(), payload.end()));
       return std::make_shared<Texture2D>(name, image->width, image->height, "rgba32", std::move(image->rgba));
     }
     case AssetKind::AudioClip: {
       auto info = ReadWavInfo(payload);
       if (!info) return std::make_shared<AudioClip>(name, 0.0, 0, 0, std::move(payload));
-      return std::make_shared<AudioClip>(name, info->length, info->channels, info->frequency, std::move(payload));
+      return std::make_shared<AudioClip>(name, info->length, info->channels, info->frequency,
+                                         std::move(payload));
     }
     case AssetKind::Material: {
       auto doc = nlohmann::json::parse(payload);  // throws on malformed JSON
@@ -133,8 +137,7 @@ std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std:
       std::string declared = DeclaredShaderName(payload);
       return std::make_shared<Shader>(name, std::move(declared), std::move(payload));
     }
-    case AssetKind::Object:
-      break;
+    case AssetKind::Object: break;
   }
   throw std::runtime_error("not a stored asset kind");
 }

@@ -97,7 +97,10 @@ class Texture2D : public Asset {
  public:
   Texture2D(std::string name, int width, int height, std::string format, std::vector<std::uint8_t> pixels)
       : Asset(AssetKind::Texture, std::move(name)),
-        width_(width), height_(height), format_(std::move(format)), pixels_(std::move(pixels)) {}
+        width_(width),
+        height_(height),
+        format_(std::move(format)),
+        pixels_(std::move(pixels)) {}
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& format() const { return format_; }  // "rgba32" or "raw"
@@ -118,7 +121,10 @@ class AudioClip : public Asset {
  public:
   AudioClip(std::string name, double length, int channels, int frequency, std::string data)
       : Asset(AssetKind::AudioClip, std::move(name)),
-        length_(length), channels_(channels), frequency_(frequency), data_(std::move(data)) {}
+        length_(length),
+        channels_(channels),
+        frequency_(frequency),
+        data_(std::move(data)) {}
   double length() const { return length_; }
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
@@ -138,7 +144,9 @@ class Material : public Asset {
  public:
   Material(std::string name, std::string shaderName, int renderQueue, std::string propertiesJson)
       : Asset(AssetKind::Material, std::move(name)),
-        shaderName_(std::move(shaderName)), renderQueue_(renderQueue), properties_(std::move(propertiesJson)) {}
+        shaderName_(std::move(shaderName)),
+        renderQueue_(renderQueue),
+        properties_(std::move(propertiesJson)) {}
   const std::string& shaderName() const { return shaderName_; }
   int renderQueue() const { return renderQueue_; }  // -1: the shader's own queue
   const std::string& propertiesJson() const { return properties_; }
@@ -154,7 +162,8 @@ class Shader : public Asset {
  public:
   Shader(std::string assetName, std::string declaredName, std::string source)
       : Asset(AssetKind::Shader, std::move(assetName)),
-        declaredName_(std::move(declaredName)), source_(std::move(source)) {}
+        declaredName_(std::move(declaredName)),
+        source_(std::move(source)) {}
   // The name the shader declares, by which shaders are looked up (not the asset's file name).
   const std::string& declaredName() const { return declaredName_; }
   const std::string& source() const { return source_; }

@@ -31,7 +31,8 @@ void LogReadFailure(const std::string& path, const std::string& error) {
 
 }  // namespace
 
-std::shared_ptr<AssetBundle> AssetBundle::Register(const std::string& path, std::shared_ptr<const BundleData> data) {
+std::shared_ptr<AssetBundle> AssetBundle::Register(const std::string& path,
+                                                   std::shared_ptr<const BundleData> data) {
   std::string identity = IdentityOf(*data, path);
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
@@ -110,7 +111,8 @@ const BundleEntry* AssetBundle::Find(std::string_view path) const {
 
 std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind kind) {
   if (!loaded_) {
-    Debug::LogError("Cannot load asset " + std::string(path) + " from the unloaded AssetBundle '" + path_ + "'");
+    Debug::LogError("Cannot load asset " + std::string(path) + " from the unloaded AssetBundle '" + path_ +
+                    "'");
     return nullptr;
   }
   const BundleEntry* entry = Find(path);
@@ -118,8 +120,9 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind k
   auto& slot = loadedAssets_[entry->path];
   if (auto existing = slot.lock(); existing && existing->alive()) return existing;
   try {
-    auto asset = DecodeAsset(entry->kind, entry->objectName,
-                             data_->bytes.substr(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->size)));
+    auto asset = DecodeAsset(
+        entry->kind, entry->objectName,
+        data_->bytes.substr(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->size)));
     slot = asset;
     return asset;
   } catch (const std::exception& e) {

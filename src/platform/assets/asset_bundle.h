@@ -73,15 +73,18 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     return std::dynamic_pointer_cast<T>(LoadAsset(path, kind));
   }
   // Completes on a later main-thread drain.
-  std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view path, AssetKind kind = AssetKind::Object);
+  std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view path,
+                                                     AssetKind kind = AssetKind::Object);
 
   // false: assets already loaded stay usable; true: they are destroyed (read as missing).
   // Either way the bundle loads nothing more and its name may be loaded again.
   void Unload(bool unloadAllLoadedObjects);
 
  private:
-  AssetBundle(std::string path, std::shared_ptr<const BundleData> data) : path_(std::move(path)), data_(std::move(data)) {}
-  static std::shared_ptr<AssetBundle> Register(const std::string& path, std::shared_ptr<const BundleData> data);
+  AssetBundle(std::string path, std::shared_ptr<const BundleData> data)
+      : path_(std::move(path)), data_(std::move(data)) {}
+  static std::shared_ptr<AssetBundle> Register(const std::string& path,
+                                               std::shared_ptr<const BundleData> data);
 
   std::string path_;
   std::shared_ptr<const BundleData> data_;

@@ -13,7 +13,8 @@ std::uint32_t U32(const std::string& b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t U16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1])
+                                                                            << 8);
 }
 
 }  // namespace
@@ -36,7 +37,8 @@ std::optional<WavInfo> ReadWavInfo(const std::string& b) {
       if (!haveFormat) return std::nullopt;
       // A truncated data chunk counts by what is present.
       std::size_t present = std::min<std::size_t>(size, b.size() - body);
-      double bytesPerSecond = static_cast<double>(info.frequency) * info.channels * (info.bitsPerSample / 8.0);
+      double bytesPerSecond =
+          static_cast<double>(info.frequency) * info.channels * (info.bitsPerSample / 8.0);
       info.length = bytesPerSecond > 0 ? static_cast<double>(present) / bytesPerSecond : 0;
       return info;
     }

@@ -23,7 +23,9 @@ std::shared_ptr<Object> BundleAssetResolver::ResolveAsset(const std::string& pat
   return nullptr;
 }
 
-std::shared_ptr<Object> BundleAssetResolver::ResolveBuiltin(const std::string& name) { return Resources::Load(name); }
+std::shared_ptr<Object> BundleAssetResolver::ResolveBuiltin(const std::string& name) {
+  return Resources::Load(name);
+}
 
 std::optional<std::string> FindSceneText(const std::string& name) {
   for (const auto& bundle : AssetBundle::GetAllLoadedAssetBundles()) {

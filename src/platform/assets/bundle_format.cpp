@@ -48,14 +48,16 @@ class Reader {
   std::uint32_t U32() {
     Need(4);
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
     at_ += 4;
     return v;
   }
   std::uint64_t U64() {
     Need(8);
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
     at_ += 8;
     return v;
   }
@@ -71,7 +73,8 @@ class Reader {
 
  private:
   void Need(std::size_t n) const {
-    if (b_.size() - at_ < n) throw BundleFormatError("bundle " + std::string(what_) + " ends early at byte " + std::to_string(at_));
+    if (b_.size() - at_ < n)
+      throw BundleFormatError("bundle " + std::string(what_) + " ends early at byte " + std::to_string(at_));
   }
   std::string_view b_;
   std::string_view what_;
@@ -132,17 +135,21 @@ BundleTable ReadBundleTable(std::string_view bytes) {
   std::size_t magicLength = std::min<std::size_t>(4, bytes.size());
   if (bytes.substr(0, magicLength) != std::string_view(kBundleMagic, 4).substr(0, magicLength))
     throw BundleFormatError("not a bundle file (bad magic)");
-  if (bytes.size() < kHeaderSize) throw BundleFormatError("bundle is too short for its header (" + std::to_string(bytes.size()) + " bytes, truncated)");
+  if (bytes.size() < kHeaderSize)
+    throw BundleFormatError("bundle is too short for its header (" + std::to_string(bytes.size()) +
+                            " bytes, truncated)");
   Reader header(bytes.substr(4, kHeaderSize - 4), "header");
   std::uint32_t version = header.U32();
-  if (version != kBundleVersion) throw BundleFormatError("unsupported bundle version " + std::to_string(version));
+  if (version != kBundleVersion)
+    throw BundleFormatError("unsupported bundle version " + std::to_string(version));
   std::uint64_t fileSize = header.U64();
   if (fileSize != bytes.size())
-    throw BundleFormatError("bundle is " + std::to_string(bytes.size()) + " bytes, its header says " + std::to_string(fileSize) +
-                            (fileSize > bytes.size() ? " (truncated)" : ""));
+    throw BundleFormatError("bundle is " + std::to_string(bytes.size()) + " bytes, its header says " +
+                            std::to_string(fileSize) + (fileSize > bytes.size() ? " (truncated)" : ""));
   std::uint32_t tableSize = header.U32();
   std::uint32_t tableCrc = header.U32();
-  if (tableSize > bytes.size() - kHeaderSize) throw BundleFormatError("bundle table runs past the end of the file");
+  if (tableSize > bytes.size() - kHeaderSize)
+    throw BundleFormatError("bundle table runs past the end of the file");
   std::string_view tableBytes = bytes.substr(kHeaderSize, tableSize);
   if (Crc(tableBytes) != tableCrc) throw BundleFormatError("bundle table is corrupt (CRC mismatch)");
 
@@ -161,12 +168,14 @@ BundleTable ReadBundleTable(std::string_view bytes) {
     BundleEntry e;
     e.path = r.String();
     std::uint8_t kind = r.U8();
-    if (!IsStoredAssetKind(kind)) throw BundleFormatError("bundle entry " + e.path + " has unknown kind " + std::to_string(kind));
+    if (!IsStoredAssetKind(kind))
+      throw BundleFormatError("bundle entry " + e.path + " has unknown kind " + std::to_string(kind));
     e.kind = static_cast<AssetKind>(kind);
     e.objectName = r.String();
     e.offset = r.U64();
     e.size = r.U64();
-    if (e.path.empty() || e.path != ToLowerAscii(e.path)) throw BundleFormatError("bundle entry path is empty or not lower case: " + e.path);
+    if (e.path.empty() || e.path != ToLowerAscii(e.path))
+      throw BundleFormatError("bundle entry path is empty or not lower case: " + e.path);
     if (!seen.insert(e.path).second) throw BundleFormatError("bundle entry repeated: " + e.path);
     if (e.offset != expectedOffset || e.size > bytes.size() - e.offset)
       throw BundleFormatError("bundle entry " + e.path + " payload is out of place");

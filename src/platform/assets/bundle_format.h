@@ -20,7 +20,7 @@ inline constexpr char kBundleMagic[4] = {'T', 'V', 'K', 'B'};
 inline constexpr std::uint32_t kBundleVersion = 1;
 
 struct BundleEntry {
-  std::string path;        // lower-case full path, e.g. "assets/lua2/game.lua.txt"
+  std::string path;  // lower-case full path, e.g. "assets/lua2/game.lua.txt"
   AssetKind kind = AssetKind::Bytes;
   std::string objectName;  // file name without its last extension, authored case
   std::uint64_t offset = 0;

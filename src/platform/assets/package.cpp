@@ -89,14 +89,16 @@ std::optional<std::string> Package::Read(std::string_view entry) const {
   if (zip_stat(zip_->archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
   zip_file_t* file = zip_fopen(zip_->archive, name.c_str(), 0);
   if (!file) {
-    Debug::LogError("Cannot open package entry " + name + " of " + path_ + ": " + zip_strerror(zip_->archive));
+    Debug::LogError("Cannot open package entry " + name + " of " + path_ + ": " +
+                    zip_strerror(zip_->archive));
     return std::nullopt;
   }
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.size));
   zip_int64_t got = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
   bool ok = got == static_cast<zip_int64_t>(bytes.size());
-  if (!ok) Debug::LogError("Cannot read package entry " + name + " of " + path_ + ": " + zip_file_strerror(file));
+  if (!ok)
+    Debug::LogError("Cannot read package entry " + name + " of " + path_ + ": " + zip_file_strerror(file));
   zip_fclose(file);
   if (!ok) return std::nullopt;
   return bytes;
@@ -107,7 +109,8 @@ std::vector<std::string> Package::List(std::string_view prefix) const {
   if (isFolder_) {
     std::error_code ec;
     fs::path root(path_);
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       std::string rel = fs::relative(it->path(), root, ec).generic_string();
       if (rel.compare(0, prefix.size(), prefix) == 0) names.push_back(rel);

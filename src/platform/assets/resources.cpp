@@ -80,8 +80,9 @@ std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
     auto& slot = a.loaded[index];
     if (auto existing = slot.lock(); existing && existing->alive()) return existing;
     try {
-      auto asset = DecodeAsset(entry.kind, entry.objectName,
-                               a.data->bytes.substr(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size)));
+      auto asset = DecodeAsset(
+          entry.kind, entry.objectName,
+          a.data->bytes.substr(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size)));
       slot = asset;
       return asset;
     } catch (const std::exception& e) {
@@ -95,7 +96,9 @@ std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
 void Resources::UnloadAsset(const std::shared_ptr<Asset>& asset) {
   if (!asset) return;
   if (asset->kind() == AssetKind::Prefab || asset->kind() == AssetKind::Scene) {
-    Debug::LogError("UnloadAsset may only be used on individual assets and can not be used on object templates or scenes");
+    Debug::LogError(
+        "UnloadAsset may only be used on individual assets and can not be used on object templates or "
+        "scenes");
     return;
   }
   // Loaders keep only weak references, so a destroyed asset is simply loaded afresh next time.

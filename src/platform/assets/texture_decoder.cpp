@@ -16,7 +16,8 @@
 namespace engine {
 
 std::optional<DecodedImage> DecodeImage(const std::string& bytes) {
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return std::nullopt;
   int w = 0, h = 0, channels = 0;
   auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &channels)) return std::nullopt;

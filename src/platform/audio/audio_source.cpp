@@ -27,5 +27,5 @@ double AudioSource::time() const {
 
 ENGINE_REGISTER_TYPE(engine::AudioSource, "AudioSource", engine::Behaviour,
                      .Field("clip", &engine::AudioSource::clip)
-                     .Field("volume", &engine::AudioSource::volume)
-                     .Field("loop", &engine::AudioSource::loop))
+                         .Field("volume", &engine::AudioSource::volume)
+                         .Field("loop", &engine::AudioSource::loop))

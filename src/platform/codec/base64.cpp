@@ -33,7 +33,8 @@ std::string Base64Encode(std::string_view bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+    std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16 |
+                      static_cast<unsigned char>(bytes[i + 1]) << 8 |
                       static_cast<unsigned char>(bytes[i + 2]);
     out += kAlphabet[n >> 18];
     out += kAlphabet[(n >> 12) & 63];
@@ -56,8 +57,8 @@ std::optional<std::string> Base64Decode(std::string_view text, std::string* erro
   std::string out;
   out.reserve(text.size() / 4 * 3);
   std::uint32_t group = 0;
-  int count = 0;     // characters of the current group, padding included
-  int padding = 0;   // "=" seen in the current group
+  int count = 0;       // characters of the current group, padding included
+  int padding = 0;     // "=" seen in the current group
   bool ended = false;  // a padded group closed the text
   auto fail = [&](const char* what, std::size_t at) -> std::optional<std::string> {
     Fail(error, what, at);
@@ -82,8 +83,8 @@ std::optional<std::string> Base64Decode(std::string_view text, std::string* erro
       out += static_cast<char>(group >> 16);
       if (padding < 2) out += static_cast<char>((group >> 8) & 0xFF);
       if (padding < 1) out += static_cast<char>(group & 0xFF);
-      bool tailClear = padding == 0 || (padding == 1 && (group & 0xFF) == 0) ||
-                       (padding == 2 && (group & 0xFFFF) == 0);
+      bool tailClear =
+          padding == 0 || (padding == 1 && (group & 0xFF) == 0) || (padding == 2 && (group & 0xFFFF) == 0);
       if (!tailClear) return fail("non-zero bits in the padded group", i);
       ended = padding > 0;
       group = 0;

@@ -52,7 +52,8 @@ std::string Bzip2::Compress(std::string_view bytes, int blockSize100k) {
   return out;
 }
 
-std::optional<std::string> Bzip2::Decompress(std::string_view bytes, std::size_t maxOutput, std::string* error) {
+std::optional<std::string> Bzip2::Decompress(std::string_view bytes, std::size_t maxOutput,
+                                             std::string* error) {
   bz_stream bz{};
   if (BZ2_bzDecompressInit(&bz, 0, 0) != BZ_OK) {
     if (error != nullptr) *error = "bzip2: decompressor initialisation failed";
@@ -100,7 +101,8 @@ std::optional<std::string> Bzip2::Decompress(std::string_view bytes, std::size_t
 }
 
 Bzip2Reader::Bzip2Reader(std::istream& source) : source_(source), input_(kChunk) {
-  if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK) throw CodecError("bzip2: decompressor initialisation failed");
+  if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK)
+    throw CodecError("bzip2: decompressor initialisation failed");
 }
 
 Bzip2Reader::~Bzip2Reader() { BZ2_bzDecompressEnd(&stream_); }

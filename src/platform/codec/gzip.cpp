@@ -50,7 +50,8 @@ std::string Gzip::Compress(std::string_view bytes, int level) {
   return out;
 }
 
-std::optional<std::string> Gzip::Decompress(std::string_view bytes, std::size_t maxOutput, std::string* error) {
+std::optional<std::string> Gzip::Decompress(std::string_view bytes, std::size_t maxOutput,
+                                            std::string* error) {
   if (bytes.empty()) {
     SetError(error, "gzip: empty input");
     return std::nullopt;
@@ -94,7 +95,8 @@ std::optional<std::string> Gzip::Decompress(std::string_view bytes, std::size_t 
       break;
     }
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      SetError(error, std::string("gzip: corrupt data (") + (zs.msg != nullptr ? zs.msg : "inflate error") + ")");
+      SetError(error,
+               std::string("gzip: corrupt data (") + (zs.msg != nullptr ? zs.msg : "inflate error") + ")");
       break;
     }
   }
@@ -104,7 +106,8 @@ std::optional<std::string> Gzip::Decompress(std::string_view bytes, std::size_t 
 
 std::optional<std::string> Gzip::Decompress(std::span<const std::uint8_t> bytes, std::size_t maxOutput,
                                             std::string* error) {
-  return Decompress(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxOutput, error);
+  return Decompress(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), maxOutput,
+                    error);
 }
 
 }  // namespace engine

@@ -22,7 +22,8 @@ class Gzip {
   static std::optional<std::string> Decompress(std::string_view bytes, std::size_t maxOutput = kNoLimit,
                                                std::string* error = nullptr);
   static std::optional<std::string> Decompress(std::span<const std::uint8_t> bytes,
-                                               std::size_t maxOutput = kNoLimit, std::string* error = nullptr);
+                                               std::size_t maxOutput = kNoLimit,
+                                               std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ std::uint16_t FloatToHalf(float value) {
     return static_cast<std::uint16_t>(sign | 0x7C00u | (absBits > 0x7F800000u ? 0x0200u : 0u));
   }
   if (absBits >= 0x477FF000u) return static_cast<std::uint16_t>(sign | 0x7C00u);  // rounds past 65504
-  if (absBits < 0x38800000u) {  // below the smallest normal half: subnormal or zero
+  if (absBits < 0x38800000u) {               // below the smallest normal half: subnormal or zero
     if (absBits < 0x33000000u) return sign;  // below half of the smallest subnormal
     const std::uint32_t exponent = absBits >> 23;
     const std::uint32_t mantissa = (absBits & 0x7FFFFFu) | 0x800000u;

@@ -15,10 +15,7 @@ inline std::string ToText(const std::string& v) { return v; }
 inline std::string ToText(const char* v) { return v ? v : ""; }
 inline std::string ToText(bool v) { return v ? "True" : "False"; }
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-std::string ToText(T v) {
-  return std::to_string(v);
-}
+requires(!std::same_as<T, bool>) std::string ToText(T v) { return std::to_string(v); }
 
 std::string FormatList(std::string_view format, const std::vector<std::string>& args);
 

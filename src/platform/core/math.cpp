@@ -106,9 +106,18 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
   Vector3 cy = r * Vector3{0, s.y, 0};
   Vector3 cz = r * Vector3{0, 0, s.z};
   Matrix4x4 out;
-  out.m[0][0] = cx.x; out.m[0][1] = cy.x; out.m[0][2] = cz.x; out.m[0][3] = t.x;
-  out.m[1][0] = cx.y; out.m[1][1] = cy.y; out.m[1][2] = cz.y; out.m[1][3] = t.y;
-  out.m[2][0] = cx.z; out.m[2][1] = cy.z; out.m[2][2] = cz.z; out.m[2][3] = t.z;
+  out.m[0][0] = cx.x;
+  out.m[0][1] = cy.x;
+  out.m[0][2] = cz.x;
+  out.m[0][3] = t.x;
+  out.m[1][0] = cx.y;
+  out.m[1][1] = cy.y;
+  out.m[1][2] = cz.y;
+  out.m[1][3] = t.y;
+  out.m[2][0] = cx.z;
+  out.m[2][1] = cy.z;
+  out.m[2][2] = cz.z;
+  out.m[2][3] = t.z;
   return out;
 }
 

@@ -73,7 +73,9 @@ struct Quaternion {
   Quaternion operator*(Quaternion o) const;
   Vector3 operator*(Vector3 v) const;
   // Same rotation (q and -q included).
-  bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f; }
+  bool operator==(Quaternion o) const {
+    return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f;
+  }
 };
 
 struct Color {

@@ -15,8 +15,7 @@ BindListProvider& ExportProvider() {
 
 // Engine wrappers are added here as their classes arrive (render data, ...).
 std::vector<RegisterFunction> EngineBindList() {
-  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime,
-          &RegisterEngineDebug};
+  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime, &RegisterEngineDebug};
 }
 
 // UI-toolkit wrappers are added here as the toolkit arrives.

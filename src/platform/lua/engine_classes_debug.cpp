@@ -13,15 +13,11 @@ std::string MessageOf(CallContext& c) {
   lua_State* L = c.state();
   switch (lua_type(L, 1)) {
     case LUA_TSTRING:
-    case LUA_TNUMBER:
-      return c.String(1);
-    case LUA_TBOOLEAN:
-      return lua_toboolean(L, 1) ? "true" : "false";
+    case LUA_TNUMBER: return c.String(1);
+    case LUA_TBOOLEAN: return lua_toboolean(L, 1) ? "true" : "false";
     case LUA_TNONE:
-    case LUA_TNIL:
-      return "nil";
-    default:
-      return luaL_typename(L, 1);
+    case LUA_TNIL: return "nil";
+    default: return luaL_typename(L, 1);
   }
 }
 
@@ -41,7 +37,10 @@ int LogError(CallContext& c) {
 }  // namespace
 
 void RegisterEngineDebug(ClassRegistry& r) {
-  r.StaticClass("engine.Debug").Method("Log", &Log).Method("LogWarning", &LogWarning).Method("LogError", &LogError);
+  r.StaticClass("engine.Debug")
+      .Method("Log", &Log)
+      .Method("LogWarning", &LogWarning)
+      .Method("LogError", &LogError);
 }
 
 }  // namespace engine::lua

@@ -1,6 +1,5 @@
 // Scene objects for scripts: objects, game objects, components, transforms and behaviours.
 #include <lua.hpp>
-
 #include <stdexcept>
 
 #include "platform/lua/engine_classes.h"
@@ -23,7 +22,8 @@ int PushVector(CallContext& c, engine::Vector3 v) { return c.Push(lua::Vector3{v
 engine::Vector3 VectorArg(CallContext& c, int index) {
   LuaValue value = c.Value(index);
   const lua::Vector3* v = value.As<lua::Vector3>();
-  if (v == nullptr) throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
+  if (v == nullptr)
+    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
   return {v->x, v->y, v->z};
 }
 
@@ -56,9 +56,7 @@ int NewGameObject(CallContext& c) {
 int GameObjectFind(CallContext& c) { return PushObjectOf(c, GameObject::Find(c.String(1))); }
 int GameObjectTransform(CallContext& c) { return PushObjectOf(c, c.Self<GameObject>().transform()); }
 int GameObjectActiveSelf(CallContext& c) { return c.Push(c.Self<GameObject>().activeSelf()); }
-int GameObjectActiveInHierarchy(CallContext& c) {
-  return c.Push(c.Self<GameObject>().activeInHierarchy());
-}
+int GameObjectActiveInHierarchy(CallContext& c) { return c.Push(c.Self<GameObject>().activeInHierarchy()); }
 int GameObjectSetActive(CallContext& c) {
   c.Self<GameObject>().SetActive(c.Bool(2));
   return 0;
@@ -146,9 +144,7 @@ int BehaviourSetEnabled(CallContext& c) {
   c.Self<Behaviour>().set_enabled(c.Bool(2));
   return 0;
 }
-int BehaviourActiveAndEnabled(CallContext& c) {
-  return c.Push(c.Self<Behaviour>().isActiveAndEnabled());
-}
+int BehaviourActiveAndEnabled(CallContext& c) { return c.Push(c.Self<Behaviour>().isActiveAndEnabled()); }
 
 }  // namespace
 

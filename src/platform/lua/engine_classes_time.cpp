@@ -10,9 +10,7 @@ int TimeTime(CallContext& c) { return c.Push(engine::Time::time()); }
 int TimeDelta(CallContext& c) { return c.Push(engine::Time::deltaTime()); }
 int TimeUnscaledDelta(CallContext& c) { return c.Push(engine::Time::unscaledDeltaTime()); }
 int TimeRealtime(CallContext& c) { return c.Push(engine::Time::realtimeSinceStartup()); }
-int TimeFrameCount(CallContext& c) {
-  return c.Push(static_cast<std::int64_t>(engine::Time::frameCount()));
-}
+int TimeFrameCount(CallContext& c) { return c.Push(static_cast<std::int64_t>(engine::Time::frameCount())); }
 int TimeScale(CallContext& c) { return c.Push(engine::Time::timeScale()); }
 int TimeSetScale(CallContext& c) {
   engine::Time::setTimeScale(c.Number(1));

@@ -1,8 +1,7 @@
 // Value types for scripts: vectors and colours are plain tables with a shared metatable, so that
 // native code reads them back by value; the classes give them constructors and arithmetic.
-#include <lua.hpp>
-
 #include <cstdio>
+#include <lua.hpp>
 
 #include "platform/lua/engine_classes.h"
 
@@ -25,9 +24,7 @@ float OptionalNumber(CallContext& c, int index, float fallback) {
   return c.IsNil(index) ? fallback : static_cast<float>(c.Number(index));
 }
 
-int NewVector2(CallContext& c) {
-  return c.Push(Vector2{OptionalNumber(c, 1, 0), OptionalNumber(c, 2, 0)});
-}
+int NewVector2(CallContext& c) { return c.Push(Vector2{OptionalNumber(c, 1, 0), OptionalNumber(c, 2, 0)}); }
 int NewVector3(CallContext& c) {
   return c.Push(Vector3{OptionalNumber(c, 1, 0), OptionalNumber(c, 2, 0), OptionalNumber(c, 3, 0)});
 }

@@ -1,7 +1,6 @@
 #include "platform/lua/engine_object.h"
 
 #include <lua.hpp>
-
 #include <unordered_map>
 #include <vector>
 
@@ -85,21 +84,19 @@ void RecordEngineCaster(std::type_index type, void* (*cast)(engine::Object*)) {
 }
 
 bool EngineObjectAlive(const ObjectHandle& handle) {
-  return handle.id != 0 &&
-         engine::Object::FindByInstanceID(static_cast<int>(handle.id)) != nullptr;
+  return handle.id != 0 && engine::Object::FindByInstanceID(static_cast<int>(handle.id)) != nullptr;
 }
 
 }  // namespace detail
 
 LuaValue ObjectValue(ClassRegistry& registry, engine::Object* object) {
-  if (object == nullptr || engine::Object::FindByInstanceID(object->GetInstanceID()) != object)
-    return {};
+  if (object == nullptr || engine::Object::FindByInstanceID(object->GetInstanceID()) != object) return {};
   Resolved resolved = Resolve(registry, object);
   if (resolved.cls == nullptr) return {};
-  return NativeObject{resolved.cls->name,
-                      ObjectHandle{resolved.cast(object),
-                                   static_cast<std::uint64_t>(object->GetInstanceID())},
-                      {}};
+  return NativeObject{
+      resolved.cls->name,
+      ObjectHandle{resolved.cast(object), static_cast<std::uint64_t>(object->GetInstanceID())},
+      {}};
 }
 
 LuaValue ObjectValue(engine::Object* object) {
@@ -120,13 +117,11 @@ void PushEngineObject(lua_State* L, engine::Object* object) {
 engine::Object* ToEngineObject(const LuaValue& value) {
   const NativeObject* native = value.As<NativeObject>();
   LuaState* state = LuaClient::MainState();
-  if (native == nullptr || native->handle.id == 0 || state == nullptr || state->disposed())
-    return nullptr;
+  if (native == nullptr || native->handle.id == 0 || state == nullptr || state->disposed()) return nullptr;
   // Only instances of engine classes carry instance ids; any other class's id means nothing here.
   const ClassInfo* cls = state->Classes().Find(native->className);
   if (cls == nullptr) return nullptr;
-  engine::Object* object =
-      engine::Object::FindByInstanceID(static_cast<int>(native->handle.id));
+  engine::Object* object = engine::Object::FindByInstanceID(static_cast<int>(native->handle.id));
   if (object == nullptr) return nullptr;
   for (const Caster& caster : Casters())
     if (caster.type == cls->type) return caster.cast(object) == native->handle.object ? object : nullptr;

@@ -1,7 +1,6 @@
 #include "platform/lua/lua_class.h"
 
 #include <lua.hpp>
-
 #include <new>
 #include <stdexcept>
 
@@ -77,8 +76,7 @@ const char* ClassName(lua_State* L) {
 int InstanceIndex(lua_State* L) {
   ClassRegistry::Box* box = ClassRegistry::ToBox(L, 1);
   if (box == nullptr || !ClassRegistry::IsAlive(*box))
-    return luaL_error(L, "the %s has been destroyed but is still being accessed",
-                      ClassName(L));
+    return luaL_error(L, "the %s has been destroyed but is still being accessed", ClassName(L));
   lua_pushvalue(L, 2);
   lua_gettable(L, lua_upvalueindex(1));
   if (lua_isfunction(L, -1)) {
@@ -96,8 +94,7 @@ int InstanceIndex(lua_State* L) {
 int InstanceNewIndex(lua_State* L) {
   ClassRegistry::Box* box = ClassRegistry::ToBox(L, 1);
   if (box == nullptr || !ClassRegistry::IsAlive(*box))
-    return luaL_error(L, "the %s has been destroyed but is still being accessed",
-                      ClassName(L));
+    return luaL_error(L, "the %s has been destroyed but is still being accessed", ClassName(L));
   lua_pushvalue(L, 2);
   lua_gettable(L, lua_upvalueindex(1));
   if (!lua_isfunction(L, -1))
@@ -151,10 +148,8 @@ int BoxEq(lua_State* L) {
 
 int BoxToString(lua_State* L) {
   ClassRegistry::Box* box = ClassRegistry::ToBox(L, 1);
-  if (box == nullptr || !ClassRegistry::IsAlive(*box))
-    lua_pushliteral(L, "null");
-  else
-    lua_pushstring(L, box->cls->name.c_str());
+  if (box == nullptr || !ClassRegistry::IsAlive(*box)) lua_pushliteral(L, "null");
+  else lua_pushstring(L, box->cls->name.c_str());
   return 1;
 }
 
@@ -262,10 +257,8 @@ void ClassRegistry::Register(const ClassDef& def) {
   // The class table's own metatable: static properties, the base's members, the constructor.
   lua_createtable(L, 0, 3);
   lua_pushvalue(L, staticGetters);
-  if (base)
-    lua_rawgeti(L, LUA_REGISTRYINDEX, base->classTableRef);
-  else
-    lua_pushnil(L);
+  if (base) lua_rawgeti(L, LUA_REGISTRYINDEX, base->classTableRef);
+  else lua_pushnil(L);
   lua_pushcclosure(L, StaticIndex, 2);
   lua_setfield(L, -2, "__index");
   lua_pushvalue(L, staticSetters);
@@ -360,8 +353,7 @@ void ClassRegistry::PushObject(lua_State* L, const ClassInfo& cls, ObjectHandle 
 
 ClassRegistry::Box* ClassRegistry::ToBox(lua_State* L, int index) {
   void* data = lua_touserdata(L, index);
-  if (data == nullptr || lua_islightuserdata(L, index) || !lua_getmetatable(L, index))
-    return nullptr;
+  if (data == nullptr || lua_islightuserdata(L, index) || !lua_getmetatable(L, index)) return nullptr;
   lua_getfield(L, -1, kClassKey);
   bool ours = lua_islightuserdata(L, -1);
   lua_pop(L, 2);
@@ -375,8 +367,7 @@ bool ClassRegistry::IsAlive(const Box& box) {
   return true;
 }
 
-void* ClassRegistry::ToObject(lua_State* L, int index, std::type_index type,
-                              const char* what) const {
+void* ClassRegistry::ToObject(lua_State* L, int index, std::type_index type, const char* what) const {
   if (lua_isnoneornil(L, index)) return nullptr;
   Box* box = ToBox(L, index);
   const ClassInfo* wanted = Find(type);
@@ -404,20 +395,16 @@ bool CallContext::IsNullObject(int index) const {
 }
 
 double CallContext::Number(int index) const {
-  if (!lua_isnumber(L_, index))
-    throw std::runtime_error(BadArgument(index, "number", TypeNameAt(L_, index)));
+  if (!lua_isnumber(L_, index)) throw std::runtime_error(BadArgument(index, "number", TypeNameAt(L_, index)));
   return lua_tonumber(L_, index);
 }
 
-std::int64_t CallContext::Integer(int index) const {
-  return static_cast<std::int64_t>(Number(index));
-}
+std::int64_t CallContext::Integer(int index) const { return static_cast<std::int64_t>(Number(index)); }
 
 bool CallContext::Bool(int index) const { return lua_toboolean(L_, index) != 0; }
 
 std::string CallContext::String(int index) const {
-  if (!lua_isstring(L_, index))
-    throw std::runtime_error(BadArgument(index, "string", TypeNameAt(L_, index)));
+  if (!lua_isstring(L_, index)) throw std::runtime_error(BadArgument(index, "string", TypeNameAt(L_, index)));
   std::size_t size = 0;
   const char* data = lua_tolstring(L_, index, &size);
   return std::string(data, size);
@@ -433,8 +420,7 @@ Bytes CallContext::ByteString(int index) const {
 LuaValue CallContext::Value(int index) const { return Read(L_, index); }
 
 LuaTable CallContext::Table(int index) const {
-  if (!lua_istable(L_, index))
-    throw std::runtime_error(BadArgument(index, "table", TypeNameAt(L_, index)));
+  if (!lua_istable(L_, index)) throw std::runtime_error(BadArgument(index, "table", TypeNameAt(L_, index)));
   return LuaTable(StateCore::Of(L_)->shared_from_this(), index, L_);
 }
 
@@ -452,8 +438,7 @@ int CallContext::Push(const LuaValue& value) const {
 
 ClassRegistry& CallContext::Registry() const { return *StateCore::Of(L_)->classes; }
 
-void CallContext::PushObjectAs(std::type_index type, ObjectHandle handle,
-                               std::shared_ptr<void> owned) const {
+void CallContext::PushObjectAs(std::type_index type, ObjectHandle handle, std::shared_ptr<void> owned) const {
   const ClassInfo* cls = Registry().Find(type);
   if (cls == nullptr) throw std::runtime_error("cannot pass an object of an unregistered class");
   Registry().PushObject(L_, *cls, handle, std::move(owned));

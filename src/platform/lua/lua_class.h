@@ -35,9 +35,9 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   void* (*toBase)(void*) = nullptr;  // this class's pointer to its base's
   AliveCheck alive = nullptr;        // null: inherit the base's, or alive while non-null
-  int metatableRef = -2;  // registry references of the instance metatable,
-  int classTableRef = -2;  // the class table,
-  int gettersRef = -2;     // and the instance property accessors
+  int metatableRef = -2;             // registry references of the instance metatable,
+  int classTableRef = -2;            // the class table,
+  int gettersRef = -2;               // and the instance property accessors
   int settersRef = -2;
 };
 
@@ -94,8 +94,7 @@ class ClassBuilder {
     def_.properties.push_back({std::move(name), getter, setter, false});
     return *this;
   }
-  ClassBuilder& StaticProperty(std::string name, NativeFunction getter,
-                               NativeFunction setter = nullptr) {
+  ClassBuilder& StaticProperty(std::string name, NativeFunction getter, NativeFunction setter = nullptr) {
     def_.properties.push_back({std::move(name), getter, setter, true});
     return *this;
   }
@@ -143,8 +142,7 @@ class ClassRegistry {
 
   // Pushes an engine object as an instance of `cls` (the same userdata for the same live
   // object). A null object pushes nil.
-  void PushObject(lua_State* L, const ClassInfo& cls, ObjectHandle handle,
-                  std::shared_ptr<void> owned = {});
+  void PushObject(lua_State* L, const ClassInfo& cls, ObjectHandle handle, std::shared_ptr<void> owned = {});
 
   // The registered instance at `index`, or null when it is none of ours.
   struct Box;

@@ -31,8 +31,8 @@ void LuaClient::DisposeMainState() {
   }
 }
 
-void LuaClient::Init(const std::function<void()>& onComplete,
-                     const std::function<void(float)>& onProgress, bool openExtensionLibs) {
+void LuaClient::Init(const std::function<void()>& onComplete, const std::function<void(float)>& onProgress,
+                     bool openExtensionLibs) {
   LuaState* state = MainState();
   if (state == nullptr || state->disposed()) return;
   lua_State* L = state->L();
@@ -47,8 +47,8 @@ void LuaClient::Init(const std::function<void()>& onComplete,
   state->set_inited(true);
   if (onComplete) onComplete();
   if (MainState() == state && !state->disposed() && lua_gettop(L) != top)
-    Debug::LogError("Lua stack height changed during initialisation: " + std::to_string(top) +
-                    " -> " + std::to_string(lua_gettop(L)));
+    Debug::LogError("Lua stack height changed during initialisation: " + std::to_string(top) + " -> " +
+                    std::to_string(lua_gettop(L)));
 }
 
 bool LuaClient::inited() const {

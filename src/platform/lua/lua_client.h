@@ -23,8 +23,8 @@ class LuaClient {
   // Registers the engine, UI-toolkit and export lists (in that order), opens the libraries,
   // marks the state inited and calls `onComplete`; then logs an error if the stack height
   // changed. `onProgress` (may be empty) hears the fraction of lists done.
-  void Init(const std::function<void()>& onComplete,
-            const std::function<void(float)>& onProgress = {}, bool openExtensionLibs = true);
+  void Init(const std::function<void()>& onComplete, const std::function<void(float)>& onProgress = {},
+            bool openExtensionLibs = true);
   bool inited() const;
 };
 

@@ -48,10 +48,8 @@ engine::Task Run(LuaRef thread) {
   for (;;) {
     double wait = Resume(thread);
     if (wait < 0) break;
-    if (wait > 0)
-      co_await engine::WaitForSeconds(wait);
-    else
-      co_await engine::NextFrame{};
+    if (wait > 0) co_await engine::WaitForSeconds(wait);
+    else co_await engine::NextFrame{};
   }
   thread.Dispose();
 }

@@ -8,8 +8,7 @@ namespace engine::lua {
 
 const void* ScriptIdentity(const LuaRef& ref) {
   LuaState* state = LuaClient::MainState();
-  if (!ref.Valid() || state == nullptr || state->disposed() ||
-      ref.Generation() != state->generation())
+  if (!ref.Valid() || state == nullptr || state->disposed() || ref.Generation() != state->generation())
     return nullptr;
   lua_State* L = state->L();
   ref.Push(L);

@@ -69,8 +69,7 @@ void LuaRef::Push(lua_State* L) const {
   }
   StateCore* core = LiveCore();
   if (core == nullptr)
-    throw LuaException("the handle's script state is gone or the handle was released",
-                       "LuaRef.Push()");
+    throw LuaException("the handle's script state is gone or the handle was released", "LuaRef.Push()");
   if (L != core->L && StateCore::Of(L) != core)
     throw LuaException("the handle belongs to another script state", "LuaRef.Push()");
   lua_rawgeti(L, LUA_REGISTRYINDEX, holder_->ref);

@@ -1,8 +1,7 @@
 #include "platform/lua/lua_state.h"
 
-#include <lua.hpp>
-
 #include <atomic>
+#include <lua.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
@@ -28,10 +27,8 @@ std::string_view WithoutBom(std::string_view text) {
 int Traceback(lua_State* L) {
   const char* message = lua_tostring(L, 1);
   if (message == nullptr) {
-    if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
-      message = lua_tostring(L, -1);
-    else
-      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) message = lua_tostring(L, -1);
+    else message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
   }
   luaL_traceback(L, L, message, 1);
   return 1;
@@ -123,8 +120,7 @@ void PushTraceback(lua_State* L) {
   StateCore* core = StateCore::Of(L);
   if (core != nullptr && core->tracebackRef != LUA_NOREF)
     lua_rawgeti(L, LUA_REGISTRYINDEX, core->tracebackRef);
-  else
-    lua_pushcfunction(L, Traceback);
+  else lua_pushcfunction(L, Traceback);
 }
 
 LuaState::LuaState(std::string name) : name_(std::move(name)), core_(std::make_shared<StateCore>()) {
@@ -167,11 +163,16 @@ void LuaState::OpenLibraries() {
   lua_State* L = core_->L;
   if (L == nullptr) return;
   static const luaL_Reg libraries[] = {
-      {"", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package},
-      {LUA_TABLIBNAME, luaopen_table}, {LUA_IOLIBNAME, luaopen_io},
-      {LUA_OSLIBNAME, luaopen_os},  {LUA_STRLIBNAME, luaopen_string},
-      {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug},
-      {LUA_BITLIBNAME, luaopen_bit}, {LUA_JITLIBNAME, luaopen_jit},
+      {"", luaopen_base},
+      {LUA_LOADLIBNAME, luaopen_package},
+      {LUA_TABLIBNAME, luaopen_table},
+      {LUA_IOLIBNAME, luaopen_io},
+      {LUA_OSLIBNAME, luaopen_os},
+      {LUA_STRLIBNAME, luaopen_string},
+      {LUA_MATHLIBNAME, luaopen_math},
+      {LUA_DBLIBNAME, luaopen_debug},
+      {LUA_BITLIBNAME, luaopen_bit},
+      {LUA_JITLIBNAME, luaopen_jit},
   };
   for (const luaL_Reg& library : libraries) {
     lua_pushcfunction(L, library.func);
@@ -209,8 +210,7 @@ ClassRegistry& LuaState::Classes() {
   return *core_->classes;
 }
 
-std::optional<std::vector<LuaValue>> LuaState::DoString(std::string_view text,
-                                                        const std::string& chunkName) {
+std::optional<std::vector<LuaValue>> LuaState::DoString(std::string_view text, const std::string& chunkName) {
   RequireMainThread("LuaState.DoString()");
   lua_State* L = core_->L;
   if (L == nullptr) return std::nullopt;

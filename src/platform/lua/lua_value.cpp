@@ -1,7 +1,6 @@
 #include "platform/lua/lua_value.h"
 
 #include <lua.hpp>
-
 #include <mutex>
 
 #include "platform/lua/lua_class.h"
@@ -111,19 +110,15 @@ LuaValue Read(lua_State* L, int index) {
   index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
   switch (lua_type(L, index)) {
     case LUA_TNONE:
-    case LUA_TNIL:
-      return {};
-    case LUA_TBOOLEAN:
-      return lua_toboolean(L, index) != 0;
-    case LUA_TNUMBER:
-      return static_cast<double>(lua_tonumber(L, index));
+    case LUA_TNIL: return {};
+    case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
+    case LUA_TNUMBER: return static_cast<double>(lua_tonumber(L, index));
     case LUA_TSTRING: {
       std::size_t size = 0;
       const char* data = lua_tolstring(L, index, &size);
       return std::string(data, size);
     }
-    default:
-      break;
+    default: break;
   }
   StateCore* core = StateCore::Of(L);
   if (core == nullptr) return {};
@@ -135,22 +130,19 @@ LuaValue Read(lua_State* L, int index) {
       if (HasMetatable(L, index, kVector2Meta))
         return Vector2{FloatField(L, index, "x"), FloatField(L, index, "y")};
       if (HasMetatable(L, index, kVector3Meta))
-        return Vector3{FloatField(L, index, "x"), FloatField(L, index, "y"),
-                       FloatField(L, index, "z")};
+        return Vector3{FloatField(L, index, "x"), FloatField(L, index, "y"), FloatField(L, index, "z")};
       if (HasMetatable(L, index, kColorMeta))
-        return Color{FloatField(L, index, "r"), FloatField(L, index, "g"),
-                     FloatField(L, index, "b"), FloatField(L, index, "a")};
+        return Color{FloatField(L, index, "r"), FloatField(L, index, "g"), FloatField(L, index, "b"),
+                     FloatField(L, index, "a")};
       return LuaTable(shared, index, L);
-    case LUA_TFUNCTION:
-      return LuaFunction(shared, index, L);
+    case LUA_TFUNCTION: return LuaFunction(shared, index, L);
     case LUA_TUSERDATA:
       if (ClassRegistry::Box* box = ClassRegistry::ToBox(L, index)) {
         if (!ClassRegistry::IsAlive(*box)) return {};
         return NativeObject{box->cls->name, box->handle, box->owned};
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return LuaRef(shared, index, L);
 }

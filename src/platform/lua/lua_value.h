@@ -47,15 +47,13 @@ struct NativeObject {
   std::string className;
   ObjectHandle handle;
   std::shared_ptr<void> owned;
-  bool operator==(const NativeObject& o) const {
-    return className == o.className && handle == o.handle;
-  }
+  bool operator==(const NativeObject& o) const { return className == o.className && handle == o.handle; }
 };
 
 // nil (also "none"), bool, number, string, bytes, table, function, any other script value,
 // engine object, vectors, colour.
-using LuaVariant = std::variant<std::monostate, bool, double, std::string, Bytes, LuaTable,
-                                LuaFunction, LuaRef, NativeObject, Vector2, Vector3, Color>;
+using LuaVariant = std::variant<std::monostate, bool, double, std::string, Bytes, LuaTable, LuaFunction,
+                                LuaRef, NativeObject, Vector2, Vector3, Color>;
 struct LuaValue : LuaVariant {
   using LuaVariant::LuaVariant;
   LuaValue(const char* text) : LuaVariant(std::string(text)) {}
@@ -65,9 +63,13 @@ struct LuaValue : LuaVariant {
   LuaValue(std::uint64_t number) : LuaVariant(static_cast<double>(number)) {}
   bool IsNil() const { return std::holds_alternative<std::monostate>(*this); }
   template <class T>
-  bool Is() const { return std::holds_alternative<T>(*this); }
+  bool Is() const {
+    return std::holds_alternative<T>(*this);
+  }
   template <class T>
-  const T* As() const { return std::get_if<T>(this); }
+  const T* As() const {
+    return std::get_if<T>(this);
+  }
 };
 
 // How byte strings are pushed and recognised. The default pushes a Lua string (embedded zeros

@@ -45,7 +45,9 @@ class HttpWorker {
     if (multi_) curl_multi_cleanup(multi_);
   }
 
-  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+  }
 
   void Stop() {
     {
@@ -136,7 +138,8 @@ class HttpWorker {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       CURLcode code = msg->data.result;
-      auto it = std::find_if(active_.begin(), active_.end(), [easy](const auto& t) { return t->easy() == easy; });
+      auto it =
+          std::find_if(active_.begin(), active_.end(), [easy](const auto& t) { return t->easy() == easy; });
       if (it == active_.end()) continue;
       curl_multi_remove_handle(multi_, easy);
       (*it)->Finish(code);

@@ -66,7 +66,8 @@ bool HttpTransfer::Setup() {
   curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
   curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
-  if (o.timeout.count() > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
+  if (o.timeout.count() > 0)
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
   if (o.connectTimeout.count() > 0)
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
 
@@ -173,7 +174,8 @@ void HttpTransfer::Finish(CURLcode code) {
   response_.statusCode = status;
   CloseFile();
   if (writeFailed_) {
-    return FinishWithError(HttpResult::FileError, "cannot write " + tempFile_ + ": " + std::strerror(writeErrno_));
+    return FinishWithError(HttpResult::FileError,
+                           "cannot write " + tempFile_ + ": " + std::strerror(writeErrno_));
   }
   if (code != CURLE_OK) {
     std::string text = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
@@ -188,8 +190,8 @@ void HttpTransfer::Finish(CURLcode code) {
     std::error_code ec;
     std::filesystem::rename(tempFile_, request_->options_.targetFile, ec);
     if (ec) {
-      return FinishWithError(HttpResult::FileError,
-                             "cannot move " + tempFile_ + " to " + request_->options_.targetFile + ": " + ec.message());
+      return FinishWithError(HttpResult::FileError, "cannot move " + tempFile_ + " to " +
+                                                        request_->options_.targetFile + ": " + ec.message());
     }
   }
   response_.result = HttpResult::Success;

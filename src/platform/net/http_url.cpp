@@ -8,8 +8,9 @@ std::string UrlWithoutQuery(std::string_view url) {
   if (scheme == std::string_view::npos) return std::string(rest);
   auto authorityStart = scheme + 3;
   auto authorityEnd = rest.find('/', authorityStart);
-  auto authority = rest.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
-                                                                                       : authorityEnd - authorityStart);
+  auto authority =
+      rest.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
+                                                                         : authorityEnd - authorityStart);
   auto at = authority.rfind('@');
   if (at == std::string_view::npos) return std::string(rest);
   return std::string(rest.substr(0, authorityStart)) + std::string(rest.substr(authorityStart + at + 1));

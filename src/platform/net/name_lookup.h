@@ -12,7 +12,7 @@
 namespace engine {
 
 struct LookupResult {
-  bool ok = false;                  // false: the lookup failed, see error
+  bool ok = false;                   // false: the lookup failed, see error
   std::vector<IPAddress> addresses;  // in the resolver's order; may be empty when ok
   std::string error;
 };

@@ -21,7 +21,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -65,7 +67,8 @@ class LocalHandler : public WebRequestHandler {
       if (bang == std::string::npos || packagePath.empty())
         return {WebRequestResult::ConnectionError, 0, "Malformed URL", {}};
       std::string entry = PercentDecode(inner.substr(bang + 2));
-      if (!Package::IsSafeEntryName(entry)) return {WebRequestResult::ConnectionError, 0, "Malformed URL", {}};
+      if (!Package::IsSafeEntryName(entry))
+        return {WebRequestResult::ConnectionError, 0, "Malformed URL", {}};
       auto package = Package::Open(packagePath);
       if (!package) return NotFound();
       auto bytes = package->Read(entry);
@@ -99,14 +102,18 @@ void WebRequestJob::Finish(WebResponse response) {
     deliver.swap(deliver_);
   }
   if (!deliver) return;
-  MainThread::Post([deliver = std::move(deliver), response = std::move(response)]() mutable { deliver(std::move(response)); });
+  MainThread::Post([deliver = std::move(deliver), response = std::move(response)]() mutable {
+    deliver(std::move(response));
+  });
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
 }
 
-void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) { headers_[name] = value; }
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  headers_[name] = value;
+}
 
 float WebRequest::downloadProgress() const {
   if (isDone()) return 1.0f;
@@ -168,7 +175,8 @@ void WebRequest::Abort() {
 }
 
 void WebRequest::Deliver(WebResponse response) {
-  result_ = response.result == WebRequestResult::InProgress ? WebRequestResult::DataProcessingError : response.result;
+  result_ = response.result == WebRequestResult::InProgress ? WebRequestResult::DataProcessingError
+                                                            : response.result;
   responseCode_ = response.responseCode;
   error_ = std::move(response.error);
   body_ = std::move(response.body);

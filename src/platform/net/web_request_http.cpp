@@ -18,16 +18,10 @@ WebResponse ToWebResponse(const HttpResponse& r) {
       out.result = WebRequestResult::Success;
       out.body = r.body;
       break;
-    case HttpResult::HttpError:
-      out.result = WebRequestResult::ProtocolError;
-      break;
-    case HttpResult::FileError:
-      out.result = WebRequestResult::DataProcessingError;
-      break;
+    case HttpResult::HttpError: out.result = WebRequestResult::ProtocolError; break;
+    case HttpResult::FileError: out.result = WebRequestResult::DataProcessingError; break;
     case HttpResult::Cancelled:
-    case HttpResult::NetworkError:
-      out.result = WebRequestResult::ConnectionError;
-      break;
+    case HttpResult::NetworkError: out.result = WebRequestResult::ConnectionError; break;
   }
   if (out.result != WebRequestResult::Success && out.error.empty()) out.error = "request failed";
   return out;

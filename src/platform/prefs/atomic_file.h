@@ -1,9 +1,10 @@
 #pragma once
 // Replaces a file in one step: the bytes go to a temporary file beside it, are flushed to disk and
 // then renamed over the target, so a failure at any point leaves the old file as it was.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace engine {
 

@@ -127,7 +127,8 @@ void LoadLocked(Store& s) {
       ++skipped;
     }
   }
-  if (skipped > 0) Debug::LogWarning("Preferences: skipped " + std::to_string(skipped) + " unreadable entries in " + s.path);
+  if (skipped > 0)
+    Debug::LogWarning("Preferences: skipped " + std::to_string(skipped) + " unreadable entries in " + s.path);
 }
 
 template <class T>
@@ -152,7 +153,9 @@ void Set(const std::string& key, Value value) {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
 void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  return Get<float>(key, defaultValue);
+}
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return Get<std::string>(key, defaultValue);

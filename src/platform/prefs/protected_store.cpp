@@ -1,11 +1,11 @@
 #include "platform/prefs/protected_store.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -60,8 +60,8 @@ std::string ProtectedStore::FolderPath() {
 bool ProtectedStore::IsValidName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -108,10 +108,8 @@ std::optional<std::string> ProtectedStore::Get(const std::string& name) {
     ssize_t n;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
       if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0)
-      LogFailure(std::string("read failed: ") + std::strerror(errno), name);
-    else
-      value = std::move(bytes);
+    if (n < 0) LogFailure(std::string("read failed: ") + std::strerror(errno), name);
+    else value = std::move(bytes);
   }
   ::close(fd);
   return value;

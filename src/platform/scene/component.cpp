@@ -1,7 +1,6 @@
 #include "platform/scene/component.h"
 
 #include "platform/core/log.h"
-
 #include "platform/scene/game_object.h"
 #include "platform/scene/mono_behaviour.h"
 #include "platform/scene/scene_runtime.h"
@@ -49,7 +48,8 @@ MonoBehaviour::~MonoBehaviour() { TaskScheduler::StopAll(this); }
 
 Coroutine MonoBehaviour::StartCoroutine(Task task) {
   if (!gameObject() || !gameObject()->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the the game object '" + name() + "' is inactive!");
+    Debug::LogError("Coroutine couldn't be started because the the game object '" + name() +
+                    "' is inactive!");
     return {};
   }
   return TaskScheduler::Start(this, std::move(task));

@@ -177,7 +177,8 @@ void DontDestroyOnLoad(Object* target) {
   if (auto* c = dynamic_cast<Component*>(target)) go = c->gameObject();
   if (!go) return;
   if (go->transform()->parent()) {
-    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.", go->name());
+    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.",
+                      go->name());
     return;
   }
   SceneRuntime::MoveToScene(go, SceneRuntime::persistentScene());

@@ -98,8 +98,7 @@ class Ref {
     if (object) life_ = object->life();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : life_(o.life_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : life_(o.life_) {}
 
   T* get() const {
     if (!life_ || !life_->object) return nullptr;

@@ -25,7 +25,8 @@ void ValidateId(const json& o, std::set<std::int64_t>& ids, const std::string& w
 
 void ValidateObject(const json& o, std::set<std::int64_t>& ids) {
   Require(o.is_object(), "an object entry must be a JSON object");
-  std::string where = "object '" + (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?") + "'";
+  std::string where =
+      "object '" + (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?") + "'";
   ValidateId(o, ids, where);
   if (o.contains("name")) Require(o["name"].is_string(), where + ": \"name\" must be a string");
   if (o.contains("active")) Require(o["active"].is_boolean(), where + ": \"active\" must be a bool");
@@ -39,7 +40,8 @@ void ValidateObject(const json& o, std::set<std::int64_t>& ids) {
   if (o.contains("components")) {
     Require(o["components"].is_array(), where + ": \"components\" must be an array");
     for (const json& c : o["components"]) {
-      Require(c.is_object() && c.contains("type") && c["type"].is_string(), where + ": a component needs a \"type\"");
+      Require(c.is_object() && c.contains("type") && c["type"].is_string(),
+              where + ": a component needs a \"type\"");
       ValidateId(c, ids, where + " component");
       if (c.contains("fields")) Require(c["fields"].is_object(), where + ": \"fields\" must be an object");
       if (c.contains("enabled")) Require(c["enabled"].is_boolean(), where + ": \"enabled\" must be a bool");
@@ -65,7 +67,8 @@ bool ReadVector(const json& v, float* out, std::size_t count) {
 std::shared_ptr<ObjectGraph> ObjectGraph::Parse(std::string_view text, std::string name, std::string* error) {
   try {
     nlohmann::json j = nlohmann::json::parse(text);
-    Require(j.is_object() && j.contains("objects") && j["objects"].is_array(), "a graph needs an \"objects\" array");
+    Require(j.is_object() && j.contains("objects") && j["objects"].is_array(),
+            "a graph needs an \"objects\" array");
     std::set<std::int64_t> ids;
     for (const nlohmann::json& o : j["objects"]) ValidateObject(o, ids);
     auto g = std::shared_ptr<ObjectGraph>(new ObjectGraph());
@@ -102,7 +105,8 @@ class GraphBuilder {
         if (!f) continue;
         Value v = Convert(it.value());
         if (!f->set(*c, v))
-          Debug::LogWarning("Field '" + it.key() + "' of " + t->name + " on '" + c->name() + "' does not take " + it.value().dump());
+          Debug::LogWarning("Field '" + it.key() + "' of " + t->name + " on '" + c->name() +
+                            "' does not take " + it.value().dump());
       }
     }
     for (auto& p : pending_)
@@ -141,9 +145,12 @@ class GraphBuilder {
       Transform* tr = go->transform();
       Remember(t, tr);
       float f[4];
-      if (t.contains("position") && ReadVector(t["position"], f, 3)) tr->set_localPosition({f[0], f[1], f[2]});
-      if (t.contains("rotation") && ReadVector(t["rotation"], f, 4)) tr->set_localRotation({f[0], f[1], f[2], f[3]});
-      else if (t.contains("euler") && ReadVector(t["euler"], f, 3)) tr->set_localEulerAngles({f[0], f[1], f[2]});
+      if (t.contains("position") && ReadVector(t["position"], f, 3))
+        tr->set_localPosition({f[0], f[1], f[2]});
+      if (t.contains("rotation") && ReadVector(t["rotation"], f, 4))
+        tr->set_localRotation({f[0], f[1], f[2], f[3]});
+      else if (t.contains("euler") && ReadVector(t["euler"], f, 3))
+        tr->set_localEulerAngles({f[0], f[1], f[2]});
       if (t.contains("scale") && ReadVector(t["scale"], f, 3)) tr->set_localScale({f[0], f[1], f[2]});
     }
     if (o.contains("components"))
@@ -197,8 +204,12 @@ class GraphBuilder {
       const json& key = builtin ? v["builtin"] : v["asset"];
       if (!key.is_string()) return {};
       std::shared_ptr<Object> asset;
-      if (resolver_) asset = builtin ? resolver_->ResolveBuiltin(key.get<std::string>()) : resolver_->ResolveAsset(key.get<std::string>());
-      if (!asset) Debug::LogWarning(std::string(builtin ? "Built-in resource" : "Asset") + " not found: " + key.get<std::string>());
+      if (resolver_)
+        asset = builtin ? resolver_->ResolveBuiltin(key.get<std::string>())
+                        : resolver_->ResolveAsset(key.get<std::string>());
+      if (!asset)
+        Debug::LogWarning(std::string(builtin ? "Built-in resource" : "Asset") +
+                          " not found: " + key.get<std::string>());
       return asset ? Value(std::move(asset)) : Value();
     }
     if (v.contains("instance") && v["instance"].is_number_integer()) {
@@ -284,11 +295,26 @@ struct GraphWriter {
       case ValueKind::Int: return *v.as<std::int64_t>();
       case ValueKind::Float: return *v.as<double>();
       case ValueKind::String: return v.string();
-      case ValueKind::Vector2: { auto p = *v.as<Vector2>(); return json::array({p.x, p.y}); }
-      case ValueKind::Vector3: { auto p = *v.as<Vector3>(); return json::array({p.x, p.y, p.z}); }
-      case ValueKind::Vector4: { auto p = *v.as<Vector4>(); return json::array({p.x, p.y, p.z, p.w}); }
-      case ValueKind::Quaternion: { auto p = *v.as<Quaternion>(); return json::array({p.x, p.y, p.z, p.w}); }
-      case ValueKind::Color: { auto c = *v.as<Color>(); return json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}; }
+      case ValueKind::Vector2: {
+        auto p = *v.as<Vector2>();
+        return json::array({p.x, p.y});
+      }
+      case ValueKind::Vector3: {
+        auto p = *v.as<Vector3>();
+        return json::array({p.x, p.y, p.z});
+      }
+      case ValueKind::Vector4: {
+        auto p = *v.as<Vector4>();
+        return json::array({p.x, p.y, p.z, p.w});
+      }
+      case ValueKind::Quaternion: {
+        auto p = *v.as<Quaternion>();
+        return json::array({p.x, p.y, p.z, p.w});
+      }
+      case ValueKind::Color: {
+        auto c = *v.as<Color>();
+        return json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
+      }
       case ValueKind::Object: {
         Object* o = v.object();
         if (!o) return nullptr;
@@ -321,7 +347,10 @@ struct GraphWriter {
            {"layer", go->layer()},
            {"tag", go->tag()},
            {"transform",
-            {{"id", ids[t]}, {"position", {p.x, p.y, p.z}}, {"rotation", {q.x, q.y, q.z, q.w}}, {"scale", {s.x, s.y, s.z}}}}};
+            {{"id", ids[t]},
+             {"position", {p.x, p.y, p.z}},
+             {"rotation", {q.x, q.y, q.z, q.w}},
+             {"scale", {s.x, s.y, s.z}}}}};
     json comps = json::array();
     for (const auto& cp : go->components()) {
       Component* c = cp.get();

@@ -32,12 +32,11 @@
 // OnAfterDeserialize, and only then do Awake / OnEnable run for objects active in the hierarchy.
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/math.h"
 #include "platform/scene/game_object.h"
@@ -57,7 +56,8 @@ class AssetResolver {
 class ObjectGraph : public Object {
  public:
   // Null with a message in `error` when the text is not a well-formed graph.
-  static std::shared_ptr<ObjectGraph> Parse(std::string_view json, std::string name = {}, std::string* error = nullptr);
+  static std::shared_ptr<ObjectGraph> Parse(std::string_view json, std::string name = {},
+                                            std::string* error = nullptr);
   // The graph of a live object and its subtree (as Instantiate of a live object copies it).
   // References to objects outside the subtree and to assets are kept as they are.
   static std::shared_ptr<ObjectGraph> FromObject(GameObject* root);

@@ -59,7 +59,8 @@ std::optional<std::string> SceneText(const std::string& name) {
 
 void LogMissing(const std::string& name) {
   Debug::LogError("Scene '" + name +
-                  "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.");
+                  "' couldn't be loaded because it has not been added to the build settings or the "
+                  "AssetBundle has not been loaded.");
 }
 
 int BuildIndexOf(const std::string& name) { return name == state().bootName && !name.empty() ? 0 : -1; }

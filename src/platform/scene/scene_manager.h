@@ -44,7 +44,8 @@ class SceneManager {
   // scene source has no such scene.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                        LoadSceneMode mode = LoadSceneMode::Single);
   // Closes an open scene on the next frame (its objects destroyed). Null (logged) when it is not
   // open or is the last open scene.
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);

@@ -141,7 +141,8 @@ void SceneRuntime::QueueDestroy(Object* o) {
     go->destroyPending_ = true;
   } else if (auto* c = dynamic_cast<Component*>(o)) {
     if (dynamic_cast<Transform*>(c)) {
-      Debug::LogError("Destroying the transform component is not permitted; destroy its game object instead.");
+      Debug::LogError(
+          "Destroying the transform component is not permitted; destroy its game object instead.");
       return;
     }
     if (c->destroyPending_ || c->destroying_) return;

@@ -34,7 +34,7 @@ class SceneRuntime {
   static void BroadcastQuit();
 
   // --- scenes (SceneManager) ---
-  static SceneData* FindScene(int handle);  // open scenes only
+  static SceneData* FindScene(int handle);          // open scenes only
   static const SceneData* SceneRecord(int handle);  // closed ones too
   static SceneData* FindSceneByName(const std::string& name);
   static std::vector<SceneData*> OpenScenes();  // loaded scenes in opening order, persistent one excluded

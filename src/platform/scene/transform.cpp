@@ -17,7 +17,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   // A subtree being torn down keeps its shape until it is freed.
   if (gameObject()->destroying_ || (newParent && newParent->gameObject()->destroying_)) {
-    Debug::LogWarning("Cannot change the parent of '" + name() + "' while an object involved is being destroyed");
+    Debug::LogWarning("Cannot change the parent of '" + name() +
+                      "' while an object involved is being destroyed");
     return;
   }
   if (newParent && newParent->IsChildOf(this)) {
@@ -154,7 +155,9 @@ void Transform::set_localScale(Vector3 s) {
   Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::set_position(Vector3 p) {
   set_localPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -50,8 +50,8 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   std::optional<std::type_index> base;
   std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
-  std::vector<FieldInfo> fields;                       // declared by this type only
-  std::vector<MethodInfo> methods;                     // declared by this type only
+  std::vector<FieldInfo> fields;                        // declared by this type only
+  std::vector<MethodInfo> methods;                      // declared by this type only
 
   const TypeInfo* baseType() const;
   std::string baseName() const;  // empty for a root type
@@ -75,14 +75,32 @@ class TypeRegistry {
 };
 
 namespace detail {
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class M> struct RefTarget { using Type = std::remove_pointer_t<M>; };
-template <class T> struct RefTarget<Ref<T>> { using Type = T; };
-template <class T> struct IsShared : std::false_type {};
-template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Target = T; };
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+  using Element = T;
+};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class M>
+struct RefTarget {
+  using Type = std::remove_pointer_t<M>;
+};
+template <class T>
+struct RefTarget<Ref<T>> {
+  using Type = T;
+};
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {
+  using Target = T;
+};
 
 // An object reference adapted to the wanted type (game object <-> its components).
 template <class T>
@@ -137,7 +155,10 @@ bool FromValueOf(const Value& v, M& out) {
     return true;
   } else if constexpr (detail::IsShared<M>::value) {
     using T = typename detail::IsShared<M>::Target;
-    if (v.isNone()) { out = nullptr; return true; }
+    if (v.isNone()) {
+      out = nullptr;
+      return true;
+    }
     const auto* a = v.as<std::shared_ptr<Object>>();
     if (!a) return false;
     out = std::dynamic_pointer_cast<T>(*a);
@@ -177,7 +198,8 @@ class TypeBuilder {
     return *this;
   }
   TypeBuilder& Method(std::string name, void (T::*method)()) {
-    info_.methods.push_back({std::move(name), 0, [method](Component& c, const Value&) { (static_cast<T&>(c).*method)(); }});
+    info_.methods.push_back(
+        {std::move(name), 0, [method](Component& c, const Value&) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
   template <class A>
@@ -201,10 +223,10 @@ class TypeBuilder {
 
 #define ENGINE_REGISTER_CONCAT2(a, b) a##b
 #define ENGINE_REGISTER_CONCAT(a, b) ENGINE_REGISTER_CONCAT2(a, b)
-#define ENGINE_REGISTER_TYPE(Type, Name, Base, ...)                                                  \
-  namespace {                                                                                        \
-  [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(engine_registered_, __LINE__) =                 \
-      ::engine::TypeBuilder<Type>(Name).template BaseType<Base>() __VA_ARGS__.Done();               \
+#define ENGINE_REGISTER_TYPE(Type, Name, Base, ...)                                   \
+  namespace {                                                                         \
+  [[maybe_unused]] const bool ENGINE_REGISTER_CONCAT(engine_registered_, __LINE__) =  \
+      ::engine::TypeBuilder<Type>(Name).template BaseType<Base>() __VA_ARGS__.Done(); \
   }
 
 }  // namespace engine

@@ -53,13 +53,31 @@ std::string Value::ToString() const {
     case ValueKind::Int: return ToText(*as<std::int64_t>());
     case ValueKind::Float: return ToText(*as<double>());
     case ValueKind::String: return string();
-    case ValueKind::Vector2: { auto v = *as<Vector2>(); return Format("({0}, {1})", v.x, v.y); }
-    case ValueKind::Vector3: { auto v = *as<Vector3>(); return Format("({0}, {1}, {2})", v.x, v.y, v.z); }
-    case ValueKind::Vector4: { auto v = *as<Vector4>(); return Format("({0}, {1}, {2}, {3})", v.x, v.y, v.z, v.w); }
-    case ValueKind::Quaternion: { auto v = *as<Quaternion>(); return Format("({0}, {1}, {2}, {3})", v.x, v.y, v.z, v.w); }
-    case ValueKind::Color: { auto v = *as<Color>(); return Format("RGBA({0}, {1}, {2}, {3})", v.r, v.g, v.b, v.a); }
+    case ValueKind::Vector2: {
+      auto v = *as<Vector2>();
+      return Format("({0}, {1})", v.x, v.y);
+    }
+    case ValueKind::Vector3: {
+      auto v = *as<Vector3>();
+      return Format("({0}, {1}, {2})", v.x, v.y, v.z);
+    }
+    case ValueKind::Vector4: {
+      auto v = *as<Vector4>();
+      return Format("({0}, {1}, {2}, {3})", v.x, v.y, v.z, v.w);
+    }
+    case ValueKind::Quaternion: {
+      auto v = *as<Quaternion>();
+      return Format("({0}, {1}, {2}, {3})", v.x, v.y, v.z, v.w);
+    }
+    case ValueKind::Color: {
+      auto v = *as<Color>();
+      return Format("RGBA({0}, {1}, {2}, {3})", v.r, v.g, v.b, v.a);
+    }
     case ValueKind::Object:
-    case ValueKind::Asset: { Object* o = object(); return o ? o->name() : "null"; }
+    case ValueKind::Asset: {
+      Object* o = object();
+      return o ? o->name() : "null";
+    }
     case ValueKind::Array: {
       std::string s = "[";
       for (std::size_t i = 0; i < array().size(); ++i) s += (i ? ", " : "") + array()[i].ToString();
@@ -99,7 +117,10 @@ bool FromValue(const Value& v, std::string& out) {
 }
 
 bool FromValue(const Value& v, Vector2& out) {
-  if (auto* p = v.as<Vector2>()) { out = *p; return true; }
+  if (auto* p = v.as<Vector2>()) {
+    out = *p;
+    return true;
+  }
   float f[2];
   if (!Numbers(v, 2, f)) return false;
   out = {f[0], f[1]};
@@ -107,7 +128,10 @@ bool FromValue(const Value& v, Vector2& out) {
 }
 
 bool FromValue(const Value& v, Vector3& out) {
-  if (auto* p = v.as<Vector3>()) { out = *p; return true; }
+  if (auto* p = v.as<Vector3>()) {
+    out = *p;
+    return true;
+  }
   float f[3];
   if (!Numbers(v, 3, f)) return false;
   out = {f[0], f[1], f[2]};
@@ -115,7 +139,10 @@ bool FromValue(const Value& v, Vector3& out) {
 }
 
 bool FromValue(const Value& v, Vector4& out) {
-  if (auto* p = v.as<Vector4>()) { out = *p; return true; }
+  if (auto* p = v.as<Vector4>()) {
+    out = *p;
+    return true;
+  }
   float f[4];
   if (!Numbers(v, 4, f)) return false;
   out = {f[0], f[1], f[2], f[3]};
@@ -123,7 +150,10 @@ bool FromValue(const Value& v, Vector4& out) {
 }
 
 bool FromValue(const Value& v, Quaternion& out) {
-  if (auto* p = v.as<Quaternion>()) { out = *p; return true; }
+  if (auto* p = v.as<Quaternion>()) {
+    out = *p;
+    return true;
+  }
   float f[4];
   if (!Numbers(v, 4, f)) return false;
   out = {f[0], f[1], f[2], f[3]};
@@ -131,9 +161,15 @@ bool FromValue(const Value& v, Quaternion& out) {
 }
 
 bool FromValue(const Value& v, Color& out) {
-  if (auto* p = v.as<Color>()) { out = *p; return true; }
+  if (auto* p = v.as<Color>()) {
+    out = *p;
+    return true;
+  }
   float f[4] = {0, 0, 0, 1};
-  if (Numbers(v, 3, f)) { out = {f[0], f[1], f[2], 1}; return true; }
+  if (Numbers(v, 3, f)) {
+    out = {f[0], f[1], f[2], 1};
+    return true;
+  }
   if (!Numbers(v, 4, f)) return false;
   out = {f[0], f[1], f[2], f[3]};
   return true;

@@ -19,21 +19,33 @@ namespace engine {
 class Value;
 using ValueArray = std::vector<Value>;
 
-enum class ValueKind { None, Bool, Int, Float, String, Vector2, Vector3, Vector4, Quaternion, Color, Object, Asset, Array };
+enum class ValueKind {
+  None,
+  Bool,
+  Int,
+  Float,
+  String,
+  Vector2,
+  Vector3,
+  Vector4,
+  Quaternion,
+  Color,
+  Object,
+  Asset,
+  Array
+};
 
 class Value {
  public:
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
-                               Quaternion, Color, Ref<Object>, std::shared_ptr<Object>, ValueArray>;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3,
+                               Vector4, Quaternion, Color, Ref<Object>, std::shared_ptr<Object>, ValueArray>;
 
   Value() = default;
   Value(bool v) : v_(v) {}
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Value(T v) : v_(static_cast<std::int64_t>(v)) {}
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value(T v) : v_(static_cast<std::int64_t>(v)) {}
   template <class T>
-    requires std::is_enum_v<T>
-  Value(T v) : v_(static_cast<std::int64_t>(v)) {}
+  requires std::is_enum_v<T> Value(T v) : v_(static_cast<std::int64_t>(v)) {}
   Value(float v) : v_(static_cast<double>(v)) {}
   Value(double v) : v_(v) {}
   Value(const char* v) : v_(std::string(v ? v : "")) {}
@@ -84,8 +96,7 @@ bool FromValue(const Value& v, Quaternion& out);
 bool FromValue(const Value& v, Color& out);
 bool FromValue(const Value& v, Value& out);
 template <class T>
-  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-bool FromValue(const Value& v, T& out) {
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) bool FromValue(const Value& v, T& out) {
   if (!v.isNumber() && v.kind() != ValueKind::Bool) return false;
   if (v.kind() == ValueKind::Bool) out = static_cast<T>(*v.as<bool>() ? 1 : 0);
   else if constexpr (std::is_integral_v<T>) out = static_cast<T>(v.integer());
@@ -93,7 +104,7 @@ bool FromValue(const Value& v, T& out) {
   return true;
 }
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 bool FromValue(const Value& v, T& out) {
   if (!v.isNumber()) return false;
   out = static_cast<T>(v.integer());

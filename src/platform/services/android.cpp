@@ -28,21 +28,15 @@ AndroidJavaClass::AndroidJavaClass(std::string className) : className_(std::move
   ++openHandles;
 }
 
-AndroidJavaClass::~AndroidJavaClass() {
-  --openHandles;
-}
+AndroidJavaClass::~AndroidJavaClass() { --openHandles; }
 
 Value AndroidJavaClass::CallStatic(std::string_view method, Value args) const {
   return Services::Invoke(className_, method, std::move(args));
 }
 
-int AndroidJavaClass::OpenHandles() {
-  return openHandles.load();
-}
+int AndroidJavaClass::OpenHandles() { return openHandles.load(); }
 
-Value CurrentActivity() {
-  return Value{{"$object", "currentActivity"}};
-}
+Value CurrentActivity() { return Value{{"$object", "currentActivity"}}; }
 
 void AndroidMessages::Send(std::string object, std::string method, std::string text) {
   MainThread::Post([object = std::move(object), method = std::move(method), text = std::move(text)] {
@@ -51,10 +45,8 @@ void AndroidMessages::Send(std::string object, std::string method, std::string t
       std::lock_guard lock(receiver().mutex);
       r = receiver().receiver;
     }
-    if (r && *r)
-      (*r)(object, method, text);
-    else
-      Debug::LogWarning("Platform message to " + object + "." + method + " dropped: no receiver");
+    if (r && *r) (*r)(object, method, text);
+    else Debug::LogWarning("Platform message to " + object + "." + method + " dropped: no receiver");
   });
 }
 

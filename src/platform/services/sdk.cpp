@@ -12,9 +12,7 @@ std::string text(const Value& v, const char* field = nullptr) {
   return p->is_string() ? p->get<std::string>() : "";
 }
 
-bool flag(const Value& v) {
-  return v.is_boolean() && v.get<bool>();
-}
+bool flag(const Value& v) { return v.is_boolean() && v.get<bool>(); }
 
 Value paramsArray(const Params& params) {
   Value out = Value::array();
@@ -47,23 +45,15 @@ auto okCompletion(std::function<void(bool)> done) {
 }  // namespace
 
 namespace facebook {
-bool IsInitialized() {
-  return flag(Services::Invoke(kFacebook, "IsInitialized"));
-}
+bool IsInitialized() { return flag(Services::Invoke(kFacebook, "IsInitialized")); }
 void Init(std::function<void(bool)> done) {
   Services::InvokeAsync(kFacebook, "Init", Value::array(), [done = std::move(done)](const Value& v) {
     if (done) done(flag(v));
   });
 }
-void ActivateApp() {
-  Services::Invoke(kFacebook, "ActivateApp");
-}
-bool IsLoggedIn() {
-  return flag(Services::Invoke(kFacebook, "IsLoggedIn"));
-}
-std::string AccessTokenUserId() {
-  return text(Services::Invoke(kFacebook, "AccessTokenUserId"));
-}
+void ActivateApp() { Services::Invoke(kFacebook, "ActivateApp"); }
+bool IsLoggedIn() { return flag(Services::Invoke(kFacebook, "IsLoggedIn")); }
+std::string AccessTokenUserId() { return text(Services::Invoke(kFacebook, "AccessTokenUserId")); }
 void LogInWithReadPermissions(const std::vector<std::string>& permissions,
                               std::function<void(const Result&)> done) {
   Services::InvokeAsync(kFacebook, "LogInWithReadPermissions", Value::array({Value(permissions)}),
@@ -84,9 +74,7 @@ void ShareLink(const std::string& contentUrl, const std::string& title, const st
                           if (done) done(result(v));
                         });
 }
-void LogOut() {
-  Services::Invoke(kFacebook, "LogOut");
-}
+void LogOut() { Services::Invoke(kFacebook, "LogOut"); }
 }  // namespace facebook
 
 namespace playgames {
@@ -97,41 +85,25 @@ void Configure(const Config& c) {
                                        {"forceRefresh", c.forceRefresh},
                                        {"requestIdToken", c.requestIdToken}}}));
 }
-void SetDebugLog(bool on) {
-  Services::Invoke(kPlayGames, "SetDebugLog", Value::array({on}));
-}
-void Activate() {
-  Services::Invoke(kPlayGames, "Activate");
-}
-bool IsAuthenticated() {
-  return flag(Services::Invoke(kPlayGames, "IsAuthenticated"));
-}
+void SetDebugLog(bool on) { Services::Invoke(kPlayGames, "SetDebugLog", Value::array({on})); }
+void Activate() { Services::Invoke(kPlayGames, "Activate"); }
+bool IsAuthenticated() { return flag(Services::Invoke(kPlayGames, "IsAuthenticated")); }
 void Authenticate(std::function<void(bool)> done) {
   Services::InvokeAsync(kPlayGames, "Authenticate", Value::array(), [done = std::move(done)](const Value& v) {
     if (done) done(!IsFault(v) && flag(v));
   });
 }
-std::string LocalUserId() {
-  return text(Services::Invoke(kPlayGames, "LocalUserId"));
-}
-void SignOut() {
-  Services::Invoke(kPlayGames, "SignOut");
-}
+std::string LocalUserId() { return text(Services::Invoke(kPlayGames, "LocalUserId")); }
+void SignOut() { Services::Invoke(kPlayGames, "SignOut"); }
 }  // namespace playgames
 
 namespace appsflyer {
 void InitSDK(const std::string& devKey, const std::string& appId, const std::string& receiverObject) {
   Services::Invoke(kAppsFlyer, "InitSDK", Value::array({devKey, appId, receiverObject}));
 }
-void SetIsDebug(bool on) {
-  Services::Invoke(kAppsFlyer, "SetIsDebug", Value::array({on}));
-}
-void StartSDK() {
-  Services::Invoke(kAppsFlyer, "StartSDK");
-}
-void StopSDK(bool stopped) {
-  Services::Invoke(kAppsFlyer, "StopSDK", Value::array({stopped}));
-}
+void SetIsDebug(bool on) { Services::Invoke(kAppsFlyer, "SetIsDebug", Value::array({on})); }
+void StartSDK() { Services::Invoke(kAppsFlyer, "StartSDK"); }
+void StopSDK(bool stopped) { Services::Invoke(kAppsFlyer, "StopSDK", Value::array({stopped})); }
 void SendEvent(const std::string& name, const Params& params) {
   Value dict = Value::object();
   for (const auto& [k, v] : params)
@@ -190,9 +162,7 @@ std::uint64_t OnMessageReceived(std::function<void(const Value&)> handler) {
 }  // namespace firebase
 
 namespace aihelp {
-void EnableLogging(bool on) {
-  Services::Invoke(kAIHelp, "EnableLogging", Value::array({on}));
-}
+void EnableLogging(bool on) { Services::Invoke(kAIHelp, "EnableLogging", Value::array({on})); }
 void Init(const std::string& appKey, const std::string& domain, const std::string& appId,
           const std::string& language) {
   Services::Invoke(kAIHelp, "Init", Value::array({appKey, domain, appId, language}));
@@ -216,9 +186,7 @@ std::uint64_t StartUnreadMessageCountPolling(std::function<void(int)> onCount) {
     if (onCount && v.is_number_integer()) onCount(v.get<int>());
   });
 }
-std::string GetSDKVersion() {
-  return text(Services::Invoke(kAIHelp, "GetSDKVersion"));
-}
+std::string GetSDKVersion() { return text(Services::Invoke(kAIHelp, "GetSDKVersion")); }
 }  // namespace aihelp
 
 }  // namespace engine::services

@@ -90,13 +90,9 @@ Value answerOf(const Plan& plan) {
 
 }  // namespace
 
-Value Fault(std::string message) {
-  return Value{{"$fault", std::move(message)}};
-}
+Value Fault(std::string message) { return Value{{"$fault", std::move(message)}}; }
 
-bool IsFault(const Value& value) {
-  return value.is_object() && value.contains("$fault");
-}
+bool IsFault(const Value& value) { return value.is_object() && value.contains("$fault"); }
 
 Value Services::Invoke(std::string_view service, std::string_view method, Value args) {
   Plan plan = record(service, method, std::move(args));

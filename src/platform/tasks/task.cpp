@@ -99,7 +99,8 @@ void WaitPoll(Routine* r, std::function<bool()> ready) {
 using detail::Routine;
 using detail::WaitKind;
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   Routine* r = p.routine;
   if (p.continuation) {

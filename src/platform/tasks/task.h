@@ -110,7 +110,9 @@ struct WaitForSeconds {
   explicit WaitForSeconds(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<>) const { detail::WaitSeconds(detail::CurrentRoutine(), seconds); }
+  void await_suspend(std::coroutine_handle<>) const {
+    detail::WaitSeconds(detail::CurrentRoutine(), seconds);
+  }
   void await_resume() const noexcept {}
 };
 

@@ -41,7 +41,8 @@ class PoolTaskBase {
     done_.Set();
   }
   void RequireSuccess() const {
-    if (status() != Status::Succeeded) throw std::logic_error("pool task has no result (not done, failed or canceled)");
+    if (status() != Status::Succeeded)
+      throw std::logic_error("pool task has no result (not done, failed or canceled)");
   }
 
  private:

@@ -23,7 +23,8 @@ WorkerPool& WorkerPool::Shared() {
 WorkerPool::WorkerPool() : WorkerPool(DefaultMax(), DefaultMax()) {}
 
 WorkerPool::WorkerPool(int maxWorkerThreads, int maxIoThreads) {
-  if (!SetMaxThreads(maxWorkerThreads, maxIoThreads)) throw std::invalid_argument("worker pool: counts must be >= 1");
+  if (!SetMaxThreads(maxWorkerThreads, maxIoThreads))
+    throw std::invalid_argument("worker pool: counts must be >= 1");
 }
 
 WorkerPool::~WorkerPool() { Shutdown(); }

@@ -9,7 +9,8 @@ bool BMSymbol::Validate(const UIAtlas& atlas) {
   const int tw = atlas.width(), th = atlas.height();
   if (!sprite || tw <= 0 || th <= 0) return false;
   const float w = static_cast<float>(tw), h = static_cast<float>(th);
-  uvRect_ = Vector4(sprite->x / w, 1.0f - (sprite->y + sprite->height) / h, sprite->width / w, sprite->height / h);
+  uvRect_ =
+      Vector4(sprite->x / w, 1.0f - (sprite->y + sprite->height) / h, sprite->width / w, sprite->height / h);
   width_ = sprite->width;
   height_ = sprite->height;
   offsetX_ = sprite->paddingLeft;

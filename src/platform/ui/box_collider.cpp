@@ -42,5 +42,5 @@ bool BoxCollider::Raycast(Vector3 origin, Vector3 direction, float& distance) co
 
 ENGINE_REGISTER_TYPE(engine::BoxCollider, "BoxCollider", engine::Behaviour,
                      .Field("center", &engine::BoxCollider::center)
-                     .Field("size", &engine::BoxCollider::size)
-                     .Field("isTrigger", &engine::BoxCollider::isTrigger))
+                         .Field("size", &engine::BoxCollider::size)
+                         .Field("isTrigger", &engine::BoxCollider::isTrigger))

@@ -27,9 +27,11 @@ bool EventDelegate::Execute() const {
       return true;
     }
   }
-  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(target); behaviour && behaviour->ReceiveMessage(methodName_, Value()))
+  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(target);
+      behaviour && behaviour->ReceiveMessage(methodName_, Value()))
     return true;
-  Debug::LogWarning("Event delegate: " + target->typeName() + " has no method " + methodName_, target->name());
+  Debug::LogWarning("Event delegate: " + target->typeName() + " has no method " + methodName_,
+                    target->name());
   return false;
 }
 
@@ -45,7 +47,9 @@ void EventDelegate::Set(std::vector<EventDelegate>& list, EventDelegate del) {
   list.push_back(std::move(del));
 }
 
-void EventDelegate::Add(std::vector<EventDelegate>& list, EventDelegate del) { list.push_back(std::move(del)); }
+void EventDelegate::Add(std::vector<EventDelegate>& list, EventDelegate del) {
+  list.push_back(std::move(del));
+}
 
 EventDelegate::operator Value() const {
   return Value(ValueArray{Value(Ref<Object>(target_.get())), Value(methodName_)});

@@ -11,12 +11,14 @@ UISpriteData::operator Value() const {
 
 bool FromValue(const Value& v, UISpriteData& out) {
   const ValueArray& a = v.array();
-  if (v.kind() != ValueKind::Array || a.size() < 5 || a.size() > 9 || a[0].kind() != ValueKind::String) return false;
+  if (v.kind() != ValueKind::Array || a.size() < 5 || a.size() > 9 || a[0].kind() != ValueKind::String)
+    return false;
   for (std::size_t i = 1; i < a.size(); ++i)
     if (!a[i].isNumber()) return false;
   UISpriteData s;
   s.name = a[0].string();
-  int* slots[] = {&s.x, &s.y, &s.width, &s.height, &s.paddingLeft, &s.paddingRight, &s.paddingTop, &s.paddingBottom};
+  int* slots[] = {
+      &s.x, &s.y, &s.width, &s.height, &s.paddingLeft, &s.paddingRight, &s.paddingTop, &s.paddingBottom};
   for (std::size_t i = 1; i < a.size(); ++i) *slots[i - 1] = static_cast<int>(a[i].integer());
   out = std::move(s);
   return true;
@@ -32,6 +34,6 @@ const UISpriteData* UIAtlas::GetSprite(const std::string& name) const {
 
 ENGINE_REGISTER_TYPE(engine::UIAtlas, "UIAtlas", engine::MonoBehaviour,
                      .Field("spriteList", &engine::UIAtlas::spriteList)
-                     .Field("texture", &engine::UIAtlas::texture)
-                     .Field("textureWidth", &engine::UIAtlas::textureWidth)
-                     .Field("textureHeight", &engine::UIAtlas::textureHeight))
+                         .Field("texture", &engine::UIAtlas::texture)
+                         .Field("textureWidth", &engine::UIAtlas::textureWidth)
+                         .Field("textureHeight", &engine::UIAtlas::textureHeight))

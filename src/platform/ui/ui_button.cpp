@@ -26,7 +26,7 @@ void UIEventListener::OnClick() {
 
 ENGINE_REGISTER_TYPE(engine::UIButton, "UIButton", engine::MonoBehaviour,
                      .Field("isEnabled", &engine::UIButton::isEnabled)
-                     .Field("onClick", &engine::UIButton::onClick)
-                     .Method("OnClick", &engine::UIButton::OnClick))
+                         .Field("onClick", &engine::UIButton::onClick)
+                         .Method("OnClick", &engine::UIButton::OnClick))
 ENGINE_REGISTER_TYPE(engine::UIEventListener, "UIEventListener", engine::MonoBehaviour,
                      .Method("OnClick", &engine::UIEventListener::OnClick))

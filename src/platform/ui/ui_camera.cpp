@@ -58,7 +58,8 @@ bool UICamera::RaycastThis(Vector2 screenPos, Hit& hit) const {
   for (BoxCollider* box : FindObjectsOfType<BoxCollider>()) {
     if (!box->enabled()) continue;
     GameObject* go = box->gameObject();
-    if (go->layer() < 0 || go->layer() >= 64 || !(eventReceiverMask & (std::int64_t{1} << go->layer()))) continue;
+    if (go->layer() < 0 || go->layer() >= 64 || !(eventReceiverMask & (std::int64_t{1} << go->layer())))
+      continue;
     float distance = 0;
     if (!box->Raycast(origin, direction, distance)) continue;
     if (distance < nearClipPlane || distance > farClipPlane) continue;
@@ -115,6 +116,6 @@ void UICamera::ResetHooks() {
 
 ENGINE_REGISTER_TYPE(engine::UICamera, "UICamera", engine::MonoBehaviour,
                      .Field("depth", &engine::UICamera::depth)
-                     .Field("eventReceiverMask", &engine::UICamera::eventReceiverMask)
-                     .Field("nearClipPlane", &engine::UICamera::nearClipPlane)
-                     .Field("farClipPlane", &engine::UICamera::farClipPlane))
+                         .Field("eventReceiverMask", &engine::UICamera::eventReceiverMask)
+                         .Field("nearClipPlane", &engine::UICamera::nearClipPlane)
+                         .Field("farClipPlane", &engine::UICamera::farClipPlane))

@@ -13,15 +13,18 @@ std::vector<Transform*> UIGrid::GetChildList() const {
     if (!hideInactive || child->gameObject()->activeSelf()) list.push_back(child);
   switch (sorting) {
     case Sorting::Alphabetic:
-      std::stable_sort(list.begin(), list.end(), [](Transform* a, Transform* b) { return a->name() < b->name(); });
+      std::stable_sort(list.begin(), list.end(),
+                       [](Transform* a, Transform* b) { return a->name() < b->name(); });
       break;
     case Sorting::Horizontal:
-      std::stable_sort(list.begin(), list.end(),
-                       [](Transform* a, Transform* b) { return a->localPosition().x < b->localPosition().x; });
+      std::stable_sort(list.begin(), list.end(), [](Transform* a, Transform* b) {
+        return a->localPosition().x < b->localPosition().x;
+      });
       break;
     case Sorting::Vertical:
-      std::stable_sort(list.begin(), list.end(),
-                       [](Transform* a, Transform* b) { return a->localPosition().y > b->localPosition().y; });
+      std::stable_sort(list.begin(), list.end(), [](Transform* a, Transform* b) {
+        return a->localPosition().y > b->localPosition().y;
+      });
       break;
     default: break;
   }
@@ -32,6 +35,6 @@ std::vector<Transform*> UIGrid::GetChildList() const {
 
 ENGINE_REGISTER_TYPE(engine::UIGrid, "UIGrid", engine::MonoBehaviour,
                      .Field("sorting", &engine::UIGrid::sorting)
-                     .Field("cellWidth", &engine::UIGrid::cellWidth)
-                     .Field("cellHeight", &engine::UIGrid::cellHeight)
-                     .Field("hideInactive", &engine::UIGrid::hideInactive))
+                         .Field("cellWidth", &engine::UIGrid::cellWidth)
+                         .Field("cellHeight", &engine::UIGrid::cellHeight)
+                         .Field("hideInactive", &engine::UIGrid::hideInactive))

@@ -4,6 +4,6 @@
 
 ENGINE_REGISTER_TYPE(engine::UILabel, "UILabel", engine::UIWidget,
                      .Field("text", &engine::UILabel::text)
-                     .Field("fontName", &engine::UILabel::fontName)
-                     .Field("supportEmoji", &engine::UILabel::supportEmoji)
-                     .Field("isArabic", &engine::UILabel::isArabic))
+                         .Field("fontName", &engine::UILabel::fontName)
+                         .Field("supportEmoji", &engine::UILabel::supportEmoji)
+                         .Field("isArabic", &engine::UILabel::isArabic))

@@ -4,8 +4,8 @@
 
 ENGINE_REGISTER_TYPE(engine::UIPanel, "UIPanel", engine::MonoBehaviour,
                      .Field("depth", &engine::UIPanel::depth)
-                     .Field("alpha", &engine::UIPanel::alpha)
-                     .Field("clipping", &engine::UIPanel::clipping)
-                     .Field("baseClipRegion", &engine::UIPanel::baseClipRegion)
-                     .Field("clipOffset", &engine::UIPanel::clipOffset)
-                     .Field("clipSoftness", &engine::UIPanel::clipSoftness))
+                         .Field("alpha", &engine::UIPanel::alpha)
+                         .Field("clipping", &engine::UIPanel::clipping)
+                         .Field("baseClipRegion", &engine::UIPanel::baseClipRegion)
+                         .Field("clipOffset", &engine::UIPanel::clipOffset)
+                         .Field("clipSoftness", &engine::UIPanel::clipSoftness))

@@ -19,7 +19,8 @@ class UIPanel : public MonoBehaviour {
 
   // The clip region moved by the clip offset.
   Vector4 finalClipRegion() const {
-    return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z, baseClipRegion.w};
+    return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z,
+            baseClipRegion.w};
   }
 };
 

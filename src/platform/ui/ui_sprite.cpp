@@ -4,6 +4,6 @@
 
 ENGINE_REGISTER_TYPE(engine::UISprite, "UISprite", engine::UIWidget,
                      .Field("atlas", &engine::UISprite::atlas)
-                     .Field("spriteName", &engine::UISprite::spriteName)
-                     .Field("type", &engine::UISprite::type)
-                     .Field("fillAmount", &engine::UISprite::fillAmount))
+                         .Field("spriteName", &engine::UISprite::spriteName)
+                         .Field("type", &engine::UISprite::type)
+                         .Field("fillAmount", &engine::UISprite::fillAmount))

@@ -94,17 +94,14 @@ void TweenAlpha::OnUpdate(float value, bool) {
 
 ENGINE_REGISTER_TYPE(engine::UITweener, "UITweener", engine::MonoBehaviour,
                      .Field("method", &engine::UITweener::method)
-                     .Field("style", &engine::UITweener::style)
-                     .Field("delay", &engine::UITweener::delay)
-                     .Field("duration", &engine::UITweener::duration)
-                     .Field("ignoreTimeScale", &engine::UITweener::ignoreTimeScale)
-                     .Field("onFinished", &engine::UITweener::onFinished))
+                         .Field("style", &engine::UITweener::style)
+                         .Field("delay", &engine::UITweener::delay)
+                         .Field("duration", &engine::UITweener::duration)
+                         .Field("ignoreTimeScale", &engine::UITweener::ignoreTimeScale)
+                         .Field("onFinished", &engine::UITweener::onFinished))
 ENGINE_REGISTER_TYPE(engine::TweenScale, "TweenScale", engine::UITweener,
-                     .Field("from", &engine::TweenScale::from)
-                     .Field("to", &engine::TweenScale::to))
+                     .Field("from", &engine::TweenScale::from).Field("to", &engine::TweenScale::to))
 ENGINE_REGISTER_TYPE(engine::TweenPosition, "TweenPosition", engine::UITweener,
-                     .Field("from", &engine::TweenPosition::from)
-                     .Field("to", &engine::TweenPosition::to))
+                     .Field("from", &engine::TweenPosition::from).Field("to", &engine::TweenPosition::to))
 ENGINE_REGISTER_TYPE(engine::TweenAlpha, "TweenAlpha", engine::UITweener,
-                     .Field("from", &engine::TweenAlpha::from)
-                     .Field("to", &engine::TweenAlpha::to))
+                     .Field("from", &engine::TweenAlpha::from).Field("to", &engine::TweenAlpha::to))

@@ -20,9 +20,9 @@ void UIWidget::SetDimensions(int w, int h) {
 
 ENGINE_REGISTER_TYPE(engine::UIWidget, "UIWidget", engine::MonoBehaviour,
                      .Field("width", &engine::UIWidget::width)
-                     .Field("height", &engine::UIWidget::height)
-                     .Field("pivot", &engine::UIWidget::pivot)
-                     .Field("color", &engine::UIWidget::color)
-                     .Field("depth", &engine::UIWidget::depth)
-                     .Field("keepAspectRatio", &engine::UIWidget::keepAspectRatio)
-                     .Field("aspectRatio", &engine::UIWidget::aspectRatio))
+                         .Field("height", &engine::UIWidget::height)
+                         .Field("pivot", &engine::UIWidget::pivot)
+                         .Field("color", &engine::UIWidget::color)
+                         .Field("depth", &engine::UIWidget::depth)
+                         .Field("keepAspectRatio", &engine::UIWidget::keepAspectRatio)
+                         .Field("aspectRatio", &engine::UIWidget::aspectRatio))
