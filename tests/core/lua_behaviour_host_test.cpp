@@ -3,7 +3,7 @@
 
 #include "core/lua_behaviour.h"
 #include "lua_behaviour_fixture.h"
-#include "platform/core/frame_loop.h"
+#include "platform/loop/frame_loop.h"
 #include "platform/lua/lua_error.h"
 
 namespace {

@@ -3,6 +3,10 @@
 #include <chrono>
 
 namespace engine {
+
+namespace {
+bool frameRunning = false;  // main thread only
+}  // namespace
 namespace {
 
 struct Clock {
@@ -53,6 +57,12 @@ void Time::UseManualRealtime(bool manual) {
 
 void Time::AdvanceRealtime(double seconds) { clock().manualRealtime += seconds; }
 
-void Time::Reset() { clock() = Clock{}; }
+void Time::Reset() {
+  clock() = Clock{};
+  frameRunning = false;
+}
+
+bool Time::inFrame() { return frameRunning; }
+void Time::SetInFrame(bool stepping) { frameRunning = stepping; }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ class Time {
 
   // Called by the frame loop at the start of each frame with the frame's real length.
   static void BeginFrame(double unscaledDelta);
+  // True while the frame loop runs a frame; the loop sets it, code below the loop reads it.
+  static bool inFrame();
+  static void SetInFrame(bool stepping);
 
   // Real time source: by default a steady clock; a hand-stepped clock makes it follow the frames.
   static void UseManualRealtime(bool manual);

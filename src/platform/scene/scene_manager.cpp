@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/core/frame_loop.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/scene_runtime.h"
 
 namespace engine {
@@ -113,7 +113,7 @@ void SceneManager::SetBootSceneName(std::string name) { state().bootName = std::
 const std::string& SceneManager::bootSceneName() { return state().bootName; }
 
 Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-  if (!FrameLoop::inFrame()) return Apply(name, mode, 0);
+  if (!Time::inFrame()) return Apply(name, mode, 0);
   // Inside a frame the caller may belong to a scene this load destroys: wait for the next frame.
   if (!SceneText(name)) {
     LogMissing(name);

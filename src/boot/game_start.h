@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "core/sso_answer.h"
+#include "boot/sso_answer.h"
 #include "platform/scene/mono_behaviour.h"
 
 namespace engine {

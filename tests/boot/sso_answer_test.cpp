@@ -2,7 +2,7 @@
 // closed-server boxes.
 #include <gtest/gtest.h>
 
-#include "core/game_start_fixture.h"
+#include "boot/game_start_fixture.h"
 #include "platform/assets/resources.h"
 #include "platform/codec/base64.h"
 #include "platform/scene/transform.h"

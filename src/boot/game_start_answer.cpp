@@ -2,9 +2,9 @@
 // main object or one of the upgrade and closed-server boxes.
 #include <stdexcept>
 
+#include "boot/game_start.h"
+#include "boot/game_start_links.h"
 #include "core/base_define.h"
-#include "core/game_start.h"
-#include "core/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/game_start_fixture.h"
+#include "boot/game_start_fixture.h"
 #include "network/android_bridges.h"
 #include "platform/audio/audio_source.h"
 

@@ -1,7 +1,7 @@
-#include "core/boot_panels.h"
+#include "boot/boot_panels.h"
 
 #include "assets/res_manager.h"
-#include "core/game_start_links.h"
+#include "boot/game_start_links.h"
 #include "core/logger.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"

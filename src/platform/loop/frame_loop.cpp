@@ -1,4 +1,4 @@
-#include "platform/core/frame_loop.h"
+#include "platform/loop/frame_loop.h"
 
 #include <vector>
 
@@ -22,7 +22,6 @@ std::vector<Hook>& hooks() {
   return list;
 }
 std::uint64_t nextHookId = 1;
-bool stepping = false;
 
 void RunHooks(FramePhase phase) {
   auto list = hooks();  // a hook may add or remove hooks
@@ -33,7 +32,7 @@ void RunHooks(FramePhase phase) {
 }  // namespace
 
 void FrameLoop::Step(double dt) {
-  stepping = true;
+  Time::SetInFrame(true);
   Time::BeginFrame(dt);
   MainThread::Drain();
   SceneManager::CompletePendingLoads();
@@ -45,7 +44,7 @@ void FrameLoop::Step(double dt) {
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();
   SceneRuntime::RunDeferredDestruction();
-  stepping = false;
+  Time::SetInFrame(false);
 }
 
 void FrameLoop::SetPaused(bool paused) { SceneRuntime::BroadcastPause(paused); }
@@ -63,11 +62,11 @@ void FrameLoop::RemoveHook(std::uint64_t id) {
   std::erase_if(list, [id](const Hook& h) { return h.id == id; });
 }
 
-bool FrameLoop::inFrame() { return stepping; }
+bool FrameLoop::inFrame() { return Time::inFrame(); }
 
 void FrameLoop::Reset() {
   hooks().clear();
-  stepping = false;
+  Time::SetInFrame(false);
 }
 
 }  // namespace engine

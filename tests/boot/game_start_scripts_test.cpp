@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "core/game_start_fixture.h"
+#include "boot/game_start_fixture.h"
 #include "network/android_bridges.h"
 #include "platform/core/main_thread.h"
 

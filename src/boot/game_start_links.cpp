@@ -1,4 +1,4 @@
-#include "core/game_start_links.h"
+#include "boot/game_start_links.h"
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"

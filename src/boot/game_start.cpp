@@ -1,4 +1,4 @@
-#include "core/game_start.h"
+#include "boot/game_start.h"
 
 #include <deque>
 #include <exception>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "boot/game_start_links.h"
 #include "core/base_define.h"
-#include "core/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"

@@ -11,8 +11,8 @@
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
+#include "boot/initial.h"
 #include "core/base_define.h"
-#include "core/initial.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "network/tracker.h"

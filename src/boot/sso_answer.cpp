@@ -1,4 +1,4 @@
-#include "core/sso_answer.h"
+#include "boot/sso_answer.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>

@@ -1,12 +1,12 @@
-#include "core/initial.h"
+#include "boot/initial.h"
 
 #include <filesystem>
 
 #include "assets/bundle_manager.h"
 #include "assets/full_manifest.h"
 #include "assets/res_manager.h"
-#include "core/boot_panels.h"
-#include "core/initial_attribution.h"
+#include "boot/boot_panels.h"
+#include "boot/initial_attribution.h"
 #include "core/logger.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"

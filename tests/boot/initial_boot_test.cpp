@@ -1,5 +1,5 @@
 // The boot from a cold start to the login scene, against a real package and built-in templates.
-#include "core/initial_fixture.h"
+#include "boot/initial_fixture.h"
 #include "platform/services/android.h"
 #include "platform/services/sdk.h"
 
