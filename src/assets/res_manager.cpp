@@ -69,8 +69,13 @@ void ResManager::LoadManifest() {
   Logger::Log("No manifest found: " + path);
   auto derived = inpackManifest_ ? inpackManifest_->Copy() : std::make_shared<FullManifest>();
   localOnlyBundleDependencies_.clear();
+  localOnlySet_.clear();
   for (auto bundle : kLocalOnlyBundles) ReadDependency(*derived, std::string(bundle));
-  for (const auto& bundle : localOnlyBundleDependencies_) derived->Remove(bundle);
+  // One pass over the catalogue however many bundles the set holds.
+  std::unordered_set<const AB*> drop;
+  for (const auto& bundle : localOnlyBundleDependencies_)
+    if (ABPtr record = derived->Get(bundle)) drop.insert(record.get());
+  derived->RemoveWhere([&](const ABPtr& ab) { return drop.count(ab.get()) != 0; });
   manifest_ = std::move(derived);
 }
 
@@ -80,9 +85,8 @@ void ResManager::ReadDependency(const FullManifest& catalogue, const std::string
   while (!stack.empty()) {
     std::string name = std::move(stack.back());
     stack.pop_back();
-    auto& set = localOnlyBundleDependencies_;
-    if (std::find(set.begin(), set.end(), name) != set.end()) continue;
-    set.push_back(name);
+    if (!localOnlySet_.insert(name).second) continue;
+    localOnlyBundleDependencies_.push_back(name);
     ABPtr record = catalogue.Get(name);
     if (!record) continue;
     for (auto it = record->dependencies.rbegin(); it != record->dependencies.rend(); ++it)
@@ -128,8 +132,7 @@ std::optional<std::string> ResManager::GetInpackHash(std::string_view bundleName
 }
 
 bool ResManager::IsBundleLocalOnly(std::string_view bundleName) {
-  const auto& set = localOnlyBundleDependencies_;
-  return std::find(set.begin(), set.end(), bundleName) != set.end();
+  return localOnlySet_.count(std::string(bundleName)) != 0;
 }
 
 MyManifest::Item ResManager::GenSimpleManifestItem() { return MyManifest::Item(SimpleManifestName, 0, 7); }
@@ -144,6 +147,7 @@ void ResManager::ResetStatic() {
 void ResManager::ResetForTests() {
   ResetStatic();
   localOnlyBundleDependencies_.clear();
+  localOnlySet_.clear();
 }
 
 // ---------------------------------------------------------------- component

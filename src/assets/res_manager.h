@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/ab.h"
@@ -158,5 +159,6 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static inline std::optional<std::string> inpackBundlePath_;
   static inline ManifestPtr manifest_;
   static inline ManifestPtr inpackManifest_;
-  static inline std::vector<std::string> localOnlyBundleDependencies_;
+  static inline std::vector<std::string> localOnlyBundleDependencies_;  // in the order found
+  static inline std::unordered_set<std::string> localOnlySet_;          // the same names, for lookups
 };
