@@ -72,6 +72,10 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
 
   // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here.
   static void InstallLoaderServices();
+  // The local catalogue as the bundle loader's catalogue during start-up: a bundle that fails to
+  // load is forgotten in it and, once "manifest_" exists, in that file too, so that the next start
+  // does not fail on it again.
+  static std::shared_ptr<ABFetcher> StartupCatalogue();
   // This component as the bundle loader's catalogue: a handle that forwards to it while it lives
   // and finds nothing once it is destroyed.
   std::shared_ptr<ABFetcher> AsCatalogue();
@@ -135,6 +139,9 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static void InitPaths();
   static void LoadManifest();
   static void ReadDependency(const FullManifest& catalogue, const std::string& bundle);
+  // Drops the record from the local catalogue and rewrites "manifest_" (only when that file
+  // exists, with `onlyWhenSaved`).
+  static void ForgetInManifest(const std::string& bundle, bool onlyWhenSaved);
   static std::string JoinSafe(const std::string& base, std::string_view bundleName);
 
   void RemoveAB(const std::string& bundle);
