@@ -36,7 +36,8 @@ bool OpenLogViewer() {
   if (!graph) return false;
   Logger::SetDebug(true);
   LuaManager::Instance().AddGlobalValue("OPEN_LOG", "OPEN_LOG");
-  engine::Instantiate(*graph);
+  // Shows the log for the rest of the process, whatever scenes come.
+  if (engine::GameObject* viewer = engine::Instantiate(*graph)) engine::DontDestroyOnLoad(viewer);
   return true;
 }
 
