@@ -104,10 +104,6 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   // their texts, the object "Network" with its NetworkProcessor, and the module "Game" on the
   // persistent root.
   engine::Task OnInitiated(ImageList images);
-  // Makes the object a child of the persistent root "DontDestroyGo", creating the root when there
-  // is none (or it was destroyed).
-  void AddDontDestroyGo(engine::GameObject* go);
-  engine::GameObject* dontDestroyGo() const { return dontDestroyGo_.get(); }
   // The scripts report the game server: the progress screen shows its start button.
   void OnGameServerConnect();
   // The start button: "GameStart" of the module "Game", no arguments.
@@ -210,7 +206,6 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   std::optional<std::vector<TexInfo>> missingTexInfos_;
   // Live copies of atlas templates (an inactive child of this object), by template name.
   engine::Ref<engine::GameObject> atlasHolder_;
-  engine::Ref<engine::GameObject> dontDestroyGo_;
   engine::Ref<engine::MonoBehaviour> gameLuaBehaviour_;
   std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
   engine::Ref<engine::GameObject> dontDestroyGo_;

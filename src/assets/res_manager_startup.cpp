@@ -71,15 +71,6 @@ engine::Task ResManager::OnInitiated(ImageList images) {
   engine::Screen::setSleepTimeout(engine::Screen::SystemSetting);
 }
 
-void ResManager::AddDontDestroyGo(engine::GameObject* go) {
-  if (!dontDestroyGo_) {
-    engine::GameObject* root = engine::GameObject::Create("DontDestroyGo");
-    engine::DontDestroyOnLoad(root);
-    dontDestroyGo_ = root;
-  }
-  if (go) go->transform()->SetParent(dontDestroyGo_->transform());
-}
-
 void ResManager::OnGameServerConnect() {
   if (MyDownloadingUI* screen = MyDownloadingUI::Find()) screen->ShowGameStartButton();
 }

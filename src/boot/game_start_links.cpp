@@ -35,6 +35,9 @@ GameStartLinks Defaults() {
   l.downloadBundles = [] {
     if (ResManager* front = ResManager::Instance()) front->DownloadBundles();
   };
+  l.destroyDontDestroyGo = [] {
+    if (ResManager* front = ResManager::Instance()) front->DestroyDontDestroyGo();
+  };
   l.showLoadingUI = [](bool show) {
     if (MyDownloadingUI* screen = MyDownloadingUI::Find()) screen->Show(show);
   };
