@@ -2,6 +2,7 @@
 #include "assets/bundle_manager.h"
 #include "assets/safe_file_name.h"
 #include "core/logger.h"
+#include "platform/assets/resources.h"
 #include "platform/core/format.h"
 #include "platform/core/time.h"
 #include "platform/scene/game_object.h"
@@ -16,9 +17,8 @@ namespace {
 
 double Now() { return engine::Time::realtimeSinceStartup(); }
 
-// Assets are shared and freed with their last holder, so the engine has no unused assets to free
-// after a scene load; one frame stands for that wait.
-engine::Task FreeUnusedAssets() { co_await NextFrame{}; }
+// The old scene's assets that nothing references any more are released after a load.
+engine::Task FreeUnusedAssets() { co_await engine::Resources::UnloadUnusedAssets(); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "assets/full_manifest.h"
 #include "assets/my_manifest.h"
 #include "assets/tex_info.h"
+#include "core/callbacks.h"
 #include "platform/assets/asset.h"
 #include "platform/scene/mono_behaviour.h"
 #include "platform/ui/ui_atlas.h"
@@ -118,6 +119,27 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   int GetShaderId(const std::string& shaderName);
   void LoadShaders();
 
+  // --- scenes and the persistent root ---
+  using SceneCallback = TorvikHot::Callback<>;
+  using SceneStateCallback = TorvikHot::Callback<int>;
+  // One scene load at a time: a request while another load runs is refused with an error line
+  // and its callback never runs. Sounds and cached assets of the old scene go before the load;
+  // after it the callback runs, then empty sprite batches and script garbage go. A load that
+  // fails clears the guard without calling back.
+  void LoadScene(std::string sceneName, SceneCallback callback);
+  // The same with an additive scene; the callback hears 0 when it becomes active, and later 1
+  // when it is left and 2 when it is unloaded, each followed by the same clean-up.
+  void LoadSceneAdd(std::string sceneName, SceneStateCallback callback);
+  bool loadingScene() const { return loadingScene_; }
+  // Makes the object a child of the persistent root "DontDestroyGo", creating the root first.
+  void AddDontDestroyGo(engine::GameObject* object);
+  // Destroys the persistent root (with "Network" and the "Game" host) when there is one.
+  void DestroyDontDestroyGo();
+  engine::GameObject* dontDestroyGo() const { return dontDestroyGo_.get(); }
+  // The full reset before a restart from the boot scene: every bundle unloaded, paths and
+  // catalogues forgotten, registries emptied, the persistent root destroyed, Instance none.
+  void Clear();
+
   std::size_t BundleCount() const { return bundlesMap_.size(); }
   std::size_t AssetCount() const { return assetsMap_.size(); }
   std::size_t ImageCount() const { return imagesMap_.size(); }
@@ -142,6 +164,10 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   void AddImage(const std::string& key, ImageResPtr image);
   void RefreshMissingTexInfos();
 
+  // A load's completion (or a later state report of an additive scene): the guard is cleared,
+  // the caller hears it, then empty sprite batches and script garbage go.
+  void AfterSceneReport(const std::function<void()>& tellCaller);
+
   template <class V>
   using NameMap = std::unordered_map<std::string, V, TorvikHot::AssetsRes::IgnoreCaseHash,
                                      TorvikHot::AssetsRes::IgnoreCaseEqual>;
@@ -152,6 +178,8 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   // Live copies of atlas templates (an inactive child of this object), by template name.
   engine::Ref<engine::GameObject> atlasHolder_;
   std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
+  engine::Ref<engine::GameObject> dontDestroyGo_;
+  bool loadingScene_ = false;
 
   static inline ResManager* instance_ = nullptr;
   static inline std::optional<std::string> localResPath_;

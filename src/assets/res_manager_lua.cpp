@@ -5,6 +5,7 @@
 #include "assets/res_manager.h"
 #include "core/callbacks_lua.h"
 #include "platform/lua/engine_object.h"
+#include "platform/scene/game_object.h"
 
 namespace {
 
@@ -76,6 +77,37 @@ int BundleFailed(CallContext& c) {
   return 0;
 }
 
+template <class... Args>
+TorvikHot::Callback<Args...> OptionalCallback(CallContext& c, int index) {
+  if (c.IsNil(index)) return {};
+  return TorvikHot::ScriptCallback<Args...>(c.Function(index));
+}
+
+int LoadScene(CallContext& c) {
+  ResManager& self = c.Self<ResManager>();
+  self.LoadScene(c.String(2), OptionalCallback<>(c, 3));
+  return 0;
+}
+
+int LoadSceneAdd(CallContext& c) {
+  ResManager& self = c.Self<ResManager>();
+  self.LoadSceneAdd(c.String(2), OptionalCallback<int>(c, 3));
+  return 0;
+}
+
+int AddDontDestroyGo(CallContext& c) {
+  ResManager& self = c.Self<ResManager>();
+  auto* object = c.Object<engine::GameObject>(2);
+  if (object == nullptr) throw std::invalid_argument("AddDontDestroyGo: no object");
+  self.AddDontDestroyGo(object);
+  return 0;
+}
+
+int DestroyDontDestroyGo(CallContext& c) {
+  c.Self<ResManager>().DestroyDontDestroyGo();
+  return 0;
+}
+
 }  // namespace
 
 void RegisterResManager(engine::lua::ClassRegistry& registry) {
@@ -92,5 +124,9 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
       .Method("PreloadAssetAsync", &PreloadAssetAsync)
       .Method("HasImage", &HasImage)
       .Method("LoadShaders", &LoadShaders)
-      .Method("BundleFailed", &BundleFailed);
+      .Method("BundleFailed", &BundleFailed)
+      .Method("LoadScene", &LoadScene)
+      .Method("LoadSceneAdd", &LoadSceneAdd)
+      .Method("AddDontDestroyGo", &AddDontDestroyGo)
+      .Method("DestroyDontDestroyGo", &DestroyDontDestroyGo);
 }

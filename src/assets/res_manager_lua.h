@@ -1,7 +1,8 @@
 #pragma once
 // Script side of the asset front door, class "ResManager": the static Instance, IsBundleLocalOnly
 // and GetShader, and the instance requests CheckABHash, ClearAllCachedAsset, HasBundle,
-// GetTexture, GetAsset, PreloadAssetAsync, HasImage, LoadShaders and BundleFailed. An asset type
+// GetTexture, GetAsset, PreloadAssetAsync, HasImage, LoadShaders, BundleFailed, LoadScene(name,
+// done), LoadSceneAdd(name, done(code)), AddDontDestroyGo(object) and DestroyDontDestroyGo. An asset type
 // is given by its kind name ("texture", "prefab", "text", ...); without one any kind is taken.
 #include "platform/lua/lua_class.h"
 

@@ -58,7 +58,10 @@ void GameStart::ApplyGoodAnswer(const JsonObject& a) {
 
   LuaManager& lua = LuaManager::Instance();
   lua.ClearGlobalValues();
-  if (a.autoGC) lua.LuaGC();
+  if (a.autoGC) {
+    engine::Resources::UnloadUnusedAssets();  // runs at the next drain; nothing waits for it
+    lua.LuaGC();
+  }
   if (a.open_log) OpenLogViewer();
 
   BaseDefine::SetBundleSize(a.bundle_size);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/assets/asset_memory.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 
@@ -124,6 +125,7 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind k
         entry->kind, entry->objectName,
         data_->bytes.substr(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->size)));
     slot = asset;
+    AssetMemory::Keep(asset);
     return asset;
   } catch (const std::exception& e) {
     Debug::LogError("Cannot read asset " + entry->path + " of the AssetBundle '" + path_ + "': " + e.what());

@@ -5,9 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/asset_memory.h"
 #include "platform/assets/bundle_file.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 
 namespace engine {
 namespace {
@@ -84,6 +86,7 @@ std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
           entry.kind, entry.objectName,
           a.data->bytes.substr(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size)));
       slot = asset;
+      AssetMemory::Keep(asset);
       return asset;
     } catch (const std::exception& e) {
       Debug::LogError("Cannot read built-in resource " + entry.path + ": " + e.what());
@@ -101,8 +104,18 @@ void Resources::UnloadAsset(const std::shared_ptr<Asset>& asset) {
         "scenes");
     return;
   }
-  // Loaders keep only weak references, so a destroyed asset is simply loaded afresh next time.
+  // Loaders keep only weak references and the resident memory drops destroyed assets, so a
+  // destroyed asset is simply loaded afresh next time.
   asset->Destroy();
+}
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+  auto operation = std::make_shared<AsyncOperation>();
+  MainThread::Post([operation] {
+    AssetMemory::FreeUnused();
+    operation->Complete();
+  });
+  return operation;
 }
 
 void Resources::Reset() {

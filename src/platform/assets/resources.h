@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/assets/asset.h"
+#include "platform/core/async_operation.h"
 
 namespace engine {
 
@@ -27,6 +28,10 @@ class Resources {
   // Releases one loaded asset: its data is freed and it reads as missing; the next Load of its name
   // reads it again. Templates and scenes cannot be released this way (an error is logged).
   static void UnloadAsset(const std::shared_ptr<Asset>& asset);
+
+  // Releases the loaded assets that nothing references any more (AssetMemory). The work happens
+  // on the next main-thread drain, never inside this call; the operation completes after it.
+  static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
 
   // The archive file: builtinResourcesPath() + "/builtin.bundle"; the path may also name the file
   // itself. An empty path means the folder of the running program.
