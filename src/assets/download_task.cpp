@@ -125,7 +125,8 @@ engine::Task DownLoadTask::DownloadTries(DownloadBehaviour* owner) {
         if (owner) owner->set_enabled(false);
         ShowFailDialog(owner);
       }
-      co_await engine::WaitUntil([this] { return downloadTry_ < kDownloadTries; });
+      engine::WaitUntil retried([this] { return downloadTry_ < kDownloadTries; });
+      co_await retried;
       waitingForPlayer_ = false;
       continue;
     }
@@ -205,7 +206,9 @@ engine::Task DownLoadTask::Patch(std::string url, std::string bundleName) {
   wwwTimer = std::make_shared<TorvikHot::Network::WebClientTimer>(
       url, patchFile, kPatchTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); }, this);
   auto fetch = wwwTimer;
-  co_await *fetch;
+  // Named waits: temporaries inside a co_await expression do not live reliably across it (g++ 12).
+  engine::WaitUntil fetched([fetch] { return !fetch->keepWaiting(); });
+  co_await fetched;
   if (fetch->error) {
     Logger::LogError("patch error: " + engine::UrlWithoutQuery(url) + ":" + *fetch->error);
     co_return;
@@ -226,7 +229,8 @@ engine::Task DownLoadTask::Patch(std::string url, std::string bundleName) {
     }
     return TorvikHot::AssetsRes::PlaceIfMd5Matches(newFile, oldFile, expected);
   });
-  co_await engine::WaitUntil([job] { return job->isDone(); });
+  engine::WaitUntil applied([job] { return job->isDone(); });
+  co_await applied;
   Delete(patchFile);
   if (job->status() != engine::PoolTaskBase::Status::Succeeded) {
     Logger::LogException("Patching " + bundleName + " failed: " +
@@ -251,7 +255,9 @@ engine::Task DownLoadTask::Download(std::string url) {
   wwwTimer = std::make_shared<TorvikHot::Network::WebClientTimer>(
       url, raw, kDownloadTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); }, this);
   auto fetch = wwwTimer;
-  co_await *fetch;
+  // Named waits: temporaries inside a co_await expression do not live reliably across it (g++ 12).
+  engine::WaitUntil fetched([fetch] { return !fetch->keepWaiting(); });
+  co_await fetched;
   if (fetch->error) {
     downloadErrors = {{"bundleSize", BundleSizeText()}, {"bundleName", fileName}, {"error", *fetch->error}};
     Tracker::PostAppsFlyerData3("ResourceDownloadError", {downloadErrors.begin(), downloadErrors.end()});
