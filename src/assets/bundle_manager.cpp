@@ -49,8 +49,10 @@ std::shared_ptr<FullManifest> DefaultInpackManifest() {
 
 // The package file copied into the local folder by the bundle task's checked package copy.
 engine::Task DefaultRunInpack(std::string bundle, TorvikHot::Callback<std::string> onSuccess) {
-  std::string target = IsSafeFileName(bundle) ? BundleManager::Instance().services().bundleToLocalFile(bundle) : "";
-  engine::Task copy = DownLoadTask::RunInpackTo(std::move(bundle), std::move(target), std::move(onSuccess), std::nullopt);
+  std::string target =
+      IsSafeFileName(bundle) ? BundleManager::Instance().services().bundleToLocalFile(bundle) : "";
+  engine::Task copy =
+      DownLoadTask::RunInpackTo(std::move(bundle), std::move(target), std::move(onSuccess), std::nullopt);
   co_await copy;
 }
 

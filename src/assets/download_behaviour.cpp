@@ -10,7 +10,9 @@ using TorvikHot::AssetsRes::DownloadInfo;
 
 namespace {
 
-bool IsRequiredPriority(std::uint32_t priority) { return priority <= DownloadBehaviour::kRequiredMaxPriority; }
+bool IsRequiredPriority(std::uint32_t priority) {
+  return priority <= DownloadBehaviour::kRequiredMaxPriority;
+}
 
 bool CopiesOutOfPackage(DownloadInfo::Type type) {
   return type == DownloadInfo::Type::Decompress || type == DownloadInfo::Type::DecompressThenPatch;
@@ -23,8 +25,8 @@ bool CopiesOutOfPackage(DownloadInfo::Type type) {
 void DownloadQueue::AddTask(DownLoadTask::FinishListener listener, DownLoadTask::ProgressListener listener2,
                             DownloadInfo info, bool errorDialog) {
   const bool copy = CopiesOutOfPackage(info.type);
-  tasks.push_back(
-      std::make_shared<DownLoadTask>(std::move(listener), std::move(listener2), std::move(info), errorDialog));
+  tasks.push_back(std::make_shared<DownLoadTask>(std::move(listener), std::move(listener2), std::move(info),
+                                                 errorDialog));
   ++totalCount;
   if (copy) ++decompressCount;
 }
@@ -43,8 +45,8 @@ std::uint32_t DownloadQueue::GetDownloadSize() const {
 }
 
 int DownloadQueue::GetDecompressCount() const {
-  return static_cast<int>(
-      std::count_if(tasks.begin(), tasks.end(), [](const auto& task) { return CopiesOutOfPackage(task->Type()); }));
+  return static_cast<int>(std::count_if(tasks.begin(), tasks.end(),
+                                        [](const auto& task) { return CopiesOutOfPackage(task->Type()); }));
 }
 
 std::vector<std::string> DownloadQueue::TasksName() const {
@@ -55,7 +57,9 @@ std::vector<std::string> DownloadQueue::TasksName() const {
 
 // ---------------------------------------------------------------- RunningTask
 
-void RunningTask::Run(std::shared_ptr<DownloadQueue> queue) { owner->StartCoroutine(Start(std::move(queue))); }
+void RunningTask::Run(std::shared_ptr<DownloadQueue> queue) {
+  owner->StartCoroutine(Start(std::move(queue)));
+}
 
 engine::Task RunningTask::Start(std::shared_ptr<DownloadQueue> queue) {
   auto self = shared_from_this();  // the scheduler's Clear may drop its own reference
@@ -101,7 +105,8 @@ void DownloadBehaviour::AddTask(DownloadInfo info, DownLoadTask::FinishListener 
   if (found == queuesDic_.end()) {
     queue = std::make_shared<DownloadQueue>(key);
     queuesDic_.emplace(key, queue);
-    auto before = std::find_if(queues_.begin(), queues_.end(), [key](const auto& q) { return q->priority > key; });
+    auto before =
+        std::find_if(queues_.begin(), queues_.end(), [key](const auto& q) { return q->priority > key; });
     queues_.insert(before, queue);
   } else {
     queue = found->second;
@@ -189,8 +194,10 @@ float DownloadBehaviour::RequiredProcess() const {
 
 void DownloadBehaviour::Update() {
   // The limit follows the network: a device that had none when this was made, or that moved
-  // between Wi-Fi and carrier data, gets the workers its network allows now.
-  maxConcurrent_ = LimitFor(engine::Application::internetReachability());
+  // between Wi-Fi and carrier data, gets the workers its network allows now. Without network one
+  // worker still runs, so its task waits for the network with the "not reachable" toast up instead of
+  // nothing happening at all.
+  maxConcurrent_ = std::max(1, LimitFor(engine::Application::internetReachability()));
   if (totalCount_ == 0) return;
   if (!queues_.empty() || !runningTasks_.empty()) {
     AddRunnings();

@@ -1,10 +1,10 @@
 #pragma once
 // The download scheduler of the opening update, a component of the main object. It keeps one
 // first-in-first-out queue of bundle tasks per priority, in ascending priority, and starts workers
-// up to a parallel limit (2 on carrier data, 3 on Wi-Fi, none without network; read again every
-// frame, so the limit follows the network). Each worker drains one queue task after task.
-// Required queues (priority below 10) come first: optional tasks wait while the oldest running
-// worker is on a required task. Disabling the component holds new starts back (size question,
+// up to a parallel limit (2 on carrier data, 3 on Wi-Fi, one without network, whose task then
+// waits for it with a toast; read again every frame, so the limit follows the network). Each worker drains
+// one queue task after task. Required queues (priority below 10) come first: optional tasks wait while the
+// oldest running worker is on a required task. Disabling the component holds new starts back (size question,
 // failure dialog); running tasks go on. Main thread only.
 #include <cstdint>
 #include <deque>

@@ -165,7 +165,8 @@ std::vector<DownloadInfo> DownloadOpenningBundles::ComputeNeedDownload(MyManifes
     }
     const auto inpackHash = ResManager::GetInpackHash(item.bundle);
     ABPtr packaged = inpack ? inpack->Get(item.bundle) : nullptr;
-    if (HasHash(item.hash) && packaged && inpackHash == item.hash && !ResManager::IsBundleLocalOnly(item.bundle)) {
+    if (HasHash(item.hash) && packaged && inpackHash == item.hash &&
+        !ResManager::IsBundleLocalOnly(item.bundle)) {
       // The package holds the wanted file: used where it is.
       ABPtr record = manifest->Get(item.bundle);
       if (!record) record = packaged->Copy();
@@ -240,12 +241,12 @@ void DownloadOpenningBundles::Queue(std::vector<DownloadInfo> plan) {
   };
   const std::int64_t threshold = scaled(BaseDefine::BundleSize, 1024);
   const std::int64_t wifiThreshold = scaled(BaseDefine::BundleSize, 2048);
-  const bool wifi =
-      engine::Application::internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-  if (static_cast<std::int64_t>(size) < threshold || (static_cast<std::int64_t>(size) < wifiThreshold && wifi))
+  const bool wifi = engine::Application::internetReachability() ==
+                    engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+  if (static_cast<std::int64_t>(size) < threshold ||
+      (static_cast<std::int64_t>(size) < wifiThreshold && wifi))
     StartDownload(size);
-  else
-    Ask(size);
+  else Ask(size);
 }
 
 std::string DownloadOpenningBundles::FormatSize(std::uint32_t kilobytes, bool rightToLeft) {
@@ -271,8 +272,8 @@ void DownloadOpenningBundles::Ask(std::uint32_t size) {
     if (auto* updater = self.get()) updater->StartDownload(size);
     if (box) box->Close();
   });
-  const std::string title =
-      engine::Format(LocalizationManager::GetString("download_res"), FormatSize(size, LocalizationManager::RightToLeft()));
+  const std::string title = engine::Format(LocalizationManager::GetString("download_res"),
+                                           FormatSize(size, LocalizationManager::RightToLeft()));
   UICommon::ShowMessageBox(title, LocalizationManager::GetString("leave_game"), std::move(leave),
                            LocalizationManager::GetString("confirm"), std::move(confirm), 0, false);
 }

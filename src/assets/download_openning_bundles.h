@@ -99,7 +99,7 @@ class DownloadOpenningBundles : public engine::MonoBehaviour {
   void Load();
   void AdjustLocaleBundle(MyManifest& sso);
   TorvikHot::AssetsRes::DownloadInfo MakeEntry(const MyManifest& sso, const MyManifest::Item& item,
-                                                const ABPtr& local) const;
+                                               const ABPtr& local) const;
   void Queue(std::vector<TorvikHot::AssetsRes::DownloadInfo> plan);
   void Ask(std::uint32_t size);
   void StartDownload(std::uint32_t size);

@@ -49,10 +49,10 @@ void DownloadOpenningBundles::OnBundleDownloaded(std::string name, std::uint32_t
       catalogueRefused_ = true;
       if (DownloadBehaviour* scheduler = Scheduler()) scheduler->set_enabled(false);
       Tracker::PostAppsFlyerData("ManifestNotMatch", "");
-      UICommon::ShowMessageBox(LocalizationManager::GetString("manifest_not_match"),
-                               LocalizationManager::GetString("ok"),
-                               MessageBoxCallback::FromFunction([](MessageBox*) { engine::Application::Quit(); }),
-                               std::nullopt, nullptr, 0, true);
+      UICommon::ShowMessageBox(
+          LocalizationManager::GetString("manifest_not_match"), LocalizationManager::GetString("ok"),
+          MessageBoxCallback::FromFunction([](MessageBox*) { engine::Application::Quit(); }), std::nullopt,
+          nullptr, 0, true);
     }
   } else {
     Register(name);
@@ -154,6 +154,7 @@ void DownloadOpenningBundles::OnProgressChanged(int percent, DownLoadTask* task)
   if (!DownloadingProcess || isDecompress || !task || !IsRequired(task->Priority())) return;
   const auto product = static_cast<std::uint64_t>(task->Size()) * static_cast<std::uint64_t>(percent);
   downloadedSize = baseDownloadSize + static_cast<std::uint32_t>(static_cast<float>(product) * 0.01f);
-  DownloadingProcess(static_cast<float>(downloadedSize), static_cast<float>(totalDownloadSize), task->BundleName());
+  DownloadingProcess(static_cast<float>(downloadedSize), static_cast<float>(totalDownloadSize),
+                     task->BundleName());
   if (percent == 100) baseDownloadSize += task->Size();
 }

@@ -53,7 +53,10 @@ bool HasHash(const std::optional<std::string>& hash) { return hash && !hash->emp
 }  // namespace
 
 DownLoadTask::DownLoadTask(FinishListener finish, ProgressListener progress, DownloadInfo info, bool required)
-    : item(std::move(info)), listener(std::move(finish)), listener2(std::move(progress)), errorDialog(required) {}
+    : item(std::move(info)),
+      listener(std::move(finish)),
+      listener2(std::move(progress)),
+      errorDialog(required) {}
 
 // ---------------------------------------------------------------- the policy
 
@@ -66,7 +69,8 @@ engine::Task DownLoadTask::ReqWWW(DownloadBehaviour* owner) {
     co_return;
   }
   if (item.type == DownloadInfo::Type::Decompress) {
-    auto onCopied = TorvikHot::Callback<std::string>::FromFunction([this](std::string copied) { Finished(copied); });
+    auto onCopied =
+        TorvikHot::Callback<std::string>::FromFunction([this](std::string copied) { Finished(copied); });
     engine::Task copy = RunInpack(name, std::move(onCopied), item.item.hash);
     co_await copy;
     if (finished) {
@@ -188,10 +192,10 @@ void DownLoadTask::ShowFailDialog(DownloadBehaviour* owner) {
     self->downloadTry_ = 0;
     if (box) box->Close();
   });
-  MessageBox* box = UICommon::ShowMessageBox(
-      LocalizationManager::GetString("download_fail") + "\n" + item.item.bundle,
-      LocalizationManager::GetString("leave_game"), std::move(leave), LocalizationManager::GetString("retry"),
-      std::move(retry), 0, true);
+  MessageBox* box =
+      UICommon::ShowMessageBox(LocalizationManager::GetString("download_fail") + "\n" + item.item.bundle,
+                               LocalizationManager::GetString("leave_game"), std::move(leave),
+                               LocalizationManager::GetString("retry"), std::move(retry), 0, true);
   if (box) dialogs_.emplace_back(box);
 }
 
@@ -204,7 +208,8 @@ engine::Task DownLoadTask::Patch(std::string url, std::string bundleName) {
   if (patchFile.empty() || oldFile.empty()) co_return;
   Before("fetch", patchFile);
   wwwTimer = std::make_shared<TorvikHot::Network::WebClientTimer>(
-      url, patchFile, kPatchTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); }, this);
+      url, patchFile, kPatchTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); },
+      this);
   auto fetch = wwwTimer;
   // Named waits: temporaries inside a co_await expression do not live reliably across it (g++ 12).
   engine::WaitUntil fetched([fetch] { return !fetch->keepWaiting(); });
@@ -238,7 +243,8 @@ engine::Task DownLoadTask::Patch(std::string url, std::string bundleName) {
     co_return;
   }
   if (job->result() != PlaceResult::Placed) {
-    Logger::LogWarning("Patched " + bundleName + " refused: " + TorvikHot::AssetsRes::ToString(job->result()));
+    Logger::LogWarning("Patched " + bundleName +
+                       " refused: " + TorvikHot::AssetsRes::ToString(job->result()));
     co_return;
   }
   Logger::LogGreen("Patched:" + bundleName);
@@ -253,7 +259,8 @@ engine::Task DownLoadTask::Download(std::string url) {
   Logger::LogYellow("DownLoad bundleName :" + fileName);
   Before("fetch", raw);
   wwwTimer = std::make_shared<TorvikHot::Network::WebClientTimer>(
-      url, raw, kDownloadTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); }, this);
+      url, raw, kDownloadTimeout, [this](int percent, DownLoadTask* task) { OnProgress(percent, task); },
+      this);
   auto fetch = wwwTimer;
   // Named waits: temporaries inside a co_await expression do not live reliably across it (g++ 12).
   engine::WaitUntil fetched([fetch] { return !fetch->keepWaiting(); });
@@ -294,8 +301,8 @@ void DownLoadTask::FinishInternal(const std::string& bundleName) {
 engine::Task DownLoadTask::RunInpack(std::string bundleName, TorvikHot::Callback<std::string> onSuccess,
                                      std::optional<std::string> expectedMd5) {
   std::string target = ResManager::BundleToLocalFile(bundleName);
-  engine::Task copy = RunInpackTo(std::move(bundleName), std::move(target), std::move(onSuccess),
-                                  std::move(expectedMd5));
+  engine::Task copy =
+      RunInpackTo(std::move(bundleName), std::move(target), std::move(onSuccess), std::move(expectedMd5));
   co_await copy;
 }
 
@@ -303,10 +310,12 @@ engine::Task DownLoadTask::RunInpackTo(std::string bundleName, std::string targe
                                        TorvikHot::Callback<std::string> onSuccess,
                                        std::optional<std::string> expectedMd5) {
   if (!TorvikHot::AssetsRes::IsSafeFileName(bundleName) || target.empty()) {
-    Logger::LogError("Refused to copy the bundle with the unsafe name \"" + bundleName + "\" out of the package");
+    Logger::LogError("Refused to copy the bundle with the unsafe name \"" + bundleName +
+                     "\" out of the package");
     co_return;
   }
-  auto request = engine::WebRequest::Get("jar:file://" + engine::Application::dataPath() + "!/assets/" + bundleName);
+  auto request =
+      engine::WebRequest::Get("jar:file://" + engine::Application::dataPath() + "!/assets/" + bundleName);
   auto operation = request->SendWebRequest();
   co_await operation;
   if (!request->error().empty()) {

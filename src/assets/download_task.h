@@ -56,7 +56,8 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
                                 std::optional<std::string> expectedMd5 = std::nullopt);
   // The same into any file (the bundle loader's start-up copy names its own).
   static engine::Task RunInpackTo(std::string bundleName, std::string target,
-                                  TorvikHot::Callback<std::string> onSuccess, std::optional<std::string> expectedMd5);
+                                  TorvikHot::Callback<std::string> onSuccess,
+                                  std::optional<std::string> expectedMd5);
 
   // One patch try and one download try; both report through FinishInternal on success.
   engine::Task Patch(std::string url, std::string bundleName);

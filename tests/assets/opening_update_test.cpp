@@ -25,7 +25,8 @@ TEST_F(OpeningUpdateTest, FreshFolderFetchesEverythingAndASecondRunFindsItCurren
   world.ServerBundle("b2", 20, RandomBytes(30000, 2));
   world.Publish();
   world.Start();
-  ASSERT_TRUE(world.StepUntil([&] { return world.completed() && !world.updater(); }, 1.0 / 30, std::chrono::seconds(10)))
+  ASSERT_TRUE(world.StepUntil([&] { return world.completed() && !world.updater(); }, 1.0 / 30,
+                              std::chrono::seconds(10)))
       << ::testing::PrintToString(log.messages());
   EXPECT_EQ(testsupport::ReadFile(world.LocalFile("b1")), world.ServerBytes("b1"));
   EXPECT_EQ(testsupport::ReadFile(world.LocalFile("b2")), world.ServerBytes("b2"));

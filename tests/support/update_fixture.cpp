@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 using TorvikHot::AssetsRes::FullManifest;
 
 // The platform folder below each content-server address.
-std::string ServerFolder() { return BaseDefine::PLATFROM_FOLDER(); }
+std::string PlatformFolder() { return BaseDefine::PLATFROM_FOLDER(); }
 
 std::string Template(const std::string& file) {
   return ReadFile(std::string(TORVIK_SOURCE_DIR) + "/content/bundles/global_p/UI/" + file);
@@ -48,6 +48,9 @@ constexpr const char* kTexts =
     R"(["connect_not_reachable","No network"],["download_res","Download {0}?"],["confirm","OK"],)"
     R"(["manifest_not_match","Catalogue differs"],["ok","OK"],["ask_leave_game","Leave?"],)"
     R"(["yes","Yes"],["no","No"]])";
+
+// A language whose table is "string_en" (and whose locale bundle stands in for the others).
+constexpr int kEnglish = 10;
 
 std::uint32_t SizeKb(const std::string& bytes) { return static_cast<std::uint32_t>(bytes.size() / 1024 + 1); }
 
@@ -61,7 +64,9 @@ ABPtr Record(const std::string& name, std::vector<std::string> assets, const std
   return ab;
 }
 
-std::vector<std::string> AssetsOf(const std::string& name) { return {"assets/" + name + "/" + name + ".bytes"}; }
+std::vector<std::string> AssetsOf(const std::string& name) {
+  return {"assets/" + name + "/" + name + ".bytes"};
+}
 
 struct StartUpBundle {
   std::string name;
@@ -87,7 +92,7 @@ std::vector<StartUpBundle> StartUpSet() {
 }  // namespace
 
 UpdateWorld::UpdateWorld(FrameDriver& frames, int servers) : frames_(frames) {
-  fs::create_directories(dir_ / "server" / ServerFolder() / "Patches");
+  fs::create_directories(dir_ / "server" / PlatformFolder() / "Patches");
   fs::create_directories(dir_ / "persistent");
   cluster_ = std::make_unique<contentserver::ContentCluster>(dir_ / "server", servers);
   cluster_->Start();
@@ -137,7 +142,9 @@ void UpdateWorld::WaitForQuiet() {
   }
 }
 
-void UpdateWorld::PackageBundle(const std::string& name, const std::string& bytes) { packageBundles_[name] = bytes; }
+void UpdateWorld::PackageBundle(const std::string& name, const std::string& bytes) {
+  packageBundles_[name] = bytes;
+}
 
 void UpdateWorld::ServerBundle(const std::string& name, std::uint32_t priority, const std::string& bytes) {
   if (!serverBundles_.count(name)) serverOrder_.push_back(name);
@@ -148,7 +155,7 @@ void UpdateWorld::ServerPatch(const std::string& oldBytes, const std::string& ne
   const std::string oldMd5 = engine::Md5Hex(oldBytes);
   WriteFile(dir_ / "work" / "old", oldBytes);
   WriteFile(dir_ / "work" / "new", newBytes);
-  const fs::path patch = dir_ / "server" / ServerFolder() / "Patches" / oldMd5;
+  const fs::path patch = dir_ / "server" / PlatformFolder() / "Patches" / oldMd5;
   RunBsdiff(dir_ / "work" / "old", dir_ / "work" / "new", patch);
   patches_[oldMd5] = static_cast<std::uint32_t>(fs::file_size(patch) / 1024 + 1);
 }
@@ -179,7 +186,7 @@ void UpdateWorld::Publish() {
 
   for (const auto& name : serverOrder_) {
     const Bundle& bundle = serverBundles_.at(name);
-    WriteFile(dir_ / "server" / ServerFolder() / name, bundle.bytes);
+    WriteFile(dir_ / "server" / PlatformFolder() / name, bundle.bytes);
     auto record = Record(name, AssetsOf(name), bundle.bytes, false);
     record->priority = bundle.priority;
     full.InternalAddAB(record);
@@ -188,7 +195,7 @@ void UpdateWorld::Publish() {
     sso.Add(item);
   }
   const std::string catalogue = full.ToText();
-  WriteFile(dir_ / "server" / ServerFolder() / ResManager::SimpleManifestName, catalogue);
+  WriteFile(dir_ / "server" / PlatformFolder() / ResManager::SimpleManifestName, catalogue);
   sso.Add(ResManager::SimpleManifestName, engine::Md5Hex(catalogue));
   if (!patches_.empty()) {
     MyManifest::PatchMap patches;
@@ -199,9 +206,10 @@ void UpdateWorld::Publish() {
 }
 
 DownloadOpenningBundles* UpdateWorld::Start() {
-  BaseDefine::SetCDNPath(cluster_->addressList());
+  BaseDefine::SetCDNPath(contentServers_.empty() ? cluster_->addressList() : contentServers_);
   BaseDefine::ManifestFromSSO = catalogueText_;
   BaseDefine::SetBundleSize(bundleSizeMb);
+  engine::PlayerPrefs::SetInt(LocalizationManager::kLanguageKey, kEnglish);
   auto package = engine::Package::Open((dir_ / "game.apk").string());
   ResManager::SetInpackManifest(FullManifest::ReadFromString(*package->Read("assets/manifest_in")));
   ResManager::InstallLoaderServices();
@@ -210,11 +218,21 @@ DownloadOpenningBundles* UpdateWorld::Start() {
   main->AddComponent<DownloadBehaviour>();
   main->AddComponent<ResManager>();
   auto* updater = main->AddComponent<DownloadOpenningBundles>();
-  updater->Download(DownloadOpenningBundles::FinishedCallback::FromFunction([this](std::vector<TexInfo> images) {
-    ++completions_;
-    images_ = std::move(images);
-  }));
+  updater->Download(
+      DownloadOpenningBundles::FinishedCallback::FromFunction([this](std::vector<TexInfo> images) {
+        ++completions_;
+        images_ = std::move(images);
+      }));
   return updater;
+}
+
+void UpdateWorld::WipeClient() {
+  Forget();
+  std::error_code ec;
+  fs::remove_all(dir_ / "persistent", ec);
+  fs::remove_all(dir_ / "lz4_spinenew", ec);
+  fs::create_directories(dir_ / "persistent");
+  engine::PlayerPrefs::DeleteAll();
 }
 
 DownloadOpenningBundles* UpdateWorld::Restart() {

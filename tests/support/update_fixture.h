@@ -49,6 +49,12 @@ class UpdateWorld {
   // The size threshold of the sign-on answer (megabytes).
   std::int32_t bundleSizeMb = 15;
 
+  // Content-server addresses to use instead of the cluster's (another server of the same folder).
+  void UseContentServers(std::string list) { contentServers_ = std::move(list); }
+  std::filesystem::path ServerFolder() const { return dir_.path() / "server"; }
+  // Empties the bundle folder and the persistent folder: the next Start is a first launch.
+  void WipeClient();
+
   // --- the client ---
   DownloadOpenningBundles* Start();
   // As a killed process: every object and frame task goes, the statics are forgotten, work still in
@@ -92,6 +98,7 @@ class UpdateWorld {
   std::vector<std::string> serverOrder_;
   std::map<std::string, std::uint32_t> patches_;  // old MD5 -> KB
   std::string catalogueText_;
+  std::string contentServers_;
   int completions_ = 0;
   std::vector<TexInfo> images_;
 };
