@@ -10,6 +10,7 @@
 #include "assets/decode_coroutine.h"
 #include "assets/download_behaviour.h"
 #include "assets/download_task.h"
+#include "assets/my_downloading_ui.h"
 #include "assets/res_manager.h"
 #include "assets/update_files.h"
 #include "core/base_define.h"
@@ -58,7 +59,17 @@ void DownloadOpenningBundles::Load() {
 }
 
 void DownloadOpenningBundles::RaisePhase(Phase phase, const std::string& info) {
-  if (PhaseStep) PhaseStep(phase, info);
+  if (events_->PhaseStep) events_->PhaseStep(phase, info);
+}
+
+DownloadOpenningBundles* DownloadOpenningBundles::StartFor(ResManager& owner, MyDownloadingUI* screen,
+                                                           std::function<void(std::vector<TexInfo>)> done) {
+  if (DownloadBehaviour* scheduler = owner.downloadBehaviour()) scheduler->Clear();
+  auto* updater = owner.gameObject()->GetComponent<DownloadOpenningBundles>();
+  if (!updater) updater = owner.gameObject()->AddComponent<DownloadOpenningBundles>();
+  if (screen) screen->Attach(updater->Events());
+  updater->Download(FinishedCallback::FromFunction(std::move(done)));
+  return updater;
 }
 
 engine::Task DownloadOpenningBundles::DownloadFromSSO() {

@@ -11,12 +11,17 @@
 // saved, and the component destroys itself.
 //
 //   auto* updater = mainObject->AddComponent<DownloadOpenningBundles>();
-//   updater->PhaseStep += DownloadOpenningBundles::PhaseHandler::Bind(screen, &Screen::OnPhase);
-//   updater->Download(TorvikHot::Callback<std::vector<TexInfo>>::Bind(res, &ResManager::OnInitiated));
+//   screen->Attach(updater->Events());                 // phase, size and count progress
+//   updater->Download(DownloadOpenningBundles::FinishedCallback::FromFunction(onRequiredBundlesIn));
+//
+// StartFor is the front door's opening updater (ResManager::DownloadBundles): it clears the
+// download runner, takes or adds the updater on the main object, attaches the progress screen and
+// starts the run.
 //
 // Every catalogue the update writes ("manifest_") goes through a temporary file and a rename; files
 // an interrupted update left behind are removed when the next one starts. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +30,7 @@
 #include "assets/download_info.h"
 #include "assets/full_manifest.h"
 #include "assets/my_manifest.h"
+#include "assets/opening_update_events.h"
 #include "assets/tex_info.h"
 #include "core/callbacks.h"
 #include "platform/scene/mono_behaviour.h"
@@ -32,10 +38,12 @@
 
 class DownLoadTask;
 class DownloadBehaviour;
+class MyDownloadingUI;
+class ResManager;
 
 class DownloadOpenningBundles : public engine::MonoBehaviour {
  public:
-  enum class Phase { Unknown = 0, ManifestSuccess = 1, ManifestFail = 2, DownloadSuccess = 3, Exception = 4 };
+  using Phase = OpeningUpdatePhase;
 
   static constexpr const char* LocalePrefix = "lualocale_";
   static constexpr std::uint32_t requiredMaxPriority = 9;
@@ -43,17 +51,17 @@ class DownloadOpenningBundles : public engine::MonoBehaviour {
   // The language whose locale bundle stands in when the player's language has none.
   static constexpr int kFallbackLanguage = 10;
 
-  // (phase, info): info is the failure text of ManifestFail, empty otherwise.
-  using PhaseHandler = TorvikHot::Callback2<Phase, std::string>;
-  // (required bundles done, required bundles, bundle): in a run that mostly copies out of the package.
-  using DownloadingHandler = TorvikHot::Delegate<void(int, int, std::string)>;
-  // (KB done, KB of the required download, bundle): in every other run.
-  using DownloadingProcessHandler = TorvikHot::Delegate<void(float, float, std::string)>;
   using FinishedCallback = TorvikHot::Callback<std::vector<TexInfo>>;
 
-  PhaseHandler PhaseStep;
-  DownloadingHandler Downloading;
-  DownloadingProcessHandler DownloadingProcess;
+  // The events: PhaseStep (info is the failure text of ManifestFail, empty otherwise), Downloading
+  // (required bundles done and queued, in a run that mostly copies out of the package) and
+  // DownloadingProcess (KB done and KB of the required download, in every other run). Raised only
+  // while someone listens.
+  const std::shared_ptr<OpeningUpdateEvents>& Events() const { return events_; }
+
+  // The front door's opening updater: see above.
+  static DownloadOpenningBundles* StartFor(ResManager& owner, MyDownloadingUI* screen,
+                                           std::function<void(std::vector<TexInfo>)> done);
 
   // Starts a run. onFinished is called at most once, when every required bundle is in, with the
   // image entries of the current catalogue.
@@ -113,6 +121,7 @@ class DownloadOpenningBundles : public engine::MonoBehaviour {
   void WriteManifest();
   DownloadBehaviour* Scheduler() const;
 
+  std::shared_ptr<OpeningUpdateEvents> events_ = std::make_shared<OpeningUpdateEvents>();
   bool catalogueRefused_ = false;
   bool requiredPartOver_ = false;
 };

@@ -147,14 +147,14 @@ void DownloadOpenningBundles::LoadOver(bool destroy, bool ignoreTracker) {
 }
 
 void DownloadOpenningBundles::FireDownloading(const std::string& name) {
-  if (Downloading && isDecompress) Downloading(requireDownloaded, requireCount, name);
+  if (events_->Downloading && isDecompress) events_->Downloading(requireDownloaded, requireCount, name);
 }
 
 void DownloadOpenningBundles::OnProgressChanged(int percent, DownLoadTask* task) {
-  if (!DownloadingProcess || isDecompress || !task || !IsRequired(task->Priority())) return;
+  if (!events_->DownloadingProcess || isDecompress || !task || !IsRequired(task->Priority())) return;
   const auto product = static_cast<std::uint64_t>(task->Size()) * static_cast<std::uint64_t>(percent);
   downloadedSize = baseDownloadSize + static_cast<std::uint32_t>(static_cast<float>(product) * 0.01f);
-  DownloadingProcess(static_cast<float>(downloadedSize), static_cast<float>(totalDownloadSize),
-                     task->BundleName());
+  events_->DownloadingProcess(static_cast<float>(downloadedSize), static_cast<float>(totalDownloadSize),
+                              task->BundleName());
   if (percent == 100) baseDownloadSize += task->Size();
 }

@@ -16,6 +16,7 @@
 #include "core/utils.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 #include "platform/net/http_url.h"
 #include "platform/net/web_request.h"
@@ -327,8 +328,11 @@ engine::Task DownLoadTask::RunInpackTo(std::string bundleName, std::string targe
     auto packaged = ResManager::GetInpackHash(bundleName);
     if (HasHash(packaged)) expectedMd5 = packaged;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+  std::string error;
+  if (!engine::CreatePrivateFolders(std::filesystem::path(target).parent_path().string(), error)) {
+    Logger::LogError("Failed to run inpack: " + bundleName + " (" + error + ")");
+    co_return;
+  }
   Before("place", target);
   auto place = TorvikHot::DecodeCoroutine::FromMemory(request->bytes(), target, expectedMd5);
   co_await place;

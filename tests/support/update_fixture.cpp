@@ -8,6 +8,7 @@
 #include "assets/decode_coroutine.h"
 #include "assets/download_behaviour.h"
 #include "assets/full_manifest.h"
+#include "assets/my_downloading_ui.h"
 #include "assets/my_manifest.h"
 #include "assets/res_manager.h"
 #include "assets/update_files.h"
@@ -213,17 +214,19 @@ DownloadOpenningBundles* UpdateWorld::Start() {
   auto package = engine::Package::Open((dir_ / "game.apk").string());
   ResManager::SetInpackManifest(FullManifest::ReadFromString(*package->Read("assets/manifest_in")));
   ResManager::InstallLoaderServices();
+  // The front door starts the update when it is made, through its opening updater; this one is
+  // the real one with the completion counted here instead of handing over to the scripts.
+  ResManager::SetOpeningUpdater([this](ResManager& owner, MyDownloadingUI* screen, auto) {
+    DownloadOpenningBundles::StartFor(owner, screen, [this](std::vector<TexInfo> images) {
+      ++completions_;
+      images_ = std::move(images);
+    });
+  });
   engine::GameObject* main = engine::GameObject::Create("Main");
   engine::DontDestroyOnLoad(main);
   main->AddComponent<DownloadBehaviour>();
   main->AddComponent<ResManager>();
-  auto* updater = main->AddComponent<DownloadOpenningBundles>();
-  updater->Download(
-      DownloadOpenningBundles::FinishedCallback::FromFunction([this](std::vector<TexInfo> images) {
-        ++completions_;
-        images_ = std::move(images);
-      }));
-  return updater;
+  return main->GetComponent<DownloadOpenningBundles>();
 }
 
 void UpdateWorld::WipeClient() {
