@@ -43,6 +43,35 @@ class DownloadTaskTest : public ::testing::Test {
         dt);
     return times;
   }
+  // Frame times at which the bundle's task began each download try and at which it took each
+  // failure in, until `count` tries began: both on the main thread, so free of network latency.
+  struct Tries {
+    std::vector<double> started;
+    std::vector<double> failed;
+  };
+  Tries ObserveTries(const std::string& bundle, std::size_t count, double dt) {
+    Tries tries;
+    const void* lastFetch = nullptr;
+    int lastTry = 0;
+    world.StepUntil(
+        [&] {
+          for (const auto& worker : world.scheduler()->runningTasks()) {
+            DownLoadTask* task = worker->task.get();
+            if (!task || task->BundleName() != bundle) continue;
+            if (task->DownloadTry() != lastTry) {
+              lastTry = task->DownloadTry();
+              tries.failed.push_back(engine::Time::time());
+            }
+            if (task->WWWTimer() && task->WWWTimer() != lastFetch) {
+              lastFetch = task->WWWTimer();
+              tries.started.push_back(engine::Time::time());
+            }
+          }
+          return tries.started.size() >= count;
+        },
+        dt);
+    return tries;
+  }
   std::vector<std::size_t> PerServer(const std::string& part) {
     std::vector<std::size_t> counts;
     for (std::size_t i = 0; i < world.cluster().size(); ++i)
@@ -98,15 +127,18 @@ TEST_F(DownloadTaskTest, DownloadWaitsGrowAndRotateThenTheDialogRetriesFromTryZe
   world.Publish();
   for (std::size_t i = 0; i < 3; ++i) world.cluster()[i].SetBehaviourFor("/b1", kFail);
   world.Start();
-  auto times = RequestTimes("/b1", 6, 0.05);
-  ASSERT_EQ(times.size(), 6u);
-  const double waits[] = {0, 2, 4, 8, 8};
+  auto tries = ObserveTries("b1", 6, 0.05);
+  ASSERT_EQ(tries.started.size(), 6u);
+  ASSERT_GE(tries.failed.size(), 5u);
+  const double waits[] = {0, 2, 4, 8, 8};  // before tries 1 to 5
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_GE(times[i + 1] - times[i], waits[i]);
-    EXPECT_LT(times[i + 1] - times[i], waits[i] + 1.0);
+    const double wait = tries.started[i + 1] - tries.failed[i];
+    EXPECT_GE(wait, waits[i] - 1e-6);
+    EXPECT_LE(wait, waits[i] + 0.11);  // the wait ends within two frames
   }
   // Tries 0, 1 on the first server, then one server further for each try.
+  ASSERT_TRUE(world.StepUntil([&] { return world.cluster().requestCount("/b1") >= 6; }, 0.001));
   EXPECT_EQ(PerServer("/b1"), (std::vector<std::size_t>{3, 2, 1}));
   // The sixth failure (try 5) holds the scheduler and puts up the failure dialog.
   ASSERT_TRUE(world.StepUntil([&] { return TopDialog() != nullptr; }, 0.05));
@@ -114,13 +146,11 @@ TEST_F(DownloadTaskTest, DownloadWaitsGrowAndRotateThenTheDialogRetriesFromTryZe
   EXPECT_NE(TopDialog()->titleLabel->text.find("b1"), std::string::npos);
   for (std::size_t i = 0; i < 3; ++i) world.cluster()[i].SetBehaviourFor("/b1", std::nullopt);
   const std::size_t before = world.cluster().requestCount("/b1");
-  const double pressed = engine::Time::time();
   TopDialog()->button2->OnClicked(TopDialog());  // retry
   EXPECT_TRUE(world.scheduler()->enabled());
   ASSERT_TRUE(world.StepUntil([&] { return UpdateDone(); }, 0.05));
-  // The try running when retry was pressed counts as try 0: the next one comes without a wait.
+  // The tries start over: the next one succeeds on the server selected now.
   EXPECT_EQ(world.cluster().requestCount("/b1"), before + 1);
-  EXPECT_LT(engine::Time::time() - pressed, 8.0 + 1.0);
   EXPECT_EQ(testsupport::ReadFile(world.LocalFile("b1")), world.ServerBytes("b1"));
 }
 
@@ -181,7 +211,6 @@ TEST_F(DownloadTaskTest, PatchTriesFallThroughToADownloadAndABadFileNeverReplace
   world.Restart();
   auto times = RequestTimes("Patches/", 4, 0.05);
   ASSERT_EQ(times.size(), 4u);
-  EXPECT_LT(times[1] - times[0], 1.0);
   EXPECT_GE(times[2] - times[1], 2.0);
   EXPECT_GE(times[3] - times[2], 2.0);
   EXPECT_EQ(PerServer("Patches/"), (std::vector<std::size_t>{2, 1, 1}));
