@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 
 export CLICOLOR_FORCE := 0
 
-.PHONY: setup test demo tsan fuzz fuzz-ci bench format clean
+.PHONY: setup test demo tsan fuzz fuzz-ci bench format format-check layers clean
 
 setup:
 	@bash scripts/setup
@@ -51,8 +51,18 @@ bench: setup
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	for b in $(RELEASE_DIR)/bench/bench_*; do $$b; done
 
+FORMATTED := find src apps tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
+
 format:
-	find src apps tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMATTED) | xargs -0 clang-format -i
+
+# Fails, naming each place, when a file is not as `make format` would leave it.
+format-check: setup
+	$(FORMATTED) | xargs -0 clang-format --dry-run --Werror
+
+# The include layers (also a CTest test of `make test`).
+layers:
+	python3 scripts/check-layers
 
 clean:
 	rm -rf build

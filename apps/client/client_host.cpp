@@ -63,7 +63,7 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetBootSceneName(options_.bootScene);
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
-    if (!servers_.Start()) return false;
+    if (!servers_.Start(content)) return false;
   }
   const std::string signOnUrl = servers_.signOnUrl();
   RuntimeData::SetLoader(

@@ -8,7 +8,7 @@
 
 namespace host {
 
-bool DemoServers::Start() {
+bool DemoServers::Start(const std::filesystem::path& contentFolder) {
   gameserver::Options options;
   options.echo = true;
   options.lifetime = std::chrono::hours(24);
@@ -18,18 +18,30 @@ bool DemoServers::Start() {
     return false;
   }
   const std::string gameAddress = "127.0.0.1:" + std::to_string(game_->port());
+  // Content built without server outputs is served as an empty folder: every fetch answers 404.
+  const auto served = contentFolder / kServerFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(served, ec);
+  content_ = std::make_unique<contentserver::ContentCluster>(
+      served, 2, contentserver::ContentServerOptions{.lifetime = std::chrono::hours(24)});
+  if (!content_->Start()) {
+    engine::Debug::LogError("Demo: the content servers did not start");
+    return false;
+  }
   signOn_ = std::make_unique<signon::SignOnServer>();
   if (!signOn_->Start()) {
     engine::Debug::LogError("Demo: the sign-on server did not start");
     return false;
   }
-  signOn_->SetRecord(signon::SignOnRecord::Local(signOn_->baseUrl() + "cdn/", gameAddress));
-  engine::Debug::Log("Demo: sign-on server " + signOn_->baseUrl() + ", game server " + gameAddress);
+  signOn_->SetRecord(signon::SignOnRecord::Local(content_->addressList(), gameAddress));
+  engine::Debug::Log("Demo: sign-on server " + signOn_->baseUrl() + ", content servers " +
+                     content_->addressList() + ", game server " + gameAddress);
   return true;
 }
 
 void DemoServers::Stop() {
   if (signOn_) signOn_->Stop();
+  if (content_) content_->Stop();
   if (game_) game_->Stop();
 }
 

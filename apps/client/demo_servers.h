@@ -1,9 +1,12 @@
 #pragma once
-// The local servers of `--demo`: the sign-on server and the game server, both on 127.0.0.1 with
-// ephemeral ports, running in this process until the host stops.
+// The local servers of `--demo`: the sign-on server, two content servers of the built server
+// content and the game server, all on 127.0.0.1 with ephemeral ports, running in this process
+// until the host stops. The sign-on answer lists the content servers.
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "contentserver/content_server.h"
 #include "gameserver/game_server.h"
 #include "signon/sign_on_server.h"
 
@@ -11,14 +14,18 @@ namespace host {
 
 class DemoServers {
  public:
-  // False (logged) when a server cannot start.
-  bool Start();
+  // The folder below the built content that the content servers serve.
+  static constexpr const char* kServerFolder = "server";
+
+  // False (logged) when a server cannot start. `contentFolder` is the built sample content.
+  bool Start(const std::filesystem::path& contentFolder);
   void Stop();
   // The sign-on address the build record gets.
   std::string signOnUrl() const;
 
  private:
   std::unique_ptr<gameserver::GameServer> game_;
+  std::unique_ptr<contentserver::ContentCluster> content_;
   std::unique_ptr<signon::SignOnServer> signOn_;
 };
 

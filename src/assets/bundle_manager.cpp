@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/safe_file_name.h"
+#include "core/localization_manager.h"
 #include "core/logger.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
@@ -92,6 +93,15 @@ bool AddRelated(ABFetcher& catalogue, const std::string& name, bool given, std::
   chain.pop_back();
   return true;
 }
+
+// The localization tables sit below the asset pipeline; the loader hands itself in as their bundle
+// source when the program starts.
+[[maybe_unused]] const bool localizationSourceInstalled = [] {
+  LocalizationManager::SetServices({.bundleText = [](const std::string& fileName) {
+    return BundleManager::Instance().GetAsset<engine::TextAsset>(fileName, engine::AssetKind::Text);
+  }});
+  return true;
+}();
 
 }  // namespace
 

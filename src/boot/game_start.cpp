@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot/export_table.h"
 #include "boot/game_start_links.h"
 #include "core/base_define.h"
 #include "core/logger.h"
@@ -113,6 +114,8 @@ void GameStart::DoOnAwake() {
 
 void GameStart::ConnectSSO() {
   Logger::Log("ConnectSSO");
+  // Every state the client runs is made here: bind it with the game's classes.
+  BindCustom::Install();
   LuaManager::ClearInstance();
   LuaManager::Instance().StartInit();
   GameStartCalls::ShowLoading(true);

@@ -75,7 +75,13 @@ class GameStart : public engine::MonoBehaviour {
   engine::Task Connect();
   engine::Task RestartInternal();
   engine::Task MergeQuery(std::string url, std::string api, StringCallback callback);
+  // A good answer in its steps: the client settings (true when the log viewer was opened now),
+  // the script globals, the server's catalogue, then the main object or the upgrade box.
   void ApplyGoodAnswer(const JsonObject& answer);
+  bool ApplySettings(const JsonObject& answer);
+  void PushScriptGlobals(const JsonObject& answer, bool logViewerOpened);
+  void StoreCatalogue(const JsonObject& answer);
+  void ContinueOrUpgrade(const JsonObject& answer);
   void ApplyErrorAnswer(const JsonObject& answer);
   void ShowConnectFail();
   static void DeliverCapturedErrors();

@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kClosedServerCountdown = 300;
 
-// Shows the on-device log viewer once per process; true when it was made now.
+// Shows the on-device log viewer once per process and turns the debug log on; true when it was
+// made now (the scripts then get the global "OPEN_LOG").
 bool OpenLogViewer() {
   if (engine::GameObject::Find("DeviceReporter(Clone)") != nullptr) return false;
   auto prefab = engine::Resources::Load<engine::JsonAsset>("DeviceReporter", engine::AssetKind::Object);
@@ -31,7 +32,6 @@ bool OpenLogViewer() {
   auto graph = prefab->graph();
   if (!graph) return false;
   Logger::SetDebug(true);
-  LuaManager::Instance().AddGlobalValue("OPEN_LOG", "OPEN_LOG");
   engine::Instantiate(*graph);
   return true;
 }
@@ -48,17 +48,25 @@ void GameStart::OnHttpRequestResponed(const std::string& answerText) {
 }
 
 void GameStart::ApplyGoodAnswer(const JsonObject& a) {
+  const bool logViewerOpened = ApplySettings(a);
+  PushScriptGlobals(a, logViewerOpened);
+  StoreCatalogue(a);
+  ContinueOrUpgrade(a);
+  // Counted as a success only now that the whole answer has been applied.
+  retryCount = 0;
+  Tracker::PostAppsFlyerDataTime("SSOConnectSuccess");
+}
+
+bool GameStart::ApplySettings(const JsonObject& a) {
   BaseDefine::SetFirstLoadGame(a.crn);
   BaseDefine::UseNewVerRes = a.n_v_res;
   BaseDefine::CheckAppVersion();
-
-  LuaManager& lua = LuaManager::Instance();
-  lua.ClearGlobalValues();
   if (a.autoGC) {
     engine::Resources::UnloadUnusedAssets();  // runs at the next drain; nothing waits for it
-    lua.LuaGC();
+    LuaManager::Instance().LuaGC();
   }
-  if (a.open_log) OpenLogViewer();
+  // Before the lines below, so that the log it turns on carries them.
+  const bool logViewerOpened = a.open_log && OpenLogViewer();
 
   BaseDefine::SetBundleSize(a.bundle_size);
   if (a.bd_url) BaseDefine::SetCDNPath(*a.bd_url);
@@ -91,18 +99,24 @@ void GameStart::ApplyGoodAnswer(const JsonObject& a) {
     Logger::Log("Download Image Server Url " + address);
   }
   if (a.down_sound && !a.down_sound->empty()) BaseDefine::DorAzuzaUrl = *a.down_sound;
+  BaseDefine::SetSkAdNetwork(a.skad);
+  BaseDefine::SetATT(a.att);
+  Tracker::SetUserID(std::to_string(BaseDefine::UserId));
+  return logViewerOpened;
+}
 
+void GameStart::PushScriptGlobals(const JsonObject& a, bool logViewerOpened) {
+  LuaManager& lua = LuaManager::Instance();
+  lua.ClearGlobalValues();
+  if (logViewerOpened) lua.AddGlobalValue("OPEN_LOG", "OPEN_LOG");
   lua.AddGlobalValue("CustomVideoPlayerAvailable", "CustomVideoPlayerAvailable");
   lua.AddGlobalValue("AuthKey", a.au_k.value_or(""));
   lua.AddGlobalValue("ChannelName", RuntimeData::Channel());
   lua.AddGlobalValue("DeviceId", BaseDefine::GetDeviceId());
   lua.AddGlobalValue("Country", BaseDefine::GetCountry());
   lua.AddGlobalValue("PkgVersion", RuntimeData::Version());
-  BaseDefine::SetSkAdNetwork(a.skad);
-  BaseDefine::SetATT(a.att);
   if (BaseDefine::SkAdNetwork()) lua.AddGlobalValue("Enable_SkAdNetwork", "Enable_SkAdNetwork");
   if (BaseDefine::ATT()) lua.AddGlobalValue("Enable_ATT", "Enable_ATT");
-
   if (a.isServerMerge) lua.AddGlobalValue("ISMergeServer", "true");
   for (const char* name : {"ENABLE_VK", "VNREVIEW", "AIHELP", "DECODEMP_IN_CS"})
     lua.AddGlobalValue(name, name);
@@ -111,40 +125,39 @@ void GameStart::ApplyGoodAnswer(const JsonObject& a) {
   for (const char* name : {"NEW_REPORTER", "CAMSWITCH2", "RELEASE", "AdWorks", "AppsFlyer",
                            "FirebaseAnalytics", "FIREBASE_REMOTE_CONFIG"})
     lua.AddGlobalValue(name, name);
-
-  Tracker::SetUserID(std::to_string(BaseDefine::UserId));
   lua.AddGlobalValue("ENABLE_DEEPLINK", "ENABLE_DEEPLINK");
+}
 
+void GameStart::StoreCatalogue(const JsonObject& a) {
   Logger::Log("Get manifest from SSO");
   std::optional<std::string> catalogue = a.mf_d ? engine::Base64Decode(*a.mf_d) : std::nullopt;
   if (catalogue) BaseDefine::ManifestFromSSO = std::move(catalogue);
   else Logger::LogError("Get manifest from SSO failed");
   BaseDefine::CheckBundleDownload = a.ck_bd;
+}
 
+void GameStart::ContinueOrUpgrade(const JsonObject& a) {
   if (!a.c_d_url) {
     InitMainGo();
-  } else {
-    SignOnBox box;
-    box.title = GameStartCalls::Text("upgrade_msg");
-    box.button1 = GameStartCalls::Text("upgrade");
-    box.onButton1 = [url = *a.c_d_url](const std::function<void()>&) { engine::Application::OpenURL(url); };
-    box.button2 = GameStartCalls::Text("update_later");
-    box.onButton2 = [later = Later()](const std::function<void()>& close) {
-      close();
-      later([](GameStart& self) {
-        try {
-          self.InitMainGo();
-        } catch (const std::exception& e) {
-          Logger::LogException(e);
-        }
-      });
-    };
-    GameStartCalls::ShowBox(std::move(box));
+    return;
   }
-
-  // Counted as a success only now that the whole answer has been applied.
-  retryCount = 0;
-  Tracker::PostAppsFlyerDataTime("SSOConnectSuccess");
+  // A newer build exists: the player upgrades, or goes on with this one.
+  SignOnBox box;
+  box.title = GameStartCalls::Text("upgrade_msg");
+  box.button1 = GameStartCalls::Text("upgrade");
+  box.onButton1 = [url = *a.c_d_url](const std::function<void()>&) { engine::Application::OpenURL(url); };
+  box.button2 = GameStartCalls::Text("update_later");
+  box.onButton2 = [later = Later()](const std::function<void()>& close) {
+    close();
+    later([](GameStart& self) {
+      try {
+        self.InitMainGo();
+      } catch (const std::exception& e) {
+        Logger::LogException(e);
+      }
+    });
+  };
+  GameStartCalls::ShowBox(std::move(box));
 }
 
 void GameStart::ApplyErrorAnswer(const JsonObject& a) {

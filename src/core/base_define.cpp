@@ -124,12 +124,12 @@ int BaseDefine::GetServerPlatformType() {
 
 void BaseDefine::SetSkAdNetwork(bool on) {
   EnsureInitialised();
-  if (SKAdNetworkHelper::IOSOver14()) skAdNetwork_ = on;
+  if (services().adAttributionFramework()) skAdNetwork_ = on;
 }
 
 void BaseDefine::SetATT(bool on) {
   EnsureInitialised();
-  if (SKAdNetworkHelper::IOSOver14() && !ATTAuthorized()) att_ = on;
+  if (services().adAttributionFramework() && !ATTAuthorized()) att_ = on;
 }
 
 void BaseDefine::CheckAppVersion() {
@@ -196,6 +196,8 @@ void BaseDefine::ResetForTests() {
   deviceId_.clear();
   skAdNetwork_ = false;
   att_ = false;
+  firstLoadGame_ = false;
+  appsFlyerTrackingTime_ = 0;
   server_GAME_URL = std::string(DEFAULT_GAME_URL);
   SERVER_GAME_URL_6.reset();
   IPV6CheckResult = false;

@@ -5,12 +5,11 @@
 // Made on first use (the stored sign-on index is read and the avatar folder made then); main
 // thread only. The credential lives in protected storage alone and never reaches a log.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "network/tracker.h"
 
 class BaseDefine {
  public:
@@ -77,11 +76,13 @@ class BaseDefine {
   static inline int AttStatus = ATT_STATUS_DENIED;
   static inline bool AppVersionMatching = false;
 
-  // The analytics timing state is kept by Tracker; these read and write it.
-  static bool FirstLoadGame() { return Tracker::FirstLoadGame(); }
-  static void SetFirstLoadGame(bool first) { Tracker::SetFirstLoadGame(first); }
-  static float AppsFlyerTrackingTime() { return Tracker::AppsFlyerTrackingTime(); }
-  static void SetAppsFlyerTrackingTime(float t) { Tracker::SetAppsFlyerTrackingTime(t); }
+  // Timing state of the analytics' timed events (main thread): the real-time clock at the last
+  // timed event, which the sign-on step sets to 0 before its request, and whether the account's
+  // first role was just created.
+  static bool FirstLoadGame() { return firstLoadGame_; }
+  static void SetFirstLoadGame(bool first) { firstLoadGame_ = first; }
+  static float AppsFlyerTrackingTime() { return appsFlyerTrackingTime_; }
+  static void SetAppsFlyerTrackingTime(float t) { appsFlyerTrackingTime_ = t; }
 
   // Ad-attribution and tracking-permission switches: a write takes effect only where the platform
   // has the attribution framework (never on Android); ATT also only while not authorised.
@@ -96,6 +97,23 @@ class BaseDefine {
   static void UpdateAppVersion();
 
   // --- identity ---
+  // What the settings ask of the device; each has a working default for a device without an
+  // Android side or an attribution framework. The device bridges of the network subsystem install
+  // theirs when the program starts.
+  struct Services {
+    // The Android side's device identifier, empty when it has none; a failed call throws
+    // (default: empty, so a new identifier is made).
+    std::function<std::string()> androidDeviceId;
+    // The device's country code (default: "US").
+    std::function<std::string()> country;
+    // Whether the platform has the ad-attribution framework (default: false).
+    std::function<bool()> adAttributionFramework;
+  };
+  static Services DefaultServices();
+  // Replaces the services; an empty member keeps its default. Not undone by ResetForTests.
+  static void SetServices(Services services);
+  static const Services& services();
+
   // The cached identifier, else "dvid.bin", else the preference "DeviceId", else the Android
   // side's, else a new GUID; only the last two are saved (file and preference). A failure of the
   // Android call reaches the caller (engine::services::ServiceError).
@@ -143,4 +161,6 @@ class BaseDefine {
   static inline std::string deviceId_;
   static inline bool skAdNetwork_ = false;
   static inline bool att_ = false;
+  static inline bool firstLoadGame_ = false;
+  static inline float appsFlyerTrackingTime_ = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "core/base_define.h"
 #include "core/logger.h"
-#include "network/android_bridges.h"
 #include "platform/codec/guid.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/protected_store.h"
@@ -25,7 +24,31 @@ std::pair<std::string, std::string> SplitRecord(std::string_view record) {
   return {parts[0], parts[1]};
 }
 
+// Kept in a function so that bridges installing theirs from a static initialiser find it made.
+BaseDefine::Services& InstalledServices() {
+  static BaseDefine::Services services = BaseDefine::DefaultServices();
+  return services;
+}
+
 }  // namespace
+
+BaseDefine::Services BaseDefine::DefaultServices() {
+  Services s;
+  s.androidDeviceId = [] { return std::string(); };
+  s.country = [] { return std::string("US"); };
+  s.adAttributionFramework = [] { return false; };
+  return s;
+}
+
+void BaseDefine::SetServices(Services services) {
+  Services defaults = DefaultServices();
+  if (!services.androidDeviceId) services.androidDeviceId = defaults.androidDeviceId;
+  if (!services.country) services.country = defaults.country;
+  if (!services.adAttributionFramework) services.adAttributionFramework = defaults.adAttributionFramework;
+  InstalledServices() = std::move(services);
+}
+
+const BaseDefine::Services& BaseDefine::services() { return InstalledServices(); }
 
 std::string BaseDefine::GetDeviceId() {
   EnsureInitialised();
@@ -41,7 +64,7 @@ std::string BaseDefine::GetDeviceId() {
   deviceId_ = engine::PlayerPrefs::GetString(DEVICE_ID_KEY, "");
   if (!deviceId_.empty()) return deviceId_;
 
-  deviceId_ = AndroidBridge::DeviceUtils::GetDeviceID();
+  deviceId_ = services().androidDeviceId();
   if (deviceId_.empty()) {
     deviceId_ = engine::Guid::NewGuid().ToString();
     Logger::Log("Create DID " + deviceId_);
@@ -78,7 +101,7 @@ std::string BaseDefine::GetUserId() {
 
 std::string BaseDefine::GetCountry() {
   try {
-    return AndroidBridge::DeviceUtils::GetCountry();
+    return services().country();
   } catch (...) {
     return "US";
   }

@@ -1,8 +1,8 @@
 #include "core/localization_manager.h"
 
-#include "assets/bundle_manager.h"
 #include "core/json_helper.h"
 #include "core/logger.h"
+#include "platform/assets/asset.h"
 #include "platform/assets/resources.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/ui_label.h"
@@ -15,7 +15,24 @@ void SetLabelsRightToLeft(bool on) { engine::UILabel::Arabic = on; }
 constexpr const char* kEnglishTable = "string_en";
 constexpr const char* kArabicTable = "string_ar";
 
+// Kept in a function so that a subsystem installing its source from a static initialiser finds it made.
+LocalizationManager::Services& InstalledServices() {
+  static LocalizationManager::Services services = LocalizationManager::DefaultServices();
+  return services;
+}
+
 }  // namespace
+
+LocalizationManager::Services LocalizationManager::DefaultServices() {
+  Services s;
+  s.bundleText = [](const std::string&) { return std::shared_ptr<engine::TextAsset>(); };
+  return s;
+}
+
+void LocalizationManager::SetServices(Services services) {
+  if (!services.bundleText) services.bundleText = DefaultServices().bundleText;
+  InstalledServices() = std::move(services);
+}
 
 int LocalizationManager::GetLanguage() {
   int language = engine::PlayerPrefs::GetInt(kLanguageKey, -1);
@@ -54,11 +71,11 @@ std::string LocalizationManager::GetString(const std::string& key) {
   if (!readFromHotRes) {
     readFromHotRes = true;
     std::string name = GetTextResName();
-    auto& bundles = BundleManager::Instance();
-    auto table = bundles.GetAsset<engine::TextAsset>(name + ".txt", engine::AssetKind::Text);
+    const auto& bundleText = InstalledServices().bundleText;
+    auto table = bundleText(name + ".txt");
     if (!table) {
       name = kEnglishTable;
-      table = bundles.GetAsset<engine::TextAsset>(name + ".txt", engine::AssetKind::Text);
+      table = bundleText(name + ".txt");
     }
     if (table) {
       SetLabelsRightToLeft(name == kArabicTable);

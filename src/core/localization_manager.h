@@ -4,9 +4,15 @@
 // preference "language"; its table is read once from the bundles ("<table>.txt", English when the
 // bundles lack it) or from the built-in resources ("Text/<table>"). Tables are JSON arrays of
 // ["key","text"] pairs. Main thread only.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+namespace engine {
+class TextAsset;
+}
 
 class LocalizationManager {
  public:
@@ -15,6 +21,16 @@ class LocalizationManager {
   static constexpr int kChinese = 6;
   static constexpr int kChineseSimplified = 40;
   static constexpr int kDefaultLanguage = 39;  // when no language is stored
+
+  // Where the bundle tables come from. The default knows no bundles, so only the built-in tables
+  // are read; the asset pipeline hands in its bundle loader when the program starts.
+  struct Services {
+    // The text asset of a file name with extension ("string_en.txt") from the bundles, or null.
+    std::function<std::shared_ptr<engine::TextAsset>(const std::string& fileName)> bundleText;
+  };
+  static Services DefaultServices();
+  // Replaces the services; an empty member keeps its default.
+  static void SetServices(Services services);
 
   // The stored language id; none stored gives 39; 6 is stored back as 40.
   static int GetLanguage();

@@ -13,6 +13,7 @@ using engine::lua::LuaValue;
 std::unique_ptr<LuaManager> LuaManager::instance_;
 std::unique_ptr<LuaManager> LuaManager::retired_;
 ScriptBundleSource* LuaManager::bundleSource_ = nullptr;
+engine::lua::BindListProvider LuaManager::exportList_;
 
 namespace {
 
@@ -40,6 +41,8 @@ void LuaManager::ClearInstance() {
 
 void LuaManager::SetBundleSource(ScriptBundleSource* source) { bundleSource_ = source; }
 
+void LuaManager::SetExportList(engine::lua::BindListProvider list) { exportList_ = std::move(list); }
+
 LuaManager::LuaManager() {
   engine::Debug::Log("New LuaManager Created.");
   DestroyLuaState();
@@ -62,6 +65,7 @@ void LuaManager::StartInit() {
   // After DestroyLuaState there is no state to bind: make one first rather than hang in
   // InitLuaState.
   if (MainState() == nullptr) CreateState();
+  engine::lua::SetExportBindList(exportList_);
   Init([this] {
     state_ = State::FinishLuaState;
     Logger::Log("Finish init LuaState");

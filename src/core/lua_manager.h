@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/script_bundle_source.h"
+#include "platform/lua/bind_lists.h"
 #include "platform/lua/lua_client.h"
 
 struct CaseInsensitiveLess {
@@ -27,6 +28,10 @@ class LuaManager : public engine::lua::LuaClient {
   static void ClearInstance();
   // Where LoadLuaBundle takes bundles from (the bundle manager). Not owned.
   static void SetBundleSource(ScriptBundleSource* source);
+  // The game's classes that StartInit binds after the engine's and the UI toolkit's. The boot road
+  // installs its export table here at start-up; until something is installed a state offers the
+  // scripts the engine's classes alone, which is all the floor itself needs. Null restores that.
+  static void SetExportList(engine::lua::BindListProvider list);
 
   void StartInit();
   bool CanLoad() const { return state_ == State::FinishLuaState; }
@@ -73,4 +78,5 @@ class LuaManager : public engine::lua::LuaClient {
   // loader still refers to it).
   static std::unique_ptr<LuaManager> retired_;
   static ScriptBundleSource* bundleSource_;
+  static engine::lua::BindListProvider exportList_;
 };

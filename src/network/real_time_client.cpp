@@ -58,6 +58,8 @@ struct RealTimeClient::Core : std::enable_shared_from_this<Core> {
   void OnDnsResolved(std::uint64_t generation, const engine::LookupResult& result);
   void ConnectInternal();
   void OnConnectCompleted(const std::shared_ptr<engine::TcpSocket>& sock, bool ok, const std::string& error);
+  class Receiver;
+  // The receive loop of a connected socket, on the thread that connected it.
   void OnReceive(const std::shared_ptr<engine::TcpSocket>& sock);
   void Disconnect();
 };
@@ -168,87 +170,119 @@ void RealTimeClient::Core::OnConnectCompleted(const std::shared_ptr<engine::TcpS
   OnReceive(sock);
 }
 
-void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
-  // Not zero-filled: every frame is read over it before use.
-  auto recvBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(ReceiveBufferSize);
-  std::size_t recvBufferSize = ReceiveBufferSize;
-  std::uint8_t lengthBytes[IntLength];
-  rtc_detail::StreamReader reader(*sock);
-  rtc_detail::GzipInflater inflater;  // one per receive thread
-  rtc_detail::MessagePool messages;
-  Event<DataReceivedEventHandler>::Cache listeners;
-  auto setBuffer = [&](std::size_t size) {
-    recvBuffer.reset();
-    recvBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    recvBufferSize = size;
-    recvBufferLength.store(size);
+// What one receive thread reads and delivers with: the read-ahead over its socket, the frame
+// buffer (grown for a large frame, shrunk back after it), its inflater, message pool and cached
+// listener list.
+class RealTimeClient::Core::Receiver {
+ public:
+  // A frame read whole, or (with `end` set) the state the receive loop reports as it stops.
+  struct Frame {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    std::optional<ConnectState> end;
   };
+
+  Receiver(Core& core, engine::TcpSocket& sock) : core_(core), sock_(sock), reader_(sock) {}
+
+  Frame ReadFrame();
+  void Deliver(const Frame& frame);
+  // A buffer grown past 64 KiB goes back to its usual size once its frame is delivered.
+  void ShrinkBuffer() {
+    if (bufferSize_ > 65536) SetBuffer(ReceiveBufferSize);
+  }
+
+ private:
+  static Frame End(ConnectState state) { return {nullptr, 0, state}; }
+  void SetBuffer(std::size_t size) {
+    buffer_.reset();
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    bufferSize_ = size;
+    core_.recvBufferLength.store(size);
+  }
+
+  Core& core_;
+  engine::TcpSocket& sock_;
+  rtc_detail::StreamReader reader_;
+  // Not zero-filled: every frame is read over it before use.
+  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(ReceiveBufferSize);
+  std::size_t bufferSize_ = ReceiveBufferSize;
+  std::uint8_t lengthBytes_[IntLength];
+  rtc_detail::GzipInflater inflater_;
+  rtc_detail::MessagePool messages_;
+  Event<DataReceivedEventHandler>::Cache listeners_;
+};
+
+RealTimeClient::Core::Receiver::Frame RealTimeClient::Core::Receiver::ReadFrame() {
+  // A connect that replaced this socket, or a stream the peer closed, ends the loop.
+  if (core_.currentSocket.load() != &sock_ || !reader_.IsConnected()) return End(ConnectState::connectFail);
+  const std::uint8_t* header = reader_.TakeBuffered(IntLength);
+  if (!header) {
+    if (!reader_.ReadExact(lengthBytes_, IntLength)) return End(ConnectState::connectFail);
+    header = lengthBytes_;
+  }
+  std::int32_t n = RTCUtility::ConvertBytesToInt(header);
+  if (n == 0) return End(ConnectState::connectFail);
+  if (n < 0 || n > MAX_FRAME_SIZE) {
+    Logger::LogException(engine::Format("RealTimeClient: refused frame length {0}", n));
+    sock_.Shutdown();
+    return End(ConnectState::connectFail);
+  }
+  auto length = static_cast<std::size_t>(n);
+  if (length > bufferSize_)
+    SetBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
+  // A frame already read ahead whole is used where it lies instead of being copied over.
+  const std::uint8_t* frame = reader_.TakeBuffered(length);
+  if (!frame) {
+    if (!reader_.ReadExact(buffer_.get(), length)) return End(ConnectState::connectFail);
+    frame = buffer_.get();
+  }
+  return {frame, length, std::nullopt};
+}
+
+void RealTimeClient::Core::Receiver::Deliver(const Frame& frame) {
+  if (frame.length <= 1) return;  // a flag byte with no body carries no message
+  core_.dataEvent.RaiseMade(listeners_, [&] {
+    const std::uint8_t* body = frame.data + 1;
+    const std::size_t size = frame.length - 1;
+    if (frame.data[0] == 1) {
+      auto message = messages_.Make(inflater_.Inflate(body, size, MAX_FRAME_SIZE));
+      RTCUtility::Scramble(message->content.data(), message->content.size());
+      return message;
+    }
+    auto message = messages_.Make(size);
+    RTCUtility::ScrambleCopy(body, size, message->content.data());
+    return message;
+  });
+}
+
+void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& sock) {
+  Receiver receiver(*this, *sock);
   for (;;) {
     if (stopRecv.load()) return;
-    if (currentSocket.load() != sock.get()) {
-      ReportFromReceiver(sock, ConnectState::connectFail);
-      return;
-    }
+    std::optional<ConnectState> end;
     try {
-      if (!reader.IsConnected()) {
-        ReportFromReceiver(sock, ConnectState::connectFail);
-        return;
+      Receiver::Frame frame = receiver.ReadFrame();
+      end = frame.end;
+      if (!end) {
+        receiver.Deliver(frame);
+        receiver.ShrinkBuffer();
       }
-      const std::uint8_t* header = reader.TakeBuffered(IntLength);
-      if (!header) {
-        if (!reader.ReadExact(lengthBytes, IntLength)) {
-          ReportFromReceiver(sock, ConnectState::connectFail);
-          return;
-        }
-        header = lengthBytes;
-      }
-      std::int32_t n = RTCUtility::ConvertBytesToInt(header);
-      if (n == 0) {
-        ReportFromReceiver(sock, ConnectState::connectFail);
-        return;
-      }
-      if (n < 0 || n > MAX_FRAME_SIZE) {
-        Logger::LogException(engine::Format("RealTimeClient: refused frame length {0}", n));
-        sock->Shutdown();
-        ReportFromReceiver(sock, ConnectState::connectFail);
-        return;
-      }
-      auto length = static_cast<std::size_t>(n);
-      if (length > recvBufferSize)
-        setBuffer((length + ReceiveBufferSize - 1) / ReceiveBufferSize * ReceiveBufferSize);
-      // A frame already read ahead whole is used where it lies instead of being copied over.
-      const std::uint8_t* frame = reader.TakeBuffered(length);
-      if (!frame) {
-        if (!reader.ReadExact(recvBuffer.get(), length)) {
-          ReportFromReceiver(sock, ConnectState::connectFail);
-          return;
-        }
-        frame = recvBuffer.get();
-      }
-      if (length > 1) {
-        dataEvent.RaiseMade(listeners, [&] {
-          if (frame[0] == 1) {
-            auto message = messages.Make(inflater.Inflate(frame + 1, length - 1, MAX_FRAME_SIZE));
-            RTCUtility::Scramble(message->content.data(), message->content.size());
-            return message;
-          }
-          auto message = messages.Make(length - 1);
-          RTCUtility::ScrambleCopy(frame + 1, length - 1, message->content.data());
-          return message;
-        });
-      }
-      if (recvBufferSize > 65536) setBuffer(ReceiveBufferSize);
     } catch (const rtc_detail::InflateLimitError& e) {
+      // A body that inflates past the limit: nothing more of this stream is trusted.
       Logger::LogException(e);
       sock->Shutdown();
-      ReportFromReceiver(sock, ConnectState::connectFail);
-      return;
+      end = ConnectState::connectFail;
     } catch (const rtc_detail::InflateError& e) {
+      // One bad body; the stream itself is still in step.
       Logger::LogException(e);
       ReportFromReceiver(sock, ConnectState::connectUnknown);
     } catch (const std::exception& e) {
       Logger::LogException(e);
       ReportFromReceiver(sock, ConnectState::connectFail);
+    }
+    if (end) {
+      ReportFromReceiver(sock, *end);
+      return;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base_define.h"
 #include "core/logger.h"
 #include "network/android_bridges.h"
 #include "platform/core/format.h"
@@ -153,9 +154,9 @@ void Tracker::PostAppsFlyerData3(const std::string& name,
 
 void Tracker::PostAppsFlyerDataTime(const std::string& eventName, std::optional<std::string_view> extData) {
   auto now = static_cast<float>(engine::Time::realtimeSinceStartup());
-  std::string t = TrackerDetail::FloatText(now - trackingTime_);
-  std::string first = firstLoadGame_ ? "True" : "False";
-  trackingTime_ = now;
+  std::string t = TrackerDetail::FloatText(now - BaseDefine::AppsFlyerTrackingTime());
+  std::string first = BaseDefine::FirstLoadGame() ? "True" : "False";
+  BaseDefine::SetAppsFlyerTrackingTime(now);
   std::string list = "time," + t + ",isFirst," + first;
   if (extData) list += "," + std::string(*extData);
   SendPairListToAppsFlyer(eventName, list);

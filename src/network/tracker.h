@@ -41,6 +41,7 @@ class Tracker_FA {
   static inline std::atomic<bool> support_{false};
 };
 
+// Timed events measure from BaseDefine's timing mark and report its first-role flag.
 class Tracker {
  public:
   static void SetUserID(const std::string& id);
@@ -55,14 +56,6 @@ class Tracker {
   static void PostAdwroksEventConversion(const std::string& convId, const std::string& eventlable,
                                          const std::string& eventVal, int repeat);
   static void PostAdworkdsRemarketConversion(const std::string& convId, const std::string& extData);
-
-  // Timing state of the timed events (main thread): the real-time clock at the last timed event,
-  // which the sign-on step sets to 0 before its request, and whether the account's first role was
-  // just created.
-  static float AppsFlyerTrackingTime() { return trackingTime_; }
-  static void SetAppsFlyerTrackingTime(float t) { trackingTime_ = t; }
-  static bool FirstLoadGame() { return firstLoadGame_; }
-  static void SetFirstLoadGame(bool first) { firstLoadGame_ = first; }
 
   // Services not present on this platform.
   static void TalkingDataRegister(const std::string&) {}
@@ -94,8 +87,6 @@ class Tracker {
 
  private:
   static void SendPairListToAppsFlyer(const std::string& name, std::optional<std::string_view> messages);
-  static inline float trackingTime_ = 0;
-  static inline bool firstLoadGame_ = false;
 };
 
 class TalkingDataHelper {

@@ -6,8 +6,8 @@
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager_fixture.h"
+#include "boot/export_table.h"
 #include "platform/core/main_thread.h"
-#include "platform/lua/bind_lists.h"
 #include "platform/lua/lua_state.h"
 #include "support/content_fixture.h"
 
@@ -35,9 +35,8 @@ class ResManagerLuaTest : public ResManagerTest {
     res->AddAB(AB::Parse("ui_p=Assets/HotRes/UI/=1=Note.txt==1===11111111111111111111111111111111=True"));
     engine::Coroutine c = res->StartCoroutine(BundleManager::Instance().Initiate(res, res->AsCatalogue()));
     ASSERT_TRUE(c.isDone());
-    // The script state of the game, with the front door in its export list.
-    engine::lua::SetExportBindList(
-        [] { return std::vector<engine::lua::RegisterFunction>{&RegisterResManager}; });
+    // The script state of the game, bound with its export table.
+    BindCustom::Install();
     LuaManager::ClearInstance();
     LuaManager::Instance().StartInit();
     state = LuaManager::Instance().GetMainState();
@@ -45,7 +44,8 @@ class ResManagerLuaTest : public ResManagerTest {
   }
   void TearDown() override {
     LuaManager::Instance().DestroyLuaState();
-    engine::lua::SetExportBindList(nullptr);
+    LuaManager::SetExportList(nullptr);
+    engine::lua::SetByteCodec(nullptr);
     BundleManager::Instance().ResetForTests();
     ResManagerTest::TearDown();
   }

@@ -232,7 +232,7 @@ TEST_F(LuaManagerTest, StartInitDuringInitIsIgnored) {
   LuaManager::ClearInstance();
   LuaManager& m = LuaManager::Instance();
   int finished = 0;
-  engine::lua::SetExportBindList([&] {
+  LuaManager::SetExportList([] {
     return std::vector<engine::lua::RegisterFunction>{[](engine::lua::ClassRegistry&) {
       LuaManager::Instance().StartInit();  // re-entered while binding
     }};
@@ -242,7 +242,7 @@ TEST_F(LuaManagerTest, StartInitDuringInitIsIgnored) {
   });
   m.StartInit();
   engine::Debug::RemoveHandler(id);
-  engine::lua::SetExportBindList(nullptr);
+  LuaManager::SetExportList(nullptr);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(capture.count("Start init LuaState"), 1u);
 }

@@ -49,7 +49,7 @@ class LuaUtilityTest : public testsupport::LuaBehaviourFixture {
  protected:
   void SetUp() override {
     LuaBehaviourFixture::SetUp();
-    engine::lua::SetExportBindList([] {
+    LuaManager::SetExportList([] {
       return std::vector<engine::lua::RegisterFunction>{&RegisterAnimCallbackBehaviour, &RegisterLua};
     });
     Scripts({{"Counter", kCounter}, {"Other", kOther}, {"Anim", kAnim}});
@@ -58,7 +58,7 @@ class LuaUtilityTest : public testsupport::LuaBehaviourFixture {
   }
   void TearDown() override {
     Lua::SetServices({});
-    engine::lua::SetExportBindList(nullptr);
+    LuaManager::SetExportList(nullptr);
     engine::Physics::Reset();
     engine::UILabel::Arabic = false;
     engine::Application::Reset();

@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "boot/export_table.h"
 #include "core/lua_fixture.h"
-#include "core/string_bytes_lua.h"
 #include "gameserver/game_server.h"
-#include "network/network_processor_lua.h"
-#include "platform/lua/bind_lists.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
@@ -66,9 +64,11 @@ class NetworkProcessorTest : public testsupport::LuaManagerFixture {
  protected:
   void SetUp() override {
     LuaManagerFixture::SetUp();
-    engine::lua::SetExportBindList([] {
-      return std::vector<engine::lua::RegisterFunction>{&TorvikHot::RegisterStringBytes,
-                                                        &RegisterNetworkProcessor, &RegisterClock};
+    // The game's export table, and a clock the script reads frame time from.
+    LuaManager::SetExportList([] {
+      std::vector<engine::lua::RegisterFunction> list = BindCustom::GetBindList();
+      list.push_back(&RegisterClock);
+      return list;
     });
     Ready({{"lua2/Network/NetworkManager.txt", kNetworkManager}});
     Run("function NetClock() return TestClock.Now() end");
@@ -77,7 +77,7 @@ class NetworkProcessorTest : public testsupport::LuaManagerFixture {
   }
   void TearDown() override {
     frames.ResetWorld();
-    engine::lua::SetExportBindList(nullptr);
+    LuaManager::SetExportList(nullptr);
     engine::lua::SetByteCodec(nullptr);
     LuaManagerFixture::TearDown();
   }

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "core/base_define.h"
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "network/appsflyer_object_script.h"
@@ -23,8 +24,8 @@ class TrackerTest : public ::testing::Test {
   void SetUp() override {
     Services::Reset();
     Tracker_FA::ResetForTests();
-    Tracker::SetAppsFlyerTrackingTime(0);
-    Tracker::SetFirstLoadGame(false);
+    BaseDefine::SetAppsFlyerTrackingTime(0);
+    BaseDefine::SetFirstLoadGame(false);
     engine::Time::Reset();
     engine::Time::UseManualRealtime(true);
   }
@@ -90,7 +91,7 @@ TEST_F(TrackerTest, PairListsDropTheOddTailAndAppsFlyerKeepsTheFirstValue) {
 
 TEST_F(TrackerTest, TimedEventsMeasureFromTheLastOneAndBothServicesGetTheSameTime) {
   passDependencyCheck();
-  Tracker::SetFirstLoadGame(true);
+  BaseDefine::SetFirstLoadGame(true);
   engine::Time::AdvanceRealtime(2.5);
   Tracker::PostAppsFlyerDataTime("SSOConnectSuccess");
   engine::Time::AdvanceRealtime(5);
@@ -106,7 +107,7 @@ TEST_F(TrackerTest, TimedEventsMeasureFromTheLastOneAndBothServicesGetTheSameTim
           R"(AppsFlyer ResourceDownloadSuccess {"time":"0","isFirst":"True"})",
           R"(Firebase.Analytics ResourceDownloadSuccess [["isFirst","True"],["time","0"]])",
       }));
-  EXPECT_FLOAT_EQ(Tracker::AppsFlyerTrackingTime(), 7.5f);
+  EXPECT_FLOAT_EQ(BaseDefine::AppsFlyerTrackingTime(), 7.5f);
 }
 
 TEST_F(TrackerTest, BeforeTheDependencyCheckOnlyAppsFlyerHears) {

@@ -189,10 +189,10 @@ std::string BadArgument(int index, const char* expected, const std::string& got)
 
 }  // namespace
 
-void ClassRegistry::PushFunction(NativeFunction fn) {
+void ClassRegistry::PushFunction(NativeFunction fn, lua_CFunction runner) {
   functions_.push_back(fn);
   lua_pushlightuserdata(L_, &functions_.back());
-  lua_pushcclosure(L_, Trampoline, 1);
+  lua_pushcclosure(L_, runner != nullptr ? runner : Trampoline, 1);
 }
 
 void ClassRegistry::RegisterOrLog(const ClassDef& def) noexcept {
@@ -204,60 +204,71 @@ void ClassRegistry::RegisterOrLog(const ClassDef& def) noexcept {
 }
 
 void ClassRegistry::Register(const ClassDef& def) {
-  if (def.name.empty() || def.name.front() == '.' || def.name.back() == '.')
-    throw LuaException("bad class name '" + def.name + "'", "ClassRegistry.Register()");
-  if (byName_.count(def.name))
-    throw LuaException("class " + def.name + " is registered twice", "ClassRegistry.Register()");
-  const ClassInfo* base = nullptr;
-  if (def.baseType != typeid(void)) {
-    base = Find(def.baseType);
-    if (base == nullptr)
-      throw LuaException("the base of " + def.name + " is not registered", "ClassRegistry.Register()");
-  } else if (!def.baseName.empty()) {
-    base = Find(def.baseName);
-    if (base == nullptr)
-      throw LuaException("base " + def.baseName + " of " + def.name + " is not registered",
-                         "ClassRegistry.Register()");
-  }
-  lua_State* L = L_;
-  const int top = lua_gettop(L);
+  const ClassInfo* base = CheckedBase(def);
   ClassInfo& info = classes_.emplace_back();
   info.name = def.name;
   info.type = def.type;
   info.base = base;
   info.toBase = def.toBase;
   info.alive = def.alive;
+  BuildClassTable(def, info);
+  BuildInstanceTables(def, info);
+  byName_[info.name] = &info;
+  if (info.type != typeid(void)) byType_.emplace(info.type, &info);
+}
 
-  PushPathTable(L, def.name);  // class table
+const ClassInfo* ClassRegistry::CheckedBase(const ClassDef& def) const {
+  if (def.name.empty() || def.name.front() == '.' || def.name.back() == '.')
+    throw LuaException("bad class name '" + def.name + "'", "ClassRegistry.Register()");
+  if (byName_.count(def.name))
+    throw LuaException("class " + def.name + " is registered twice", "ClassRegistry.Register()");
+  if (def.baseType != typeid(void)) {
+    const ClassInfo* base = Find(def.baseType);
+    if (base == nullptr)
+      throw LuaException("the base of " + def.name + " is not registered", "ClassRegistry.Register()");
+    return base;
+  }
+  if (def.baseName.empty()) return nullptr;
+  const ClassInfo* base = Find(def.baseName);
+  if (base == nullptr)
+    throw LuaException("base " + def.baseName + " of " + def.name + " is not registered",
+                       "ClassRegistry.Register()");
+  return base;
+}
+
+void ClassRegistry::SetProperties(const ClassDef& def, bool isStatic, int getters, int setters) {
+  for (const ClassDef::Property& p : def.properties) {
+    if (p.isStatic != isStatic) continue;
+    if (p.getter) {
+      PushFunction(p.getter);
+      lua_setfield(L_, getters, p.name.c_str());
+    }
+    if (p.setter) {
+      PushFunction(p.setter);
+      lua_setfield(L_, setters, p.name.c_str());
+    }
+  }
+}
+
+void ClassRegistry::BuildClassTable(const ClassDef& def, ClassInfo& info) {
+  lua_State* L = L_;
+  const int top = lua_gettop(L);
+  PushPathTable(L, def.name);
   const int classTable = lua_gettop(L);
-  NewTableWithBase(L, base ? base->gettersRef : -2);
-  const int getters = lua_gettop(L);
-  NewTableWithBase(L, base ? base->settersRef : -2);
-  const int setters = lua_gettop(L);
-  lua_newtable(L);
-  const int staticGetters = lua_gettop(L);
-  lua_newtable(L);
-  const int staticSetters = lua_gettop(L);
-
   for (const auto& [name, fn] : def.methods) {
     PushFunction(fn);
     lua_setfield(L, classTable, name.c_str());
   }
-  for (const ClassDef::Property& p : def.properties) {
-    if (p.getter) {
-      PushFunction(p.getter);
-      lua_setfield(L, p.isStatic ? staticGetters : getters, p.name.c_str());
-    }
-    if (p.setter) {
-      PushFunction(p.setter);
-      lua_setfield(L, p.isStatic ? staticSetters : setters, p.name.c_str());
-    }
-  }
+  lua_newtable(L);
+  const int staticGetters = lua_gettop(L);
+  lua_newtable(L);
+  const int staticSetters = lua_gettop(L);
+  SetProperties(def, true, staticGetters, staticSetters);
 
   // The class table's own metatable: static properties, the base's members, the constructor.
   lua_createtable(L, 0, 3);
   lua_pushvalue(L, staticGetters);
-  if (base) lua_rawgeti(L, LUA_REGISTRYINDEX, base->classTableRef);
+  if (info.base) lua_rawgeti(L, LUA_REGISTRYINDEX, info.base->classTableRef);
   else lua_pushnil(L);
   lua_pushcclosure(L, StaticIndex, 2);
   lua_setfield(L, -2, "__index");
@@ -265,19 +276,31 @@ void ClassRegistry::Register(const ClassDef& def) {
   lua_pushcclosure(L, StaticNewIndex, 1);
   lua_setfield(L, -2, "__newindex");
   if (def.constructor) {
-    functions_.push_back(def.constructor);
-    lua_pushlightuserdata(L, &functions_.back());
-    lua_pushcclosure(L, CallConstructor, 1);
+    PushFunction(def.constructor, CallConstructor);
     lua_setfield(L, -2, "__call");
     PushFunction(def.constructor);
     lua_setfield(L, classTable, "New");
   }
   lua_setmetatable(L, classTable);
 
-  // The instances' metatable.
+  lua_pushvalue(L, classTable);
+  info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_settop(L, top);
+}
+
+void ClassRegistry::BuildInstanceTables(const ClassDef& def, ClassInfo& info) {
+  lua_State* L = L_;
+  const int top = lua_gettop(L);
+  // Property accessors look a member up in the base's accessors when the class has none.
+  NewTableWithBase(L, info.base ? info.base->gettersRef : -2);
+  const int getters = lua_gettop(L);
+  NewTableWithBase(L, info.base ? info.base->settersRef : -2);
+  const int setters = lua_gettop(L);
+  SetProperties(def, false, getters, setters);
+
   lua_createtable(L, 0, 6);
   lua_pushvalue(L, getters);
-  lua_pushvalue(L, classTable);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, info.classTableRef);
   lua_pushlightuserdata(L, &info);
   lua_pushcclosure(L, InstanceIndex, 3);
   lua_setfield(L, -2, "__index");
@@ -300,12 +323,7 @@ void ClassRegistry::Register(const ClassDef& def) {
   info.settersRef = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushvalue(L, getters);
   info.gettersRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_pushvalue(L, classTable);
-  info.classTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, top);
-
-  byName_[info.name] = &info;
-  if (info.type != typeid(void)) byType_.emplace(info.type, &info);
 }
 
 const ClassInfo* ClassRegistry::Find(const std::string& name) const {

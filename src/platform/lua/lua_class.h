@@ -158,7 +158,14 @@ class ClassRegistry {
   std::deque<NativeFunction> functions_;  // stable slots, reached from closures
   std::unordered_map<std::string, const ClassInfo*> byName_;
   std::unordered_map<std::type_index, const ClassInfo*> byType_;
-  void PushFunction(NativeFunction fn);
+  // Pushes a closure that runs `fn` through `runner` (the plain call when null).
+  void PushFunction(NativeFunction fn, int (*runner)(lua_State*) = nullptr);
+  // The steps of Register: the checked name and base, the class table with its static side
+  // and constructor, then the instances' accessors and metatable.
+  const ClassInfo* CheckedBase(const ClassDef& def) const;
+  void BuildClassTable(const ClassDef& def, ClassInfo& info);
+  void BuildInstanceTables(const ClassDef& def, ClassInfo& info);
+  void SetProperties(const ClassDef& def, bool isStatic, int getters, int setters);
 };
 
 struct ClassRegistry::Box {

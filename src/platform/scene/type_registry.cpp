@@ -19,29 +19,30 @@ void AddTo(Store& s, TypeInfo info) {
   s.byName[name] = std::move(info);
 }
 
+// The engine's own component types, bases before the types built on them. None has a factory:
+// scenes and scripts cannot make them by name.
+struct BuiltInType {
+  const char* name;
+  std::type_index type;
+  std::optional<std::type_index> base;
+};
+
 Store& store() {
   static Store s = [] {
+    const BuiltInType builtIn[] = {
+        {"Component", typeid(Component), std::nullopt},
+        {"Transform", typeid(Transform), typeid(Component)},
+        {"Behaviour", typeid(Behaviour), typeid(Component)},
+        {"MonoBehaviour", typeid(MonoBehaviour), typeid(Behaviour)},
+    };
     Store b;
-    // The engine's own component types.
-    TypeInfo component;
-    component.name = "Component";
-    component.type = typeid(Component);
-    AddTo(b, std::move(component));
-    TypeInfo transform;
-    transform.name = "Transform";
-    transform.type = typeid(Transform);
-    transform.base = std::type_index(typeid(Component));
-    AddTo(b, std::move(transform));
-    TypeInfo behaviour;
-    behaviour.name = "Behaviour";
-    behaviour.type = typeid(Behaviour);
-    behaviour.base = std::type_index(typeid(Component));
-    AddTo(b, std::move(behaviour));
-    TypeInfo mono;
-    mono.name = "MonoBehaviour";
-    mono.type = typeid(MonoBehaviour);
-    mono.base = std::type_index(typeid(Behaviour));
-    AddTo(b, std::move(mono));
+    for (const BuiltInType& t : builtIn) {
+      TypeInfo info;
+      info.name = t.name;
+      info.type = t.type;
+      info.base = t.base;
+      AddTo(b, std::move(info));
+    }
     return b;
   }();
   return s;

@@ -1,0 +1,44 @@
+#include "boot/export_table.h"
+
+#include "assets/res_manager_lua.h"
+#include "boot/game_start_lua.h"
+#include "core/anim_callback_behaviour_lua.h"
+#include "core/lua_manager.h"
+#include "core/lua_utility_lua.h"
+#include "core/my_packer_lua.h"
+#include "core/string_bytes_lua.h"
+#include "network/network_processor_lua.h"
+
+namespace {
+
+// How a class joins: write its wrap file (a registration function beside the native class, like
+// network/network_processor_lua.cpp), include its header above and add one line below with the
+// full dotted name its registration uses. The lines keep the fixed export order of the scripts'
+// classes: put a new line after the nearest class already here that comes before it in that
+// order, never at the end by habit. Scripts see a class's base members only when the base is
+// registered first, so a base class goes above the classes built on it.
+//
+// The byte-string carrier and its unpackers lead the table: they stand outside the fixed order
+// as part of how byte strings cross into scripts, and every class after them may take one.
+constexpr BindCustom::Entry kExportTable[] = {
+    {"TorvikHot.StringBytes", &TorvikHot::RegisterStringBytes},
+    {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
+    {"ResManager", &RegisterResManager},
+    {"NetworkProcessor", &RegisterNetworkProcessor},
+    {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"Lua", &RegisterLua},
+    {"GameStart", &RegisterGameStart},
+};
+
+}  // namespace
+
+std::span<const BindCustom::Entry> BindCustom::Entries() { return kExportTable; }
+
+std::vector<engine::lua::RegisterFunction> BindCustom::GetBindList() {
+  std::vector<engine::lua::RegisterFunction> list;
+  list.reserve(std::size(kExportTable));
+  for (const Entry& entry : kExportTable) list.push_back(entry.registerClass);
+  return list;
+}
+
+void BindCustom::Install() { LuaManager::SetExportList(&BindCustom::GetBindList); }
