@@ -3,6 +3,7 @@
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
+#include "core/custom_video_player_lua.h"
 #include "core/lua_manager.h"
 #include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
@@ -28,6 +29,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
+    {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
 };
 
 }  // namespace
