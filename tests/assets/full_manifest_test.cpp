@@ -145,14 +145,29 @@ TEST_F(FullManifestTest, UnsafeNamesAreRefusedWithAnErrorLine) {
       "slash=Assets/HotRes/A/=1=x=a\\b=2==\n"
       "asset=Assets/HotRes/A/=1=..==2==\n"
       "/abs==1=x==2==\n"
-      "good=Assets/HotRes/A/=1=x=ok=2==\n");
-  EXPECT_EQ(Names(*m), (Strings{"asset", "good"}));
+      "good=Assets/HotRes/A/=1=x=ok=2==\n"
+      "up==1=Assets/a.png,../../outside.png==2==\n"
+      "root==1=/etc/passwd==2==\n"
+      "prefixed=Assets/HotRes/../../=1=x==2==\n"
+      "postfixed=Assets/HotRes/A/=1=x==2==/../../y\n"
+      "fine==1=Assets/a.png,Assets/b..c/d.png==2==\n");
+  EXPECT_EQ(Names(*m), (Strings{"good", "fine"}));
   EXPECT_FALSE(m->GetABIndexer(".."));
+  EXPECT_FALSE(m->GetABIndexer("outside.png"));
+  EXPECT_FALSE(m->GetABIndexer("passwd"));
   EXPECT_TRUE(m->GetABIndexer("x"));
+  EXPECT_TRUE(m->GetABIndexer("d.png"));
+  EXPECT_TRUE(
+      log.contains("Refused catalogue line 4: unsafe asset path \"Assets/HotRes/A/..\" of bundle asset"));
+  EXPECT_TRUE(log.contains("Refused catalogue line 7: unsafe asset path \"../../outside.png\" of bundle up"));
+  EXPECT_TRUE(log.contains("Refused catalogue line 8: unsafe asset path \"/etc/passwd\" of bundle root"));
+  EXPECT_TRUE(log.contains(
+      "Refused catalogue line 9: unsafe asset path \"Assets/HotRes/../../x\" of bundle prefixed"));
+  EXPECT_TRUE(log.contains(
+      "Refused catalogue line 10: unsafe asset path \"Assets/HotRes/A/x/../../y\" of bundle postfixed"));
   EXPECT_TRUE(log.contains("Refused catalogue line 1: unsafe bundle name \"../evil\""));
   EXPECT_TRUE(log.contains("Refused catalogue line 2: unsafe dependency \"../../etc\" of bundle dep"));
   EXPECT_TRUE(log.contains("Refused catalogue line 3: unsafe dependency \"a\\b\" of bundle slash"));
-  EXPECT_TRUE(log.contains("Refused asset name \"..\" in bundle asset"));
   EXPECT_TRUE(log.contains("Refused catalogue line 5: unsafe bundle name \"/abs\""));
 }
 
@@ -239,6 +254,29 @@ TEST_F(FullManifestTest, AddMergesAssetsOfTheReplacedRecordAndBundleFailedForget
   m.BundleFailed("Ui");
   EXPECT_FALSE(m.Get("ui"));
   EXPECT_FALSE(m.GetABIndexer("z"));
+}
+
+// Many records at once: the rest keep their order and are found by name; a record added after
+// lands last and a dropped name can come back.
+TEST_F(FullManifestTest, RemoveWhereKeepsOrderAndLookups) {
+  auto m = FullManifest::ReadFromString(kCatalogue);
+  ASSERT_TRUE(m->GetABIndexer("en.json"));
+  m->RemoveWhere([](const ABPtr& ab) { return ab->bundle == "login" || ab->bundle == "text"; });
+  EXPECT_EQ(Names(*m), (Strings{"global_p", "shaders"}));
+  EXPECT_FALSE(m->Get("login"));
+  EXPECT_FALSE(m->GetABIndexer("en.json"));
+  EXPECT_EQ(m->Get("SHADERS")->bundle, "shaders");
+  EXPECT_EQ(m->GetABIndexer("Unlit.shader")->ab->bundle, "shaders");
+  m->Remove("Global_P");
+  auto back = std::make_shared<AB>();
+  back->bundle = "login";
+  m->InternalAddAB(back);
+  m->RemoveWhere([](const ABPtr&) { return false; });
+  EXPECT_EQ(Names(*m), (Strings{"shaders", "login"}));
+  EXPECT_EQ(m->Get("login"), back);
+  m->RemoveWhere([](const ABPtr&) { return true; });
+  EXPECT_EQ(m->Count(), 0u);
+  EXPECT_FALSE(m->Get("shaders"));
 }
 
 TEST_F(FullManifestTest, ValidateFactorsAndDropsRecordsWithoutALocalFile) {

@@ -50,6 +50,29 @@ TEST_F(MyManifestTest, TrailingSeparatorAndLaterItemsForOneName) {
   EXPECT_EQ(with->GetItem("a")->hash, "J");
 }
 
+// Removing keeps the others in record order; a name removed and added again goes last; a copy
+// is its own map.
+TEST_F(MyManifestTest, RemoveKeepsRecordOrder) {
+  auto m = MyManifest::ReadFromText("a,,1,1,,A=b,,1,1,,B=c,,1,1,,C=d,,1,1,,D=");
+  ASSERT_TRUE(m);
+  m->Remove("b");
+  m->Remove("missing");
+  m->Remove("a");
+  m->Add(MyManifest::Item("a", 2, 2));
+  MyManifest copy = *m;
+  m->Remove("c");
+  auto names = [](const MyManifest& x) {
+    std::vector<std::string> out;
+    for (const auto& [name, item] : x.bundleHashMap) out.push_back(name + ":" + item.bundle);
+    return out;
+  };
+  EXPECT_EQ(names(*m), (std::vector<std::string>{"d:d", "a:a"}));
+  EXPECT_EQ(names(copy), (std::vector<std::string>{"c:c", "d:d", "a:a"}));
+  EXPECT_EQ(copy.GetItem("a")->priority, 2u);
+  EXPECT_FALSE(m->GetItem("c"));
+  EXPECT_TRUE(copy.GetItem("c"));
+}
+
 TEST_F(MyManifestTest, PatchAndCatalogueHashRecords) {
   auto m = MyManifest::ReadFromText(
       "a,,1,2,,H=P: OLD1|0|OLD2|7|ODD \n=M:manifest2|AAA|other|BBB=M:manifest2|CCC|dangling=");
@@ -165,6 +188,18 @@ TEST(SafeFileName, AcceptsOnlyOnePlainComponent) {
   EXPECT_TRUE(IsSafeAssetPath("Assets/HotRes/UI/a.png"));
   for (std::string_view bad : {"/Assets/a.png", "Assets//a.png", "Assets/../a.png", "Assets/", "a\\b"})
     EXPECT_FALSE(IsSafeAssetPath(bad)) << bad;
+  // In three pieces the test judges the joined path, wherever the pieces are cut.
+  for (std::string_view path :
+       {"Assets/HotRes/UI/a.png", "Assets/../a.png", "../../outside.png", "/etc/passwd", "Assets//a.png",
+        "a/./b", "a/.../b", "a/..b/c", "..", ".", "a/", "x"}) {
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      for (std::size_t j = i; j <= path.size(); ++j) {
+        EXPECT_EQ(IsSafeAssetPath(path.substr(0, i), path.substr(i, j - i), path.substr(j)),
+                  IsSafeAssetPath(path))
+            << path << " cut at " << i << ", " << j;
+      }
+    }
+  }
 }
 
 }  // namespace

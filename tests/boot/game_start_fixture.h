@@ -15,7 +15,6 @@
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
 #include "network/tracker.h"
-#include "network/web_client_timer_fixture.h"
 #include "platform/core/application.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/game_object.h"
@@ -23,7 +22,9 @@
 #include "signon/sign_on_server.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 class GameStartTest : public ::testing::Test {
  protected:
@@ -35,15 +36,7 @@ class GameStartTest : public ::testing::Test {
   void SetUp() override {
     engine::Application::setPersistentDataPath(dir_.str());
     engine::Application::setPlatform(engine::RuntimePlatform::Android);
-    engine::PlayerPrefs::Unload();
-    engine::services::Services::Reset();
-    Tracker_FA::ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
-    BaseDefine::ResetForTests();
-    RuntimeData::ResetForTests();
-    GameStart::ResetForTests();
-    GameStartLinks::Reset();
     ASSERT_TRUE(server_.Start());
     server_.SetRecord(signon::SignOnRecord::Local("http://127.0.0.1:9/cdn", "127.0.0.1:10801"));
     UseAddresses({"a"});
@@ -65,17 +58,6 @@ class GameStartTest : public ::testing::Test {
     server_.Stop();
     driver_.Step(1);
     testsupport::FrameDriver::ResetWorld();
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::ClearInstance();
-    GameStart::ResetForTests();
-    GameStartLinks::Reset();
-    BaseDefine::ResetForTests();
-    RuntimeData::ResetForTests();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::services::Services::Reset();
-    engine::PlayerPrefs::Unload();
-    engine::Application::Reset();
   }
 
   // The build's sign-on addresses: one per prefix, all served by server_.
@@ -96,7 +78,7 @@ class GameStartTest : public ::testing::Test {
 
   // Steps until the condition holds, waiting between frames for the loopback server's answers.
   bool StepUntil(const std::function<bool()>& condition, double dt = 1.0 / 30) {
-    return testsupport::StepUntilDone(driver_, condition, dt, 300);
+    return testsupport::StepUntil(driver_, condition, testsupport::WhileHttpInFlight(dt, 300));
   }
   bool StepUntilBoxes(std::size_t count) {
     return StepUntil([&] { return boxes_.size() >= count; });
@@ -129,6 +111,7 @@ class GameStartTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  testsupport::SingletonReset fresh_;
   testsupport::LogCapture log_;
   testsupport::FrameDriver driver_;
   signon::SignOnServer server_;

@@ -4,10 +4,8 @@
 // and a boot scene object carrying Initial.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
@@ -27,7 +25,9 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 class InitialTest : public ::testing::Test {
  protected:
@@ -35,24 +35,12 @@ class InitialTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(Persistent().string());
     engine::Application::setDataPath((dir / "game.apk").string());
     engine::Application::setBuiltinResourcesPath(dir.str());
-    engine::Resources::Reset();
-    engine::services::Services::Reset();
-    ResManager::ResetForTests();
-    BundleManager::Instance().ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     WriteBuiltins();
   }
   void TearDown() override {
     engine::FrameLoop::Reset();
     testsupport::FrameDriver::ResetWorld();
-    BundleManager::Instance().ResetForTests();
-    ResManager::ResetForTests();
-    LuaManager::ClearInstance();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::Resources::Reset();
-    engine::services::Services::Reset();
   }
 
   std::filesystem::path Persistent() const { return dir / "persistent"; }
@@ -101,13 +89,8 @@ class InitialTest : public ::testing::Test {
 
   // Frames of `dt` until `done`, waiting (bounded) for worker threads between frames.
   bool StepUntil(const std::function<bool()>& done, double dt = 0, int maxFrames = 300) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      for (int wait = 0; wait < 400 && engine::MainThread::Pending() == 0 && !done(); ++wait)
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-      frames.Step(1, dt);
-    }
-    return done();
+    return testsupport::StepUntil(
+        frames, done, {.dt = dt, .maxFrames = maxFrames, .patience = std::chrono::milliseconds(100)});
   }
   bool LoginSceneIn() { return engine::GameObject::Find("LoginRoot") != nullptr; }
   bool FailurePanelUp() { return engine::GameObject::Find("GameFail_MessageBox(Clone)") != nullptr; }
@@ -119,6 +102,7 @@ class InitialTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
   engine::Ref<Initial> initial;

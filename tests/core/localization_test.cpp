@@ -1,7 +1,7 @@
 // Localization tables from a real text bundle and from the built-in resources.
-#include "assets/bundle_manager_fixture.h"
 #include "core/localization_manager.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {
@@ -10,17 +10,6 @@ using engine::PlayerPrefs;
 
 class Localization : public BundleManagerTest {
  protected:
-  Localization() {
-    PlayerPrefs::Unload();
-    PlayerPrefs::DeleteAll();
-    LocalizationManager::Clear();
-  }
-  ~Localization() override {
-    LocalizationManager::Clear();
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::Unload();
-  }
-
   // A bundle "text" holding the given tables ("string_xx" -> JSON text).
   void BundleTables(const std::vector<std::pair<std::string, std::string>>& tables) {
     testsupport::BundleBuilder bundle("text");

@@ -1,21 +1,15 @@
-#include "ui_templates.h"
+#include "support/ui_templates.h"
 
 #include <filesystem>
 
 #include "assets/ab.h"
 #include "assets/bundle_manager.h"
 #include "assets/full_manifest.h"
-#include "core/localization_manager.h"
-#include "network/aihelp_service.h"
-#include "platform/assets/resources.h"
 #include "platform/core/application.h"
-#include "platform/prefs/player_prefs.h"
-#include "platform/services/services.h"
 #include "platform/ui/headless_print.h"
-#include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_label.h"
-#include "presentation/ui_common.h"
 #include "support/content_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -40,30 +34,24 @@ engine::Task MakeCurrent(engine::MonoBehaviour* host,
 
 }  // namespace
 
-UiTemplates::UiTemplates(testsupport::FrameDriver& driver) {
+namespace testsupport {
+
+UiTemplates::UiTemplates(FrameDriver& driver) {
   engine::Application::setPersistentDataPath(dir_.str());
   engine::Application::setDataPath((dir_ / "base.apk").string());
   engine::Application::setBuiltinResourcesPath(dir_.str());
-  engine::Resources::Reset();
-  engine::PlayerPrefs::DeleteAll();
-  BundleManager::Instance().ResetForTests();
-  LocalizationManager::Clear();
-  UICommon::ResetForTests();
-  engine::UICamera::ResetHooks();
-  AIhelpService::ResetForTests();
-  engine::services::Services::Reset();
 
   const auto folder = dir_ / "lz4_spinenew";
   std::filesystem::create_directories(folder);
-  testsupport::BundleBuilder ui("global_p");
+  BundleBuilder ui("global_p");
   ui.Add("assets/ui/messagebox.prefab", Source("MessageBox.prefab"));
   ui.Add("assets/ui/toastui.prefab", Source("ToastUI.prefab"));
   ui.WriteTo(folder / "global_p");
-  testsupport::BundleBuilder text("text");
+  BundleBuilder text("text");
   text.Add("assets/text/string_en.txt",
            R"([["Contact_Official","Contact us"],["hearted_loading","Please wait"]])");
   text.WriteTo(folder / "text");
-  testsupport::BundleBuilder("login").Add("assets/login/readme.txt", "login").WriteTo(folder / "login");
+  BundleBuilder("login").Add("assets/login/readme.txt", "login").WriteTo(folder / "login");
 
   auto catalogue = std::make_shared<TorvikHot::AssetsRes::FullManifest>();
   catalogue->InternalAddAB(Record("global_p", {"assets/ui/messagebox.prefab", "assets/ui/toastui.prefab"}));
@@ -73,20 +61,8 @@ UiTemplates::UiTemplates(testsupport::FrameDriver& driver) {
   engine::DontDestroyOnLoad(hostObject);
   auto* host = hostObject->AddComponent<Host>();
   engine::Coroutine c = host->StartCoroutine(MakeCurrent(host, catalogue));
-  for (int i = 0; i < 20 && !c.isDone(); ++i) driver.Step();
+  StepUntil(driver, [&] { return c.isDone(); }, {.maxFrames = 20, .patience = {}});
   engine::ui::SetPrintSink([this](const std::string& line) { printed.push_back(line); });
 }
 
-UiTemplates::~UiTemplates() {
-  engine::ui::SetPrintSink({});
-  UICommon::ResetForTests();
-  engine::UICamera::ResetHooks();
-  BundleManager::Instance().ResetForTests();
-  LocalizationManager::Clear();
-  AIhelpService::ResetForTests();
-  engine::services::Services::Reset();
-  engine::PlayerPrefs::DeleteAll();
-  engine::PlayerPrefs::Unload();
-  engine::Resources::Reset();
-  engine::Application::Reset();
-}
+}  // namespace testsupport

@@ -3,11 +3,9 @@
 // package path, the debug log on, and helpers that write real bundle files and records.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "assets/ab.h"
@@ -24,7 +22,9 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace bundletest {
 
@@ -55,10 +55,8 @@ class BundleManagerTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(dir.str());
     engine::Application::setDataPath((dir / "base.apk").string());
     engine::Application::setBuiltinResourcesPath(dir.str());
-    engine::Resources::Reset();
     std::filesystem::create_directories(localFolder());
     Logger::SetDebug(true);
-    manager().ResetForTests();
     BundleManager::Services services;
     services.moveToLocal = [this](const std::string& name) { moved.push_back(name); };
     manager().SetServices(std::move(services));
@@ -67,13 +65,6 @@ class BundleManagerTest : public ::testing::Test {
     hostObject = engine::GameObject::Create("Host");
     engine::DontDestroyOnLoad(hostObject);
     host = hostObject->AddComponent<Host>();
-  }
-  ~BundleManagerTest() override {
-    manager().ResetForTests();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::Resources::Reset();
-    engine::Application::Reset();
   }
 
   static BundleManager& manager() { return BundleManager::Instance(); }
@@ -95,17 +86,12 @@ class BundleManagerTest : public ::testing::Test {
 
   // Steps frames until `done`, waiting (bounded) for worker threads between frames.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 200) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      for (int wait = 0; wait < 80 && engine::MainThread::Pending() == 0 && !done(); ++wait)
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-      driver.Step();
-    }
-    return done();
+    return testsupport::StepUntil(driver, done, {.maxFrames = maxFrames});
   }
 
   testsupport::FrameDriver driver;
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   std::shared_ptr<FullManifest> catalogue;
   std::vector<std::string> moved;
   engine::GameObject* hostObject = nullptr;

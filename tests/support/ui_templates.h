@@ -7,16 +7,21 @@
 
 #include "platform/scene/mono_behaviour.h"
 #include "support/frame_driver.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
+
+namespace testsupport {
 
 class UiTemplates {
  public:
   // Needs a FrameDriver made before it.
-  explicit UiTemplates(testsupport::FrameDriver& driver);
-  ~UiTemplates();
+  explicit UiTemplates(FrameDriver& driver);
 
   std::vector<std::string> printed;
 
  private:
-  testsupport::TempDir dir_;
+  TempDir dir_;
+  SingletonReset fresh_;
 };
+
+}  // namespace testsupport
