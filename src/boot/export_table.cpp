@@ -31,9 +31,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
+    {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"Tracker", &RegisterTracker},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
-    {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
 };
 
 }  // namespace
