@@ -143,6 +143,7 @@ void ResManager::ResetStatic() {
 
 void ResManager::ResetForTests() {
   ResetStatic();
+  SetOpeningUpdater(nullptr);
   localOnlyBundleDependencies_.clear();
 }
 
@@ -151,8 +152,6 @@ void ResManager::ResetForTests() {
 ResManager::~ResManager() {
   if (instance_ == this) instance_ = nullptr;
 }
-
-void ResManager::Awake() { instance_ = this; }
 
 void ResManager::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;

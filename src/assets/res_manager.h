@@ -25,8 +25,12 @@
 #include "core/callbacks.h"
 #include "platform/assets/asset.h"
 #include "platform/scene/mono_behaviour.h"
+#include "platform/tasks/task.h"
 #include "platform/ui/ui_atlas.h"
 #include "worldmap/image_res.h"
+
+class LuaBehaviour;
+class MyDownloadingUI;
 
 class ResManager : public engine::MonoBehaviour, public ABFetcher {
  public:
@@ -70,7 +74,8 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   }
   static MyManifest::Item GenSimpleManifestItem();
 
-  // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here.
+  // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here,
+  // and the script state's bundle source at the bundle loader.
   static void InstallLoaderServices();
   // This component as the bundle loader's catalogue: a handle that forwards to it while it lives
   // and finds nothing once it is destroyed.
@@ -80,6 +85,30 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static void ResetStatic();
   // ResetStatic plus the local-only set, as at process start (tests).
   static void ResetForTests();
+
+  // --- start-up after sign-on ---
+  // Starts one opening update for `owner`: the updater registers each bundle that becomes available
+  // through AddAB, and calls `done` once, with the current catalogue's image list, when every
+  // required bundle is in. `screen` is the progress screen to attach, or null.
+  using ImageList = std::vector<TexInfo>;
+  using OpeningUpdater =
+      std::function<void(ResManager& owner, MyDownloadingUI* screen, std::function<void(ImageList)> done)>;
+  // Replaces the updater; an empty one restores the default.
+  static void SetOpeningUpdater(OpeningUpdater updater);
+
+  // A new opening update: registries emptied, the login scene's progress screen attached, and the
+  // hand-over to the scripts (OnInitiated) once every required bundle is in.
+  void DownloadBundles();
+  // The hand-over, a frame task of this component: this front door becomes the bundle loader's
+  // catalogue, the image registry is built, and once the script state is ready the scripts get
+  // their texts, the object "Network" with its NetworkProcessor, and the module "Game" on the
+  // persistent root.
+  engine::Task OnInitiated(ImageList images);
+  // The scripts report the game server: the progress screen shows its start button.
+  void OnGameServerConnect();
+  // The start button: "GameStart" of the module "Game", no arguments.
+  void StartGame();
+  LuaBehaviour* GameLuaBehaviour() const;
 
   // --- registries ---
   ABPtr GetAbByBundle(std::string_view bundle) override;
@@ -177,6 +206,7 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   std::optional<std::vector<TexInfo>> missingTexInfos_;
   // Live copies of atlas templates (an inactive child of this object), by template name.
   engine::Ref<engine::GameObject> atlasHolder_;
+  engine::Ref<engine::MonoBehaviour> gameLuaBehaviour_;
   std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
   engine::Ref<engine::GameObject> dontDestroyGo_;
   bool loadingScene_ = false;

@@ -2,8 +2,10 @@
 #include <stdexcept>
 
 #include "assets/bundle_manager.h"
+#include "assets/bundle_manager_script_source.h"
 #include "assets/res_manager.h"
 #include "core/logger.h"
+#include "core/lua_manager.h"
 #include "platform/assets/resources.h"
 #include "platform/scene/object_graph.h"
 #include "presentation/unicode_parser.h"
@@ -37,6 +39,8 @@ void ResManager::InstallLoaderServices() {
   services.bundleToLocalFile = [](const std::string& bundle) { return BundleToLocalFile(bundle); };
   services.inpackManifest = [] { return GetInpackManifest(); };
   BundleManager::Instance().SetServices(std::move(services));
+  // Script bundles reach the script state through the bundle loader.
+  LuaManager::SetBundleSource(&BundleManagerScriptSource::Shared());
 }
 
 std::shared_ptr<ABFetcher> ResManager::AsCatalogue() { return std::make_shared<ForwardingCatalogue>(this); }

@@ -108,6 +108,11 @@ int DestroyDontDestroyGo(CallContext& c) {
   return 0;
 }
 
+int OnGameServerConnect(CallContext& c) {
+  c.Self<ResManager>().OnGameServerConnect();
+  return 0;
+}
+
 }  // namespace
 
 void RegisterResManager(engine::lua::ClassRegistry& registry) {
@@ -128,5 +133,6 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
       .Method("LoadScene", &LoadScene)
       .Method("LoadSceneAdd", &LoadSceneAdd)
       .Method("AddDontDestroyGo", &AddDontDestroyGo)
-      .Method("DestroyDontDestroyGo", &DestroyDontDestroyGo);
+      .Method("DestroyDontDestroyGo", &DestroyDontDestroyGo)
+      .Method("OnGameServerConnect", &OnGameServerConnect);
 }

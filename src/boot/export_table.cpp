@@ -2,6 +2,7 @@
 
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
+#include "core/custom_video_player_lua.h"
 #include "core/lua_manager.h"
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
@@ -24,6 +25,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ResManager", &RegisterResManager},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"GameStart", &RegisterGameStart},
+    {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
 };
 
 }  // namespace

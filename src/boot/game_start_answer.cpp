@@ -36,7 +36,8 @@ bool OpenLogViewer() {
   auto graph = prefab->graph();
   if (!graph) return false;
   Logger::SetDebug(true);
-  engine::Instantiate(*graph);
+  // Shows the log for the rest of the process, whatever scenes come.
+  if (engine::GameObject* viewer = engine::Instantiate(*graph)) engine::DontDestroyOnLoad(viewer);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "boot/game_start_links.h"
 
 #include "assets/bundle_manager.h"
+#include "assets/my_downloading_ui.h"
 #include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
@@ -31,6 +32,15 @@ GameStartLinks Defaults() {
   };
   l.getString = [](const std::string& key) { return LocalizationManager::GetString(key); };
   l.resManagerExists = [] { return ResManager::Instance() != nullptr; };
+  l.downloadBundles = [] {
+    if (ResManager* front = ResManager::Instance()) front->DownloadBundles();
+  };
+  l.destroyDontDestroyGo = [] {
+    if (ResManager* front = ResManager::Instance()) front->DestroyDontDestroyGo();
+  };
+  l.showLoadingUI = [](bool show) {
+    if (MyDownloadingUI* screen = MyDownloadingUI::Find()) screen->Show(show);
+  };
   l.clearSounds = [] {
     if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
   };

@@ -3,8 +3,8 @@
 // front door and the main object's template, the progress screen, sounds and the clean-ups of a
 // restart. Boxes, texts, sounds, the main object's template and the front door's presence go to
 // their parts (UICommon, LocalizationManager, SoundManager, BundleManager, ResManager) unless
-// replaced; the opening update, the persistent root, the progress screen and the restart clean-ups
-// are connected at start-up, and until then the front-door calls log that they are missing.
+// replaced. The restart clean-ups of the services are connected by the services when they start;
+// until then a missing link logs that it is missing.
 #include <functional>
 #include <optional>
 #include <string>

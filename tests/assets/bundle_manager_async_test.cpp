@@ -1,5 +1,5 @@
 // Asset and bundle loads as frame tasks, stepped frame by frame.
-#include "bundle_manager_fixture.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

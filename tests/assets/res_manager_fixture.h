@@ -1,10 +1,12 @@
 #pragma once
 // A persistent data folder and a package path in a temporary folder, Logger on, the front
-// door's static half forgotten before and after, and a live ResManager on "Main".
+// door's static half forgotten before and after, and a live ResManager on "Main" whose opening
+// updates are only counted.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "assets/my_downloading_ui.h"
 #include "assets/res_manager.h"
 #include "core/base_define.h"
 #include "core/logger.h"
@@ -23,6 +25,8 @@ class ResManagerTest : public ::testing::Test {
     ResManager::ResetForTests();
     FileDebug::ResetForTests();
     Logger::SetDebug(true);
+    // A made front door starts an opening update; here it is only counted.
+    ResManager::SetOpeningUpdater([this](ResManager&, MyDownloadingUI*, auto) { ++openingUpdates; });
   }
   void TearDown() override {
     Logger::SetDebug(false);
@@ -38,4 +42,5 @@ class ResManagerTest : public ::testing::Test {
   testsupport::TempDir dir;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
+  int openingUpdates = 0;
 };

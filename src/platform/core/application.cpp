@@ -12,6 +12,7 @@ struct AppState {
   std::string builtin;
   std::string identifier = "der.aradurereri.torvik";
   std::string absoluteUrl;
+  std::string version = "2019.4.40f1";
   RuntimePlatform platform = RuntimePlatform::Android;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   bool quit = false;
@@ -40,7 +41,8 @@ const std::string& Application::builtinResourcesPath() { return state().builtin;
 void Application::setBuiltinResourcesPath(std::string p) { state().builtin = std::move(p); }
 RuntimePlatform Application::platform() { return state().platform; }
 void Application::setPlatform(RuntimePlatform p) { state().platform = p; }
-std::string Application::version() { return "2019.4.40"; }
+std::string Application::version() { return state().version; }
+void Application::setVersion(std::string v) { state().version = std::move(v); }
 std::string Application::identifier() { return state().identifier; }
 void Application::setIdentifier(std::string id) { state().identifier = std::move(id); }
 

@@ -21,7 +21,8 @@ class Application {
 
   static RuntimePlatform platform();
   static void setPlatform(RuntimePlatform p);
-  static std::string version();  // engine version, "major.minor.patch"
+  static std::string version();  // engine version, "major.minor.patch" and a build suffix
+  static void setVersion(std::string version);
   static std::string identifier();
   static void setIdentifier(std::string id);
 
