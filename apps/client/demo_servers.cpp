@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/catalogue_text.h"
+#include "content/server_content.h"
 #include "core/runtime_data.h"
 #include "platform/assets/resources.h"
 #include "platform/core/log.h"
@@ -33,7 +35,20 @@ bool DemoServers::Start(const std::filesystem::path& contentFolder) {
     engine::Debug::LogError("Demo: the sign-on server did not start");
     return false;
   }
-  signOn_->SetRecord(signon::SignOnRecord::Local(content_->addressList(), gameAddress));
+  signon::SignOnRecord record = signon::SignOnRecord::Local(content_->addressList(), gameAddress);
+  // The sign-on answer announces what the content servers serve: the catalogue the content builder
+  // wrote beside the served folder.
+  const auto catalogue = contentFolder / content::kSignOnCatalogueFile;
+  try {
+    if (auto text = TorvikHot::AssetsRes::ReadWholeFile(catalogue.string()))
+      record.catalogueText = std::move(*text);
+    else
+      engine::Debug::LogWarning("Demo: no " + catalogue.string() + ", the sign-on answer lists no bundles");
+  } catch (const std::exception& e) {
+    engine::Debug::LogError("Demo: cannot read " + catalogue.string() + ": " + e.what());
+    return false;
+  }
+  signOn_->SetRecord(std::move(record));
   engine::Debug::Log("Demo: sign-on server " + signOn_->baseUrl() + ", content servers " +
                      content_->addressList() + ", game server " + gameAddress);
   return true;

@@ -1,11 +1,13 @@
 #pragma once
 // The local servers of `--demo`: the sign-on server, two content servers of the built server
 // content and the game server, all on 127.0.0.1 with ephemeral ports, running in this process
-// until the host stops. The sign-on answer lists the content servers.
+// until the host stops. The sign-on answer lists the content servers and carries the sign-on
+// catalogue the content builder wrote for what they serve.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "content/server_content.h"
 #include "contentserver/content_server.h"
 #include "gameserver/game_server.h"
 #include "signon/sign_on_server.h"
@@ -15,7 +17,7 @@ namespace host {
 class DemoServers {
  public:
   // The folder below the built content that the content servers serve.
-  static constexpr const char* kServerFolder = "server";
+  static constexpr const char* kServerFolder = content::kServerOutputFolder;
 
   // False (logged) when a server cannot start. `contentFolder` is the built sample content.
   bool Start(const std::filesystem::path& contentFolder);

@@ -166,6 +166,16 @@ std::string AB::FindUnsafeBundleName() const {
   return {};
 }
 
+std::string AB::FindUnsafeAssetPath() const {
+  std::string_view front = prefix ? std::string_view(*prefix) : std::string_view();
+  std::string_view back = postfix ? std::string_view(*postfix) : std::string_view();
+  for (const auto& asset : assets)
+    if (!TorvikHot::AssetsRes::IsSafeAssetPath(front, asset, back))
+      return "unsafe asset path \"" + std::string(front) + asset + std::string(back) + "\" of bundle " +
+             bundle;
+  return {};
+}
+
 std::vector<std::string> AB::ParseStrs(std::string_view text) {
   std::vector<std::string> out;
   if (text.empty()) return out;

@@ -58,6 +58,9 @@ class AB {
   // The bundle name or first dependency that is not a safe file-name component, described for
   // an error line; empty when every name is safe. (Asset names are checked by the index.)
   std::string FindUnsafeBundleName() const;
+  // The first asset whose path inside the bundle (prefix + asset + postfix) is absolute, has an
+  // empty, "." or ".." part, or a backslash or NUL, described for an error line; empty when none.
+  std::string FindUnsafeAssetPath() const;
 
   static std::vector<std::string> ParseStrs(std::string_view text);
   static void AppendStrings(std::string& builder, const std::vector<std::string>& array);

@@ -126,7 +126,9 @@ void FullManifest::ParseLine(FullManifest& read, std::string_view line, std::siz
     throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
   }
   if (!ab) return;
-  if (std::string unsafe = ab->FindUnsafeBundleName(); !unsafe.empty()) {
+  std::string unsafe = ab->FindUnsafeBundleName();
+  if (unsafe.empty()) unsafe = ab->FindUnsafeAssetPath();
+  if (!unsafe.empty()) {
     engine::Debug::LogError(engine::Format("Refused catalogue line {0}: {1}", lineNumber, unsafe));
     return;
   }

@@ -22,4 +22,23 @@ bool IsSafeAssetPath(std::string_view path) {
   }
 }
 
+bool IsSafeAssetPath(std::string_view prefix, std::string_view asset, std::string_view postfix) {
+  // Component by component across the pieces: length and dots so far of the current one.
+  std::size_t length = 0, dots = 0;
+  auto componentEnds = [&] { return length > 0 && !(length == dots && dots <= 2); };
+  for (std::string_view piece : {prefix, asset, postfix}) {
+    for (char c : piece) {
+      if (c == '\\' || c == '\0') return false;
+      if (c == '/') {
+        if (!componentEnds()) return false;
+        length = dots = 0;
+        continue;
+      }
+      ++length;
+      if (c == '.') ++dots;
+    }
+  }
+  return componentEnds();
+}
+
 }  // namespace TorvikHot::AssetsRes

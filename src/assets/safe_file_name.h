@@ -10,5 +10,8 @@ bool IsSafeFileName(std::string_view name);
 
 // A relative path of safe components joined by "/" (an asset path inside a bundle).
 bool IsSafeAssetPath(std::string_view path);
+// The same test on the path the three pieces make when joined (prefix + asset + postfix), without
+// building it.
+bool IsSafeAssetPath(std::string_view prefix, std::string_view asset, std::string_view postfix);
 
 }  // namespace TorvikHot::AssetsRes

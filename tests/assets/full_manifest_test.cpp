@@ -145,14 +145,29 @@ TEST_F(FullManifestTest, UnsafeNamesAreRefusedWithAnErrorLine) {
       "slash=Assets/HotRes/A/=1=x=a\\b=2==\n"
       "asset=Assets/HotRes/A/=1=..==2==\n"
       "/abs==1=x==2==\n"
-      "good=Assets/HotRes/A/=1=x=ok=2==\n");
-  EXPECT_EQ(Names(*m), (Strings{"asset", "good"}));
+      "good=Assets/HotRes/A/=1=x=ok=2==\n"
+      "up==1=Assets/a.png,../../outside.png==2==\n"
+      "root==1=/etc/passwd==2==\n"
+      "prefixed=Assets/HotRes/../../=1=x==2==\n"
+      "postfixed=Assets/HotRes/A/=1=x==2==/../../y\n"
+      "fine==1=Assets/a.png,Assets/b..c/d.png==2==\n");
+  EXPECT_EQ(Names(*m), (Strings{"good", "fine"}));
   EXPECT_FALSE(m->GetABIndexer(".."));
+  EXPECT_FALSE(m->GetABIndexer("outside.png"));
+  EXPECT_FALSE(m->GetABIndexer("passwd"));
   EXPECT_TRUE(m->GetABIndexer("x"));
+  EXPECT_TRUE(m->GetABIndexer("d.png"));
+  EXPECT_TRUE(
+      log.contains("Refused catalogue line 4: unsafe asset path \"Assets/HotRes/A/..\" of bundle asset"));
+  EXPECT_TRUE(log.contains("Refused catalogue line 7: unsafe asset path \"../../outside.png\" of bundle up"));
+  EXPECT_TRUE(log.contains("Refused catalogue line 8: unsafe asset path \"/etc/passwd\" of bundle root"));
+  EXPECT_TRUE(log.contains(
+      "Refused catalogue line 9: unsafe asset path \"Assets/HotRes/../../x\" of bundle prefixed"));
+  EXPECT_TRUE(log.contains(
+      "Refused catalogue line 10: unsafe asset path \"Assets/HotRes/A/x/../../y\" of bundle postfixed"));
   EXPECT_TRUE(log.contains("Refused catalogue line 1: unsafe bundle name \"../evil\""));
   EXPECT_TRUE(log.contains("Refused catalogue line 2: unsafe dependency \"../../etc\" of bundle dep"));
   EXPECT_TRUE(log.contains("Refused catalogue line 3: unsafe dependency \"a\\b\" of bundle slash"));
-  EXPECT_TRUE(log.contains("Refused asset name \"..\" in bundle asset"));
   EXPECT_TRUE(log.contains("Refused catalogue line 5: unsafe bundle name \"/abs\""));
 }
 

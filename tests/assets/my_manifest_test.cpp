@@ -165,6 +165,18 @@ TEST(SafeFileName, AcceptsOnlyOnePlainComponent) {
   EXPECT_TRUE(IsSafeAssetPath("Assets/HotRes/UI/a.png"));
   for (std::string_view bad : {"/Assets/a.png", "Assets//a.png", "Assets/../a.png", "Assets/", "a\\b"})
     EXPECT_FALSE(IsSafeAssetPath(bad)) << bad;
+  // In three pieces the test judges the joined path, wherever the pieces are cut.
+  for (std::string_view path :
+       {"Assets/HotRes/UI/a.png", "Assets/../a.png", "../../outside.png", "/etc/passwd", "Assets//a.png",
+        "a/./b", "a/.../b", "a/..b/c", "..", ".", "a/", "x"}) {
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      for (std::size_t j = i; j <= path.size(); ++j) {
+        EXPECT_EQ(IsSafeAssetPath(path.substr(0, i), path.substr(i, j - i), path.substr(j)),
+                  IsSafeAssetPath(path))
+            << path << " cut at " << i << ", " << j;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "content/package_catalogue.h"
+#include "content/server_content.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
@@ -190,35 +191,42 @@ void WritePackage(const fs::path& file, std::vector<PackageEntry> entries) {
   if (ec) throw ContentError("cannot rename " + tmp.string() + " to " + file.string() + ": " + ec.message());
 }
 
+std::map<std::string, fs::path> ListBundleFolders(const fs::path& root) {
+  std::map<std::string, fs::path> folders;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return folders;
+  for (const auto& dir : fs::directory_iterator(root)) {
+    std::string folder = dir.path().filename().string();
+    if (folder.front() == '.') continue;
+    if (!dir.is_directory()) throw ContentError(dir.path().string() + " is not inside a bundle folder");
+    std::string name = engine::ToLowerAscii(folder);
+    if (!engine::Package::IsSafeEntryName(name) || name.find('/') != std::string::npos)
+      throw ContentError("bad bundle folder name: " + folder);
+    if (!folders.emplace(name, dir.path()).second) throw ContentError("two bundle folders named " + name);
+  }
+  return folders;
+}
+
+BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder) {
+  BundleSettings settings = ReadBundleSettings(folder);
+  auto files = CollectFiles(folder);
+  std::string bytes = BuildBundle(name, ToBundleSources(files, "assets/"), settings.dependencies);
+  BuiltBundle bundle{name, {}, std::move(settings), std::move(bytes)};
+  for (const auto& f : files) bundle.assets.push_back("Assets/" + f.relativePath);
+  return bundle;
+}
+
 ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) throw ContentError("no content folder " + source.string());
   ContentOutput result;
   std::vector<PackageEntry> packageEntries;
 
-  std::map<std::string, fs::path> bundleFolders;  // lower-case name -> folder, sorted
-  fs::path bundlesRoot = source / "bundles";
-  if (fs::is_directory(bundlesRoot, ec)) {
-    for (const auto& dir : fs::directory_iterator(bundlesRoot)) {
-      std::string folder = dir.path().filename().string();
-      if (folder.front() == '.') continue;
-      if (!dir.is_directory()) throw ContentError(dir.path().string() + " is not inside a bundle folder");
-      std::string name = engine::ToLowerAscii(folder);
-      if (!engine::Package::IsSafeEntryName(name) || name.find('/') != std::string::npos)
-        throw ContentError("bad bundle folder name: " + folder);
-      if (!bundleFolders.emplace(name, dir.path()).second)
-        throw ContentError("two bundle folders named " + name);
-    }
-  }
   std::vector<BuiltBundle> built;
-  for (const auto& [name, folder] : bundleFolders) {
-    BundleSettings settings = ReadBundleSettings(folder);
-    auto files = CollectFiles(folder);
-    std::string bytes = BuildBundle(name, ToBundleSources(files, "assets/"), settings.dependencies);
-    WriteFileAtomically(out / "bundles" / name, bytes);
-    BuiltBundle& record = built.emplace_back(BuiltBundle{name, {}, std::move(settings), bytes});
-    for (const auto& f : files) record.assets.push_back("Assets/" + f.relativePath);
-    packageEntries.push_back({"assets/" + name, std::move(bytes)});
+  for (const auto& [name, folder] : ListBundleFolders(source / "bundles")) {
+    BuiltBundle& bundle = built.emplace_back(BuildBundleFolder(name, folder));
+    WriteFileAtomically(out / "bundles" / name, bundle.bytes);
+    packageEntries.push_back({"assets/" + name, bundle.bytes});
     result.bundles.push_back(name);
   }
 
@@ -232,13 +240,14 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
   bool hasCatalogue = std::any_of(packageEntries.begin(), packageEntries.end(),
                                   [](const PackageEntry& e) { return e.name == kPackageCatalogueEntry; });
   if (!built.empty() && !hasCatalogue)
-    packageEntries.push_back({kPackageCatalogueEntry, BuildPackageCatalogue(built)});
+    packageEntries.push_back({kPackageCatalogueEntry, BuildFullCatalogue(built)});
   result.package = out / kPackageFileName;
   WritePackage(result.package, std::move(packageEntries));
 
   result.builtin = out / engine::kBuiltinArchiveName;
   WriteFileAtomically(result.builtin, BuildBundle("builtin", ToBundleSources(CollectFiles(source / "builtin"),
                                                                              engine::kBuiltinRoot)));
+  result.server = BuildServerContent(source / kServerSourceFolder, out, built);
   return result;
 }
 

@@ -8,6 +8,7 @@
 //                                  ".bundle.json" gives dependencies and priority (package_catalogue.h)
 //   <source>/package/...           files copied as they are into the package under "assets/"
 //   <source>/builtin/...           the built-in resources, assets "resources/" + path, lower case
+//   <source>/server/bundles/...    server versions of bundles (server_content.h)
 // Output:
 //   <out>/bundles/<bundle>         bundle files
 //   <out>/torvik.apk               the package: a zip with "assets/<bundle>" for every bundle, the
@@ -15,16 +16,20 @@
 //                                  bring one) and the package files, entries sorted, stored, with a
 //                                  fixed timestamp
 //   <out>/builtin.bundle           the built-in resources archive
+//   <out>/server/..., <out>/signon-catalogue.txt   what the content and sign-on servers give
 // Asset kind by extension: .txt .json .bytes .lua .csv .xml -> text, .prefab -> prefab, .unity ->
 // scene, .png .jpg .jpeg .tga -> texture, .wav .ogg .mp3 -> audio, .mat -> material, .shader ->
 // shader, anything else -> bytes. Templates, scenes and materials must be JSON and shaders must
 // declare their name, or the build fails naming the file. Same input, same output bytes.
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/package_catalogue.h"
+#include "content/server_content.h"
 #include "platform/assets/bundle_format.h"
 
 namespace content {
@@ -66,10 +71,16 @@ void WritePackage(const fs::path& file, std::vector<PackageEntry> entries);
 // Writes through a temporary file and a rename, creating parent folders.
 void WriteFileAtomically(const fs::path& file, const std::string& bytes);
 
+// Bundle folders below `root` by lower-case name; throws for a stray file or a bad or repeated name.
+std::map<std::string, fs::path> ListBundleFolders(const fs::path& root);
+// One bundle folder: its settings, asset list and bundle file.
+BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder);
+
 struct ContentOutput {
   std::vector<std::string> bundles;  // bundle names in build order
   fs::path package;
   fs::path builtin;
+  ServerOutput server;
 };
 
 // Builds everything; throws ContentError naming the offending file or folder.

@@ -1,4 +1,5 @@
-// torvik-content: builds bundles, the package and the built-in resources from a content folder.
+// torvik-content: builds bundles, the package, the built-in resources and the server content
+// (bundles, patches, catalogues) from a content folder.
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     auto result = content::BuildContent(source, out);
     for (const auto& b : result.bundles) std::printf("bundle %s\n", b.c_str());
     std::printf("package %s\nbuiltin %s\n", result.package.c_str(), result.builtin.c_str());
+    for (const auto& b : result.server.serverVersions) std::printf("server version %s\n", b.c_str());
+    for (const auto& p : result.server.patches)
+      std::printf("patch %s from %s (%u KB)\n", p.bundle.c_str(), p.oldMd5.c_str(), p.sizeKb);
+    std::printf("server %s\nsign-on catalogue %s\n", result.server.folder.c_str(),
+                result.server.signOnCatalogue.c_str());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "torvik-content: %s\n", e.what());

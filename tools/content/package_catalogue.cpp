@@ -47,6 +47,8 @@ BundleSettings ReadBundleSettings(const std::filesystem::path& bundleFolder) {
       }
     } else if (key == "priority" && value.is_number_unsigned() && value.get<std::uint64_t>() <= UINT32_MAX) {
       settings.priority = value.get<std::uint32_t>();
+    } else if (key == "patch" && value.is_boolean()) {
+      settings.patch = value.get<bool>();
     } else {
       throw ContentError(file.string() + ": bad entry \"" + key + "\"");
     }
@@ -54,7 +56,7 @@ BundleSettings ReadBundleSettings(const std::filesystem::path& bundleFolder) {
   return settings;
 }
 
-std::string BuildPackageCatalogue(const std::vector<BuiltBundle>& bundles) {
+std::string BuildFullCatalogue(const std::vector<BuiltBundle>& bundles) {
   std::map<std::string, const BuiltBundle*> byName;
   for (const auto& bundle : bundles) byName[bundle.name] = &bundle;
   for (const auto& bundle : bundles)

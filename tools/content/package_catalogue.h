@@ -1,10 +1,13 @@
 #pragma once
-// The package catalogue "manifest_in": one full-catalogue record per built bundle, with its asset
-// paths, its dependencies, its size in kilobytes and the MD5 of its file, read from the package.
+// The full catalogues ("manifest_in" in the package, "manifest2" on the server): one record per built bundle,
+// with its asset paths, its dependencies, its size in kilobytes and the MD5 of its file, read from the
+// package.
 //
 // A bundle folder may hold a settings file ".bundle.json" (hidden, so it is no asset):
-//   {"dependencies": ["global_p", "common"], "priority": 5}
-// Dependencies are bundle names in load order; both keys are optional.
+//   {"dependencies": ["global_p", "common"], "priority": 5, "patch": false}
+// Dependencies are bundle names in load order; the priority goes into the catalogues (below 10
+// required before play, 100 and above never fetched by the opening update); "patch": false on a
+// server version of a bundle makes the update download it whole. Every key is optional.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +21,7 @@ inline constexpr char kPackageCatalogueEntry[] = "assets/manifest_in";
 struct BundleSettings {
   std::vector<std::string> dependencies;
   std::uint32_t priority = 0;
+  bool patch = true;
 };
 
 // Defaults when the folder has no settings file; throws ContentError naming the file when it is
@@ -31,8 +35,9 @@ struct BuiltBundle {
   std::string bytes;  // the bundle file
 };
 
-// The catalogue text. Throws ContentError when a dependency names no built bundle or the
-// dependencies form a cycle (the client would refuse to load such bundles).
-std::string BuildPackageCatalogue(const std::vector<BuiltBundle>& bundles);
+// The full catalogue text of these bundles (the package's "manifest_in", the server's "manifest2").
+// Throws ContentError when a dependency names no built bundle or the dependencies form a cycle
+// (the client would refuse to load such bundles).
+std::string BuildFullCatalogue(const std::vector<BuiltBundle>& bundles);
 
 }  // namespace content
