@@ -71,8 +71,9 @@ bool ClientHost::Prepare() {
     if (!servers_.Start(content)) return false;
   }
   const std::string signOnUrl = servers_.signOnUrl();
-  RuntimeData::SetLoader(
-      [signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
+  RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> {
+    return demo::BuildRecordText(signOnUrl);
+  });
   return true;
 }
 

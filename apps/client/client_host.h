@@ -8,7 +8,7 @@
 // frame or time bound is reached first (3). A demo without bounds stops after two minutes.
 #include <string>
 
-#include "demo_servers.h"
+#include "demo/demo_servers.h"
 #include "host_options.h"
 #include "terminal_printer.h"
 
@@ -27,7 +27,7 @@ class ClientHost {
   void PressStartButton();
 
   HostOptions options_;
-  DemoServers servers_;
+  demo::DemoServers servers_;
   TerminalPrinter printer_;
   std::string failure_;  // the first failure box's line
   bool startPressed_ = false;
