@@ -45,7 +45,7 @@ fuzz: setup
 fuzz-ci: setup
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_full_manifest fuzz_sso_manifest
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_full_manifest fuzz_sso_manifest fuzz_bsdiff_patch
 	bash scripts/run-fuzzers $(FUZZ_DIR) 15
 
 bench: setup

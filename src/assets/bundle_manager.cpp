@@ -9,6 +9,7 @@
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/format.h"
 #include "platform/core/time.h"
 #include "platform/net/web_request.h"
@@ -62,10 +63,9 @@ engine::Task DefaultRunInpack(std::string bundle, TorvikHot::Callback<std::strin
     co_return;
   }
   std::string target = BundleManager::Instance().services().bundleToLocalFile(bundle);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
   std::string error;
-  if (!TorvikHot::AssetsRes::ReplaceFile(target, request->bytes(), &error)) {
+  if (!engine::CreatePrivateFolders(std::filesystem::path(target).parent_path().string(), error) ||
+      !TorvikHot::AssetsRes::ReplaceFile(target, request->bytes(), &error)) {
     Logger::LogError("Failed to run inpack: " + bundle + " (" + error + ")");
     co_return;
   }
@@ -273,14 +273,15 @@ bool BundleManager::StartLoad(const ABPtr& ab, std::vector<std::string>& chain) 
   std::string file = BundleFile(*ab);
   if (file.empty()) return false;
   std::shared_ptr<engine::AssetBundle> bundle;
+  bool damaged = false;
   try {
-    bundle = engine::AssetBundle::LoadFromFile(file);
+    bundle = engine::AssetBundle::LoadFromFile(file, &damaged);
   } catch (const std::exception& e) {
     Logger::LogError("Failed to load the bundle file synchronously: " + file + "\nMessage=" + e.what());
   }
   if (!bundle) {
     Logger::LogError("Failed to load the bundle file synchronously: " + file);
-    if (abFetcher_) abFetcher_->BundleFailed(ab->bundle);
+    LoadFailed(*ab, file, damaged);
     return false;
   }
   CacheBundle(*ab, std::move(bundle));
@@ -303,6 +304,17 @@ std::string BundleManager::BundleFile(const AB& ab) {
     return {};
   }
   return file;
+}
+
+void BundleManager::LoadFailed(const AB& ab, const std::string& file, bool damaged) {
+  // A damaged file of the bundle folder would fail the same way at every start: it goes, so that
+  // the bundle is copied or fetched again. The package is never touched.
+  if (damaged && ab.isInLocalPath && !file.empty()) {
+    std::error_code ec;
+    if (std::filesystem::remove(file, ec)) Logger::LogError("Removed the damaged bundle file " + file);
+    else if (ec) Logger::LogError("Cannot remove the damaged bundle file " + file + ": " + ec.message());
+  }
+  if (abFetcher_) abFetcher_->BundleFailed(ab.bundle);
 }
 
 void BundleManager::CacheBundle(const AB& ab, std::shared_ptr<engine::AssetBundle> bundle) {

@@ -159,6 +159,8 @@ class BundleManager {
   // The file to open, or empty (logged, reported failed) when the record cannot be opened.
   std::string BundleFile(const AB& ab);
   void CacheBundle(const AB& ab, std::shared_ptr<engine::AssetBundle> bundle);
+  // The catalogue forgets the bundle; a damaged file of the bundle folder is removed.
+  void LoadFailed(const AB& ab, const std::string& file, bool damaged);
 
   template <class V>
   using NameMap = std::unordered_map<std::string, V, TorvikHot::AssetsRes::IgnoreCaseHash,

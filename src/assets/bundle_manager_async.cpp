@@ -96,11 +96,12 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
   // One file load per bundle: a second task waits on the first one's request.
   std::shared_ptr<engine::AssetBundleCreateRequest> request;
   std::uint64_t generation = generation_;
+  std::string file;  // empty while waiting on another task's load
   if (auto pending = pendingLoads_.find(ab->bundle);
       pending != pendingLoads_.end() && pending->second.generation == generation) {
     request = pending->second.request;
   } else {
-    std::string file = BundleFile(*ab);
+    file = BundleFile(*ab);
     if (file.empty()) co_return;
     request = engine::AssetBundle::LoadFromFileAsync(file);
     pendingLoads_[ab->bundle] = {request, generation};
@@ -118,7 +119,7 @@ engine::Task BundleManager::StartLoadAsync(ABPtr ab, LoadChain chain) {
   }
   if (!request->assetBundle()) {
     Logger::LogError("Failed to load the bundle file asynchronously: " + ab->bundle);
-    if (abFetcher_) abFetcher_->BundleFailed(ab->bundle);
+    LoadFailed(*ab, file, request->damaged());
     co_return;
   }
   CacheBundle(*ab, request->assetBundle());

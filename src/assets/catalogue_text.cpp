@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/file_access.h"
+#include "platform/core/log.h"
 #include "platform/prefs/atomic_file.h"
 
 namespace TorvikHot::AssetsRes {
@@ -135,19 +137,21 @@ int CultureCompare(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return std::move(text).str();
+  std::string text, error;
+  switch (engine::ReadRegularFile(path, text, error)) {
+    case engine::FileRead::kRead: return text;
+    case engine::FileRead::kMissing: return std::nullopt;
+    case engine::FileRead::kNotRegular:
+      // Refused unopened and taken as missing: the catalogue is rebuilt and written over it.
+      engine::Debug::LogError("Refused to read " + path + ": " + error);
+      return std::nullopt;
+    default: throw std::runtime_error("cannot read " + path + ": " + error);
+  }
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
   std::string reason;
-  if (engine::WriteFileAtomically(path, bytes, 0644, reason)) return true;
+  if (engine::WriteFileAtomically(path, bytes, engine::kPrivateFileMode, reason)) return true;
   if (error) *error = reason;
   return false;
 }

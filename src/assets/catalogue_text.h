@@ -51,7 +51,8 @@ struct CultureLess {
   bool operator()(std::string_view a, std::string_view b) const { return CultureCompare(a, b) < 0; }
 };
 
-// The whole file, or none when it does not exist. Throws std::runtime_error when it exists but
+// The whole file, or none when it does not exist or is not a regular file (a FIFO, device or
+// folder: refused unopened with an error line). Throws std::runtime_error when it exists but
 // cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -250,11 +250,33 @@ std::optional<std::string> FullManifest::GetHash(std::string_view bundle) const 
 void FullManifest::Remove(std::string_view bundle) {
   auto found = positions_.find(ToLowerAscii(bundle));
   if (found == positions_.end()) return;
-  std::size_t at = found->second;
-  positions_.erase(found);
-  abs_.erase(abs_.begin() + static_cast<std::ptrdiff_t>(at));
-  for (auto& [name, place] : positions_)
-    if (place > at) --place;
+  const AB* record = abs_[found->second].get();
+  RemoveWhere([record](const ABPtr& ab) { return ab.get() == record; });
+}
+
+// Mark, then compact once: records move down over the dropped ones and every place is
+// renumbered from one old-to-new table.
+void FullManifest::RemoveWhere(const std::function<bool(const ABPtr&)>& drop) {
+  constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> newPlace(abs_.size(), kDropped);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < abs_.size(); ++i) {
+    if (drop(abs_[i])) continue;
+    newPlace[i] = kept;
+    if (kept != i) abs_[kept] = std::move(abs_[i]);
+    ++kept;
+  }
+  if (kept == abs_.size()) return;
+  abs_.resize(kept);
+  for (auto it = positions_.begin(); it != positions_.end();) {
+    std::size_t place = newPlace[it->second];
+    if (place == kDropped) {
+      it = positions_.erase(it);
+    } else {
+      it->second = place;
+      ++it;
+    }
+  }
   assetsMap_.reset();
 }
 
@@ -305,27 +327,24 @@ std::shared_ptr<FullManifest> FullManifest::Copy() const {
   auto copy = std::make_shared<FullManifest>();
   copy->imageString_ = imageString_;
   copy->simplified_ = simplified_;
-  for (const auto& ab : abs_) copy->InternalAddAB(ab->Copy());
+  copy->abs_.reserve(abs_.size());
+  for (const auto& ab : abs_) copy->abs_.push_back(ab->Copy());
+  copy->positions_ = positions_;  // same names in the same places
   return copy;
 }
 
 bool FullManifest::RefrshSave(const FullManifest& newManifest, const std::string& manifestPath) {
-  std::vector<ABPtr> sorted = abs_;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const ABPtr& a, const ABPtr& b) { return CultureCompare(a->bundle, b->bundle) < 0; });
-  for (const auto& local : sorted) {
+  RemoveWhere([&](const ABPtr& local) {
     ABPtr fresh = newManifest.Get(local->bundle);
-    if (fresh && fresh->hash == local->hash) {
-      local->prefix = fresh->prefix;
-      local->postfix = fresh->postfix;
-      local->priority = fresh->priority;
-      local->assets = fresh->assets;
-      local->dependencies = fresh->dependencies;
-      local->size = fresh->size;
-    } else {
-      Remove(local->bundle);
-    }
-  }
+    if (!fresh || fresh->hash != local->hash) return true;
+    local->prefix = fresh->prefix;
+    local->postfix = fresh->postfix;
+    local->priority = fresh->priority;
+    local->assets = fresh->assets;
+    local->dependencies = fresh->dependencies;
+    local->size = fresh->size;
+    return false;
+  });
   assetsMap_.reset();
   imageString_ = newManifest.imageString_;
   return WriteTo(manifestPath);

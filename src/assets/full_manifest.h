@@ -5,6 +5,7 @@
 //
 // A text that fails to read throws CatalogueFormatError naming the line and leaves the
 // catalogue as it was; writing to a file replaces it through a temporary file and a rename.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class FullManifest : public ABFetcher {
 
   void InternalAddAB(ABPtr ab);
   void Remove(std::string_view bundle);
+  // Drops every record `drop` picks in one pass over the catalogue; the others keep their order.
+  // For removing many records: each Remove call moves every later record.
+  void RemoveWhere(const std::function<bool(const ABPtr&)>& drop);
 
   bool IsCached(const MyManifest::Item& item) const;
   bool IsCached(const AB& ab) const;

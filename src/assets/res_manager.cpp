@@ -11,6 +11,7 @@
 #include "network/tracker.h"
 #include "platform/codec/digest.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_registry.h"
 
@@ -51,9 +52,9 @@ std::string ResManager::JoinSafe(const std::string& base, std::string_view bundl
 void ResManager::InitPaths() {
   if (localResPath_) return;
   localResPath_ = LocalFolderForPlatform();
-  std::error_code ec;
-  std::filesystem::create_directories(*localResPath_, ec);
-  if (ec) Logger::LogError("Cannot create the bundle folder " + *localResPath_ + ": " + ec.message());
+  std::string error;
+  if (!engine::CreatePrivateFolders(*localResPath_, error))
+    Logger::LogError("Cannot create the bundle folder " + *localResPath_ + ": " + error);
   inpackBundlePath_ = "jar:file://" + engine::Application::dataPath() + "!/assets/";
   LoadManifest();
 }
@@ -69,9 +70,56 @@ void ResManager::LoadManifest() {
   Logger::Log("No manifest found: " + path);
   auto derived = inpackManifest_ ? inpackManifest_->Copy() : std::make_shared<FullManifest>();
   localOnlyBundleDependencies_.clear();
+  localOnlySet_.clear();
   for (auto bundle : kLocalOnlyBundles) ReadDependency(*derived, std::string(bundle));
-  for (const auto& bundle : localOnlyBundleDependencies_) derived->Remove(bundle);
+  // One pass over the catalogue however many bundles the set holds.
+  std::unordered_set<const AB*> drop;
+  for (const auto& bundle : localOnlyBundleDependencies_)
+    if (ABPtr record = derived->Get(bundle)) drop.insert(record.get());
+  derived->RemoveWhere([&](const ABPtr& ab) { return drop.count(ab.get()) != 0; });
   manifest_ = std::move(derived);
+}
+
+namespace {
+
+class StartupCatalogueImpl : public ABFetcher {
+ public:
+  explicit StartupCatalogueImpl(std::shared_ptr<TorvikHot::AssetsRes::FullManifest> local)
+      : local_(std::move(local)) {}
+  ABPtr GetAbByBundle(std::string_view bundle) override { return local_->GetAbByBundle(bundle); }
+  std::shared_ptr<const AB::ABIndexer> GetABIndexer(std::string_view asset) override {
+    return local_->GetABIndexer(asset);
+  }
+  void AddAB(ABPtr ab) override { local_->AddAB(std::move(ab)); }
+  void BundleFailed(std::string_view bundle) override { forget_(std::string(bundle)); }
+
+  std::function<void(const std::string&)> forget_;
+
+ private:
+  std::shared_ptr<TorvikHot::AssetsRes::FullManifest> local_;
+};
+
+}  // namespace
+
+std::shared_ptr<ABFetcher> ResManager::StartupCatalogue() {
+  ManifestPtr local = GetManifest();
+  if (!local) return nullptr;
+  auto catalogue = std::make_shared<StartupCatalogueImpl>(local);
+  // A first start has no "manifest_" and makes none here: its absence is what marks a first start.
+  catalogue->forget_ = [](const std::string& bundle) {
+    Logger::LogWarning("Delete bundle in manifest: " + bundle);
+    ForgetInManifest(bundle, true);
+  };
+  return catalogue;
+}
+
+void ResManager::ForgetInManifest(const std::string& bundle, bool onlyWhenSaved) {
+  auto local = GetManifest();
+  if (!local) return;
+  local->Remove(bundle);
+  std::error_code ec;
+  if (onlyWhenSaved && !std::filesystem::is_regular_file(ManifestPath(), ec)) return;
+  local->WriteTo(ManifestPath());
 }
 
 void ResManager::ReadDependency(const FullManifest& catalogue, const std::string& bundle) {
@@ -80,9 +128,8 @@ void ResManager::ReadDependency(const FullManifest& catalogue, const std::string
   while (!stack.empty()) {
     std::string name = std::move(stack.back());
     stack.pop_back();
-    auto& set = localOnlyBundleDependencies_;
-    if (std::find(set.begin(), set.end(), name) != set.end()) continue;
-    set.push_back(name);
+    if (!localOnlySet_.insert(name).second) continue;
+    localOnlyBundleDependencies_.push_back(name);
     ABPtr record = catalogue.Get(name);
     if (!record) continue;
     for (auto it = record->dependencies.rbegin(); it != record->dependencies.rend(); ++it)
@@ -128,8 +175,7 @@ std::optional<std::string> ResManager::GetInpackHash(std::string_view bundleName
 }
 
 bool ResManager::IsBundleLocalOnly(std::string_view bundleName) {
-  const auto& set = localOnlyBundleDependencies_;
-  return std::find(set.begin(), set.end(), bundleName) != set.end();
+  return localOnlySet_.count(std::string(bundleName)) != 0;
 }
 
 MyManifest::Item ResManager::GenSimpleManifestItem() { return MyManifest::Item(SimpleManifestName, 0, 7); }
@@ -145,6 +191,7 @@ void ResManager::ResetForTests() {
   ResetStatic();
   SetOpeningUpdater(nullptr);
   localOnlyBundleDependencies_.clear();
+  localOnlySet_.clear();
 }
 
 // ---------------------------------------------------------------- component
@@ -221,10 +268,7 @@ void ResManager::BundleFailed(std::string_view bundle) {
   Logger::LogWarning("Delete bundle in manifest: " + name);
   BundleManager::Instance().UnloadBundle(name);
   bundlesMap_.erase(name);
-  if (auto local = GetManifest()) {
-    local->Remove(name);
-    local->WriteTo(ManifestPath());
-  }
+  ForgetInManifest(name, false);
 }
 
 void ResManager::CheckABHash(std::string_view bundle) {

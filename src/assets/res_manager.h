@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/ab.h"
@@ -77,6 +78,10 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   // Points the bundle loader's file and package-catalogue lookups at the paths and catalogue here,
   // and the script state's bundle source at the bundle loader.
   static void InstallLoaderServices();
+  // The local catalogue as the bundle loader's catalogue during start-up: a bundle that fails to
+  // load is forgotten in it and, once "manifest_" exists, in that file too, so that the next start
+  // does not fail on it again.
+  static std::shared_ptr<ABFetcher> StartupCatalogue();
   // This component as the bundle loader's catalogue: a handle that forwards to it while it lives
   // and finds nothing once it is destroyed.
   std::shared_ptr<ABFetcher> AsCatalogue();
@@ -185,6 +190,9 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static void InitPaths();
   static void LoadManifest();
   static void ReadDependency(const FullManifest& catalogue, const std::string& bundle);
+  // Drops the record from the local catalogue and rewrites "manifest_" (only when that file
+  // exists, with `onlyWhenSaved`).
+  static void ForgetInManifest(const std::string& bundle, bool onlyWhenSaved);
   static std::string JoinSafe(const std::string& base, std::string_view bundleName);
 
   void RemoveAB(const std::string& bundle);
@@ -216,5 +224,6 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   static inline std::optional<std::string> inpackBundlePath_;
   static inline ManifestPtr manifest_;
   static inline ManifestPtr inpackManifest_;
-  static inline std::vector<std::string> localOnlyBundleDependencies_;
+  static inline std::vector<std::string> localOnlyBundleDependencies_;  // in the order found
+  static inline std::unordered_set<std::string> localOnlySet_;          // the same names, for lookups
 };

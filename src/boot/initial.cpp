@@ -10,6 +10,7 @@
 #include "core/logger.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
@@ -42,9 +43,10 @@ void Initial::Awake() {
 
   const std::filesystem::path folder =
       std::filesystem::path(engine::Application::persistentDataPath()) / ResManager::BundleFolderName;
+  std::string error;
+  if (!engine::CreatePrivateFolders(folder.string(), error))
+    Logger::LogError("Cannot create the bundle folder " + folder.string() + ": " + error);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) Logger::LogError("Cannot create the bundle folder " + folder.string() + ": " + ec.message());
   if (std::filesystem::exists(folder / ResManager::ManifestName, ec)) BootPanels::ShowRescuePanel();
 
   Tracker_FA::InitFirebase();
@@ -92,10 +94,10 @@ engine::Task Initial::LoadInpackManifest() {
     ShowFailurePanel();
     co_return;
   }
-  std::shared_ptr<TorvikHot::AssetsRes::FullManifest> local;
+  std::shared_ptr<ABFetcher> local;
   try {
     ResManager::SetInpackManifest(TorvikHot::AssetsRes::FullManifest::ReadFromString(request->text()));
-    local = ResManager::GetManifest();
+    local = ResManager::StartupCatalogue();
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Cannot read the bundle catalogues: ") + e.what());
     ShowFailurePanel();

@@ -11,6 +11,7 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/format.h"
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/player_prefs.h"
@@ -35,8 +36,8 @@ void BaseDefine::EnsureInitialised() {
   if (initialised_) return;
   initialised_ = true;
   ssoUrlIndex_ = engine::PlayerPrefs::GetInt(SSO_INDEX_KEY, 0);
-  std::error_code ignored;
-  std::filesystem::create_directories(PersistentFile(PLAYER_ICONS_FOLDER), ignored);
+  std::string ignored;
+  engine::CreatePrivateFolders(PersistentFile(PLAYER_ICONS_FOLDER), ignored);
 }
 
 std::string BaseDefine::PersistentFile(const char* name) {
@@ -168,23 +169,17 @@ std::string BaseDefine::GetOfflineUrl() {
 
 // --- files ---
 
-std::string BaseDefine::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Logger::LogException("LoadFromFile " + path + ": " + std::strerror(errno));
-    return "";
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    Logger::LogException("LoadFromFile " + path + ": read failed");
-    return "";
-  }
-  return text;
+std::string BaseDefine::LoadFromFile(const std::string& path, std::size_t maxBytes) {
+  std::string text, error;
+  engine::FileRead read = engine::ReadRegularFile(path, text, error, maxBytes);
+  if (read == engine::FileRead::kRead) return text;
+  Logger::LogException("LoadFromFile " + path + ": " + (error.empty() ? "no such file" : error));
+  return "";
 }
 
 void BaseDefine::SaveToFile(const std::string& path, std::string_view content) {
   std::string error;
-  if (!engine::WriteFileAtomically(path, content, 0644, error))
+  if (!engine::WriteFileAtomically(path, content, engine::kPrivateFileMode, error))
     Logger::LogException("SaveToFile " + path + ": " + error);
 }
 

@@ -4,8 +4,10 @@
 // addresses, the device identifier, the sign-on credential and the values of the sign-on answer.
 // Made on first use (the stored sign-on index is read and the avatar folder made then); main
 // thread only. The credential lives in protected storage alone and never reaches a log.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,7 +139,9 @@ class BaseDefine {
   static const std::string& GetDorAzuzaUrl() { return DorAzuzaUrl; }
 
   // --- files (failures go to Logger::LogException) ---
-  static std::string LoadFromFile(const std::string& path);  // empty on failure
+  // Empty on failure, a file that is not a regular file or one over `maxBytes` included.
+  static std::string LoadFromFile(const std::string& path,
+                                  std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
   static void SaveToFile(const std::string& path, std::string_view content);
 
   // Back to the state before first use (tests; a fresh process).

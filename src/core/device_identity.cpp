@@ -5,6 +5,7 @@
 #include "core/base_define.h"
 #include "core/logger.h"
 #include "platform/codec/guid.h"
+#include "platform/core/file_access.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/protected_store.h"
 
@@ -22,6 +23,36 @@ std::pair<std::string, std::string> SplitRecord(std::string_view record) {
     record.remove_prefix(end + 1);
   }
   return {parts[0], parts[1]};
+}
+
+// Longer than any identifier the client writes (a GUID is 36 characters, a platform id fewer).
+constexpr std::size_t kMaxDeviceIdBytes = 128;
+
+// What the client could have written: printable ASCII without blanks, not too long.
+bool IsDeviceIdentity(std::string_view text) {
+  if (text.size() > kMaxDeviceIdBytes) return false;
+  for (char c : text)
+    if (c <= ' ' || c > '~') return false;
+  return true;
+}
+
+// What "dvid.bin" holds, empty when nothing; `replace` when something other than an identifier
+// stands there (logged once), so that a new one is written over it.
+std::string ReadStoredDeviceId(const std::string& file, bool& replace) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return {};
+  std::string stored, error;
+  engine::FileRead read = engine::ReadRegularFile(file, stored, error, kMaxDeviceIdBytes);
+  if (read == engine::FileRead::kRead && IsDeviceIdentity(stored)) {
+    Logger::Log("Read DID " + stored);
+    return stored;
+  }
+  if (read == engine::FileRead::kRead) error = "not a device identifier";
+  Logger::LogWarning(std::string(BaseDefine::DEVICE_ID_FILE) + " is replaced: " + error);
+  replace = true;
+  // A folder or a FIFO in its place would refuse the write; an empty folder can go.
+  if (read == engine::FileRead::kNotRegular) std::filesystem::remove(file, ec);
+  return {};
 }
 
 // Kept in a function so that bridges installing theirs from a static initialiser find it made.
@@ -55,14 +86,14 @@ std::string BaseDefine::GetDeviceId() {
   if (!deviceId_.empty()) return deviceId_;
 
   const std::string file = PersistentFile(DEVICE_ID_FILE);
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    deviceId_ = LoadFromFile(file);
-    Logger::Log("Read DID " + deviceId_);
-    if (!deviceId_.empty()) return deviceId_;
-  }
-  deviceId_ = engine::PlayerPrefs::GetString(DEVICE_ID_KEY, "");
+  bool replace = false;
+  deviceId_ = ReadStoredDeviceId(file, replace);
   if (!deviceId_.empty()) return deviceId_;
+  deviceId_ = engine::PlayerPrefs::GetString(DEVICE_ID_KEY, "");
+  if (!deviceId_.empty()) {
+    if (replace) SaveToFile(file, deviceId_);
+    return deviceId_;
+  }
 
   deviceId_ = services().androidDeviceId();
   if (deviceId_.empty()) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void FileDebug::Log(std::string_view text, DebugType level) {
         path = FILEPATH();
       } catch (...) {
       }
-      f.file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+      std::string reason;
+      f.file = path.empty() ? nullptr : engine::OpenPrivateFileForWriting(path, reason);
       if (f.file) {
         static const char bom[] = "\xEF\xBB\xBF";
         if (std::fwrite(bom, 1, 3, f.file) != 3) {
@@ -64,7 +66,7 @@ void FileDebug::Log(std::string_view text, DebugType level) {
       }
       if (!f.file) {
         f.failed = true;
-        failure = "File log off: cannot open " + path;
+        failure = "File log off: cannot open " + path + (reason.empty() ? "" : ": " + reason);
       }
     }
     if (f.file) {

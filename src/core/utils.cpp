@@ -8,6 +8,7 @@
 
 #include "core/logger.h"
 #include "core/runtime_data.h"
+#include "platform/core/file_access.h"
 
 namespace TorvikHot {
 namespace {
@@ -45,8 +46,9 @@ void Utils::SaveByteArray(const std::vector<std::uint8_t>* bytes, const std::str
 }
 
 void Utils::SaveByteArray(std::span<const std::uint8_t> bytes, const std::string& fileName) {
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) throw std::runtime_error("Cannot open " + fileName + ": " + std::strerror(errno));
+  std::string reason;
+  std::FILE* f = engine::OpenPrivateFileForWriting(fileName, reason);
+  if (!f) throw std::runtime_error("Cannot open " + fileName + ": " + reason);
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   int writeError = ok ? 0 : errno;
   if (std::fclose(f) != 0 && ok) {

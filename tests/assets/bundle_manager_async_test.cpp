@@ -1,5 +1,5 @@
 // Asset and bundle loads as frame tasks, stepped frame by frame.
-#include "bundle_manager_fixture.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {
@@ -125,6 +125,21 @@ TEST_F(BundleManagerAsync, FailuresEndWithoutCallback) {
   EXPECT_FALSE(catalogue->Get("broken"));
   EXPECT_FALSE(manager().IsBundleLoaded("broken"));
   EXPECT_FALSE(manager().IsBundleLoaded("a"));
+  // The damaged file goes, so that it is fetched again rather than failing every start.
+  EXPECT_TRUE(log.contains("Removed the damaged bundle file " + LocalFile("broken")));
+  EXPECT_FALSE(std::filesystem::exists(localFolder() / "broken"));
+
+  // A sound file that fails for another reason (the same bundle is loaded already) stays.
+  testsupport::BundleBuilder c("c");
+  c.Add("assets/hotres/c/v.txt", "v");
+  WriteLocal(c);
+  c.WriteTo(localFolder() / "c_again");
+  catalogue->InternalAddAB(Record("c", {"Assets/HotRes/c/v.txt"}));
+  catalogue->InternalAddAB(Record("c_again", {"Assets/HotRes/c/v.txt"}));
+  ASSERT_TRUE(manager().GetBundle("c"));
+  EXPECT_FALSE(manager().GetBundle("c_again"));
+  EXPECT_FALSE(catalogue->Get("c_again"));
+  EXPECT_TRUE(std::filesystem::exists(localFolder() / "c_again"));
 }
 
 TEST_F(BundleManagerAsync, ALoadOverTakenByClearLeavesNothingBehind) {

@@ -1,9 +1,9 @@
 // A package built by the content builder, with its generated catalogue, feeds the start-up set.
-#include "bundle_manager_fixture.h"
 #include "content/content_builder.h"
 #include "content/package_catalogue.h"
 #include "platform/assets/package.h"
 #include "platform/codec/digest.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

@@ -1,8 +1,8 @@
 // Script bundles reach the script store through the bundle loader and leave nothing loaded.
 #include "assets/bundle_manager_script_source.h"
 
-#include "bundle_manager_fixture.h"
 #include "core/lua_manager.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

@@ -1,5 +1,5 @@
 // The start-up set: found in the local catalogue, or copied out of a real package zip.
-#include "bundle_manager_fixture.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

@@ -1,5 +1,5 @@
 // Synchronous bundle and asset loads on real bundle files, in the bundle folder and in a package.
-#include "bundle_manager_fixture.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "assets/catalogue_text.h"
 #include "core/logger.h"
-#include "network/web_client_timer_fixture.h"
 #include "platform/codec/digest.h"
 #include "platform/threading/manual_reset_event.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 

@@ -256,6 +256,29 @@ TEST_F(FullManifestTest, AddMergesAssetsOfTheReplacedRecordAndBundleFailedForget
   EXPECT_FALSE(m.GetABIndexer("z"));
 }
 
+// Many records at once: the rest keep their order and are found by name; a record added after
+// lands last and a dropped name can come back.
+TEST_F(FullManifestTest, RemoveWhereKeepsOrderAndLookups) {
+  auto m = FullManifest::ReadFromString(kCatalogue);
+  ASSERT_TRUE(m->GetABIndexer("en.json"));
+  m->RemoveWhere([](const ABPtr& ab) { return ab->bundle == "login" || ab->bundle == "text"; });
+  EXPECT_EQ(Names(*m), (Strings{"global_p", "shaders"}));
+  EXPECT_FALSE(m->Get("login"));
+  EXPECT_FALSE(m->GetABIndexer("en.json"));
+  EXPECT_EQ(m->Get("SHADERS")->bundle, "shaders");
+  EXPECT_EQ(m->GetABIndexer("Unlit.shader")->ab->bundle, "shaders");
+  m->Remove("Global_P");
+  auto back = std::make_shared<AB>();
+  back->bundle = "login";
+  m->InternalAddAB(back);
+  m->RemoveWhere([](const ABPtr&) { return false; });
+  EXPECT_EQ(Names(*m), (Strings{"shaders", "login"}));
+  EXPECT_EQ(m->Get("login"), back);
+  m->RemoveWhere([](const ABPtr&) { return true; });
+  EXPECT_EQ(m->Count(), 0u);
+  EXPECT_FALSE(m->Get("shaders"));
+}
+
 TEST_F(FullManifestTest, ValidateFactorsAndDropsRecordsWithoutALocalFile) {
   auto m = FullManifest::ReadFromString(
       "present==1=Assets/HotRes/P/a.png,Assets/HotRes/P/b.png==2===H=True\n"

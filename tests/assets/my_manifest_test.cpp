@@ -50,6 +50,29 @@ TEST_F(MyManifestTest, TrailingSeparatorAndLaterItemsForOneName) {
   EXPECT_EQ(with->GetItem("a")->hash, "J");
 }
 
+// Removing keeps the others in record order; a name removed and added again goes last; a copy
+// is its own map.
+TEST_F(MyManifestTest, RemoveKeepsRecordOrder) {
+  auto m = MyManifest::ReadFromText("a,,1,1,,A=b,,1,1,,B=c,,1,1,,C=d,,1,1,,D=");
+  ASSERT_TRUE(m);
+  m->Remove("b");
+  m->Remove("missing");
+  m->Remove("a");
+  m->Add(MyManifest::Item("a", 2, 2));
+  MyManifest copy = *m;
+  m->Remove("c");
+  auto names = [](const MyManifest& x) {
+    std::vector<std::string> out;
+    for (const auto& [name, item] : x.bundleHashMap) out.push_back(name + ":" + item.bundle);
+    return out;
+  };
+  EXPECT_EQ(names(*m), (std::vector<std::string>{"d:d", "a:a"}));
+  EXPECT_EQ(names(copy), (std::vector<std::string>{"c:c", "d:d", "a:a"}));
+  EXPECT_EQ(copy.GetItem("a")->priority, 2u);
+  EXPECT_FALSE(m->GetItem("c"));
+  EXPECT_TRUE(copy.GetItem("c"));
+}
+
 TEST_F(MyManifestTest, PatchAndCatalogueHashRecords) {
   auto m = MyManifest::ReadFromText(
       "a,,1,2,,H=P: OLD1|0|OLD2|7|ODD \n=M:manifest2|AAA|other|BBB=M:manifest2|CCC|dangling=");

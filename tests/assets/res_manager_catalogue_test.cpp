@@ -1,5 +1,7 @@
 // The front door's static half: paths, the local catalogue on first and later launches, the
 // local-only set.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "assets/full_manifest.h"
@@ -33,6 +35,7 @@ TEST_F(ResManagerTest, FirstLaunchDerivesTheLocalCatalogueWithoutTheLocalOnlySet
   auto local = ResManager::GetManifest();
   ASSERT_NE(local, nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(BundleFolder()));
+  EXPECT_EQ(std::filesystem::status(BundleFolder()).permissions(), std::filesystem::perms(0700));  // private
   EXPECT_TRUE(log.contains("No manifest found: " + (BundleFolder() / "manifest_").string()));
   EXPECT_EQ(Names(*local), Strings{"login"});
   // Depth-first in record order, each name once; a missing record and a cycle end the walk.
@@ -45,6 +48,22 @@ TEST_F(ResManagerTest, FirstLaunchDerivesTheLocalCatalogueWithoutTheLocalOnlySet
   // A copy: the package catalogue keeps its records.
   EXPECT_EQ(ResManager::GetInpackManifest()->Count(), 8u);
   EXPECT_NE(local->Get("login"), ResManager::GetInpackManifest()->Get("login"));
+}
+
+// Something other than a file where "manifest_" belongs is refused unopened (a FIFO would block
+// the start for ever) and the start goes on as a first one.
+TEST_F(ResManagerTest, ManifestThatIsNoRegularFileIsRefusedAndThePackageCatalogueStandsIn) {
+  std::filesystem::create_directories(BundleFolder());
+  ASSERT_EQ(::mkfifo((BundleFolder() / "manifest_").c_str(), 0600), 0);
+  ResManager::SetInpackManifest(FullManifest::ReadFromString(kPackage));
+  auto local = ResManager::GetManifest();
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(Names(*local), Strings{"login"});
+  EXPECT_TRUE(log.contains("Refused to read " + (BundleFolder() / "manifest_").string() + ": a FIFO"));
+  EXPECT_TRUE(local->WriteTo(ResManager::ManifestPath()));  // the next write replaces it
+  EXPECT_TRUE(std::filesystem::is_regular_file(BundleFolder() / "manifest_"));
+  EXPECT_EQ(std::filesystem::status(BundleFolder() / "manifest_").permissions(),
+            std::filesystem::perms(0600));
 }
 
 TEST_F(ResManagerTest, LaterLaunchReadsManifestAndDropsRecordsWithoutFiles) {

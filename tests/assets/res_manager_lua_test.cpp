@@ -2,7 +2,6 @@
 #include "assets/res_manager_lua.h"
 
 #include <chrono>
-#include <thread>
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager_fixture.h"
@@ -10,6 +9,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_state.h"
 #include "support/content_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -79,12 +79,7 @@ TEST_F(ResManagerLuaTest, PreloadCallsTheScriptOnceTheAssetIsCached) {
     loaded = false
     ResManager.Instance:PreloadAssetAsync("Note.txt", "text", function() loaded = true end))");
   auto loaded = [&] { return Run("return loaded")[0] == LuaValue(true); };
-  for (int i = 0; i < 200 && !loaded(); ++i) {
-    for (int wait = 0; wait < 400 && engine::MainThread::Pending() == 0; ++wait)
-      std::this_thread::sleep_for(std::chrono::microseconds(250));
-    frames.Step();
-  }
-  EXPECT_TRUE(loaded());
+  EXPECT_TRUE(testsupport::StepUntil(frames, loaded, {.patience = std::chrono::milliseconds(100)}));
   EXPECT_NE(BundleManager::Instance().TryGetAsset("Note.txt"), nullptr);
 }
 

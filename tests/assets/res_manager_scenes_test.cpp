@@ -1,12 +1,12 @@
 // The front door's scene loads (one at a time, with the clean-up around each), the persistent
 // root and the full reset of a restart, on real scene bundles stepped by frames.
 #include "assets/res_manager.h"
-#include "bundle_manager_fixture.h"
 #include "core/lua_manager.h"
 #include "platform/assets/asset_memory.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/lua/lua_state.h"
 #include "platform/scene/scene_manager.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

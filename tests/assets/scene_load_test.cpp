@@ -1,7 +1,7 @@
 // Single and additive scene loads from real scene bundles and built-in scenes, stepped by frames.
-#include "bundle_manager_fixture.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/scene_manager.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

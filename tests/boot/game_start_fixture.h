@@ -15,7 +15,6 @@
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
 #include "network/tracker.h"
-#include "network/web_client_timer_fixture.h"
 #include "platform/core/application.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/game_object.h"
@@ -24,6 +23,7 @@
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 class GameStartTest : public ::testing::Test {
  protected:
@@ -96,7 +96,7 @@ class GameStartTest : public ::testing::Test {
 
   // Steps until the condition holds, waiting between frames for the loopback server's answers.
   bool StepUntil(const std::function<bool()>& condition, double dt = 1.0 / 30) {
-    return testsupport::StepUntilDone(driver_, condition, dt, 300);
+    return testsupport::StepUntil(driver_, condition, testsupport::WhileHttpInFlight(dt, 300));
   }
   bool StepUntilBoxes(std::size_t count) {
     return StepUntil([&] { return boxes_.size() >= count; });

@@ -4,10 +4,8 @@
 // and a boot scene object carrying Initial.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
@@ -28,6 +26,7 @@
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 class InitialTest : public ::testing::Test {
  protected:
@@ -101,13 +100,8 @@ class InitialTest : public ::testing::Test {
 
   // Frames of `dt` until `done`, waiting (bounded) for worker threads between frames.
   bool StepUntil(const std::function<bool()>& done, double dt = 0, int maxFrames = 300) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      for (int wait = 0; wait < 400 && engine::MainThread::Pending() == 0 && !done(); ++wait)
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-      frames.Step(1, dt);
-    }
-    return done();
+    return testsupport::StepUntil(
+        frames, done, {.dt = dt, .maxFrames = maxFrames, .patience = std::chrono::milliseconds(100)});
   }
   bool LoginSceneIn() { return engine::GameObject::Find("LoginRoot") != nullptr; }
   bool FailurePanelUp() { return engine::GameObject::Find("GameFail_MessageBox(Clone)") != nullptr; }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "core/base_define_fixture.h"
 #include "platform/prefs/protected_store.h"
@@ -45,6 +47,45 @@ TEST_F(BaseDefineTest, EmptyDeviceIdFileFallsBackToThePreference) {
   EXPECT_EQ(testsupport::ReadFile(File("dvid.bin")), "");  // nothing is written
   EXPECT_TRUE(Services::Calls(kDeviceUtils).empty());
 }
+
+// Something other than an identifier in "dvid.bin" is replaced with one warning, as a missing
+// file is: by the preference's identifier, else a new one. The file is private to the user.
+struct BadDeviceFile {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  bool withPreference;
+};
+
+class BadDeviceFileTest : public BaseDefineTest, public ::testing::WithParamInterface<BadDeviceFile> {};
+
+TEST_P(BadDeviceFileTest, IsReplacedWithOneWarning) {
+  GetParam().make(File("dvid.bin"));
+  if (GetParam().withPreference) engine::PlayerPrefs::SetString("DeviceId", "from-prefs");
+  else Services::Program(kDeviceUtils, "GetDeviceID", "android-device-7");
+  testsupport::LogCapture capture;
+  const std::string expected = GetParam().withPreference ? "from-prefs" : "android-device-7";
+  EXPECT_EQ(BaseDefine::GetDeviceId(), expected);
+  EXPECT_EQ(capture.count("dvid.bin is replaced"), 1u);
+  EXPECT_EQ(testsupport::ReadFile(File("dvid.bin")), expected);
+  EXPECT_EQ(std::filesystem::status(File("dvid.bin")).permissions(), std::filesystem::perms(0600));
+  Restart();
+  capture.clear();
+  EXPECT_EQ(BaseDefine::GetDeviceId(), expected);
+  EXPECT_TRUE(capture.contains("Read DID " + expected));
+  EXPECT_FALSE(capture.contains("replaced"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceId, BadDeviceFileTest,
+    ::testing::Values(
+        BadDeviceFile{
+            "RandomBytes",
+            [](const auto& p) { testsupport::WriteFile(p, std::string("\x9c\x01\xff\x00zz\n", 7)); }, false},
+        BadDeviceFile{"OverTheSizeOfAnIdentity",
+                      [](const auto& p) { testsupport::WriteFile(p, std::string(4096, 'a')); }, true},
+        BadDeviceFile{"Folder", [](const auto& p) { std::filesystem::create_directory(p); }, false},
+        BadDeviceFile{"Fifo", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaseDefineTest, WithoutAnAndroidIdentifierAGuidIsMadeLoggedAndSaved) {
   testsupport::LogCapture capture;

@@ -9,8 +9,8 @@
 
 #include "core/callbacks_lua.h"
 #include "core/frame_callbacks.h"
-#include "lua_fixture.h"
 #include "support/frame_driver.h"
+#include "support/lua_fixture.h"
 
 namespace {
 

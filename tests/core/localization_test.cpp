@@ -1,7 +1,7 @@
 // Localization tables from a real text bundle and from the built-in resources.
-#include "assets/bundle_manager_fixture.h"
 #include "core/localization_manager.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/bundle_manager_fixture.h"
 
 namespace bundletest {
 namespace {

@@ -69,11 +69,15 @@ TEST_F(LoggerTest, ContextObjectNameIsWritten) {
   EXPECT_EQ(fileText(), "\xEF\xBB\xBF[Error]Content: Main Message : bad\n");
 }
 
-TEST_F(LoggerTest, EarlierLongerFileIsTruncated) {
+// The log holds the device id and the user's actions: only the user may read it, also when an
+// earlier file was readable by others.
+TEST_F(LoggerTest, EarlierLongerFileIsTruncatedAndMadePrivate) {
   testsupport::WriteFile(dir / "_LOG.log", std::string(1000, 'z'));
+  std::filesystem::permissions(dir / "_LOG.log", std::filesystem::perms(0644));
   Logger::SetDebug(true);
   Logger::Log("short");
   EXPECT_EQ(fileText(), "\xEF\xBB\xBF[Debug]short\n");
+  EXPECT_EQ(std::filesystem::status(dir / "_LOG.log").permissions(), std::filesystem::perms(0600));
 }
 
 TEST_F(LoggerTest, UnwritableFolderTurnsFileLogOffWithOneLine) {

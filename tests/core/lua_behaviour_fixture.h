@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/lua_behaviour.h"
-#include "lua_fixture.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/scene/object_graph.h"
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
+#include "support/lua_fixture.h"
 
 namespace testsupport {
 

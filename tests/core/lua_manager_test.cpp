@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "lua_fixture.h"
 #include "platform/lua/bind_lists.h"
 #include "platform/lua/lua_error.h"
+#include "support/lua_fixture.h"
 
 namespace {
 

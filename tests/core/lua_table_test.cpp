@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "core/my_lua_table.h"
-#include "lua_fixture.h"
 #include "platform/lua/lua_error.h"
+#include "support/lua_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/logger.h"
-#include "network/services_log_on.h"
+#include "support/debug_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(RuntimeDataTest, LoadedOnceFromTheNamedResourceAndOmittedFieldsKeepDefaul
 }
 
 TEST_F(RuntimeDataTest, UnreadableRecordGivesDefaultsAndNoKeyReachesTheLog) {
-  servicestest::DebugLogOn debugLog;
+  testsupport::DebugLogOn debugLog;
   const std::string key = "SECRET-AF-KEY-123";
   for (const std::string& text : {R"({"_afDevKey":")" + key + R"(", "_version": 7})",  // wrong type
                                   R"({"_afDevKey":")" + key + R"(" oops)",             // not JSON

@@ -7,8 +7,8 @@
 #include "core/custom_expression.h"
 #include "core/logger.h"
 #include "core/string_extension.h"
-#include "network/services_log_on.h"
 #include "platform/services/services.h"
+#include "support/debug_log_on.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -44,7 +44,7 @@ TEST(UtilsVersionTest, SegmentsAcceptSignAndBlanksAndRejectAnythingElse) {
 }
 
 TEST(UtilsVersionTest, NonVersionIsLoggedAsExceptionWhileDebugIsOn) {
-  servicestest::DebugLogOn debugLog;
+  testsupport::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   EXPECT_FALSE(Utils::IsLargerOrEqual("1.x", "1.0"));
   auto lines = capture.messages(engine::LogType::Exception);

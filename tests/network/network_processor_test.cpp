@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "boot/export_table.h"
-#include "core/lua_fixture.h"
 #include "gameserver/game_server.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/full_listener.h"
 #include "support/game_server_resolver.h"
+#include "support/lua_fixture.h"
 #include "support/thread_count.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -23,15 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testsupport::ThreadCount;
 using testsupport::WaitForThreadCount;
 
-// Bounded wait for something a loopback peer or a worker thread does.
-template <class Predicate>
-bool WaitFor(Predicate ready) {
-  for (int i = 0; i < 500; ++i) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return ready();
-}
+using testsupport::WaitFor;
 
 // The network module as the game's scripts would write it: it logs what it is given, with the
 // frame time, and sends through its host.
@@ -117,11 +109,8 @@ class NetworkProcessorTest : public testsupport::LuaManagerFixture {
   std::vector<double> States() { return Numbers("Net.states"); }
   // Steps frames (with a short real pause for the peer) until the script has seen `count` states.
   bool StepUntilStates(std::size_t count, double dt = 1.0 / 60, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && States().size() < count; ++i) {
-      frames.Step(1, dt);
-      if (States().size() < count) std::this_thread::sleep_for(1ms);
-    }
-    return States().size() >= count;
+    return testsupport::StepUntil(frames, [&] { return States().size() >= count; },
+                                  {.dt = dt, .maxFrames = maxFrames, .patience = 1ms});
   }
 
   testsupport::FrameDriver frames;
@@ -185,6 +174,7 @@ TEST_F(NetworkProcessorTest, ConnectingLongerThanTheTimeOutReportsFailOnlyAndKee
   p->SetServerURL("127.0.0.1:" + std::to_string(full.port), "", false);
   Run("NetSend('waiting')");
   ASSERT_TRUE(WaitFor([&] { return p->PendingStates() == 1; }));  // connecting
+  ASSERT_TRUE(full.WaitForNewHandshake());                        // and inside its connect call
   frames.StepSeconds(44.5, 0.5);
   EXPECT_TRUE(p->HasConnection());
   EXPECT_EQ(States(), std::vector<double>{1});

@@ -13,6 +13,7 @@
 #include "support/game_server_resolver.h"
 #include "support/log_capture.h"
 #include "support/thread_count.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 using testsupport::ThreadCount;
+using testsupport::WaitFor;
 using testsupport::WaitForThreadCount;
 
 // Records what a client reports, from whichever thread reports it.
@@ -190,7 +192,7 @@ TEST_P(RtcClientTest, PeerCloseReportsFailAndEndsTheReceiveThread) {
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3}));
   // Connecting again reuses the address found before and opens a fresh stream.
   client->Connect();
-  for (int i = 0; i < 500 && rec.states().size() < 5; ++i) std::this_thread::sleep_for(10ms);
+  WaitFor([&] { return rec.states().size() >= 5; });
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3, 1, 2}));
   ASSERT_TRUE(ServerHasClient());
   server->SendFrame(Text("again"), false);
@@ -324,7 +326,7 @@ TEST(RtcClientLookup, SystemResolverFindsLocalhost) {
   Recorder rec(client);
   client.Connect();
   // localhost may list ::1 first, where nothing listens: connected or refused, but an answer.
-  for (int i = 0; i < 500 && rec.states().size() < 2; ++i) std::this_thread::sleep_for(10ms);
+  WaitFor([&] { return rec.states().size() >= 2; });
   ASSERT_GE(rec.states().size(), 2u);
   EXPECT_EQ(rec.states()[0], 1);
 }
@@ -342,7 +344,7 @@ TEST(RtcClientConnecting, DisconnectWhileConnectingEndsTheAttemptAndItsThread) {
     RealTimeClient client("127.0.0.1:" + std::to_string(full.port));
     Recorder rec(client);
     client.Connect();
-    std::this_thread::sleep_for(100ms);  // bounded wait: the handshake gets no answer
+    ASSERT_TRUE(full.WaitForNewHandshake());  // inside its connect call, which gets no answer
     ASSERT_EQ(client.State(), ConnectState::connecting);
     client.SendRTCMessage(std::make_shared<RTCMessage>(Text("dropped")));
     client.Connect();  // already connecting: nothing

@@ -4,8 +4,8 @@
 
 #include "core/logger.h"
 #include "network/aihelp_service.h"
-#include "network/services_log_on.h"
 #include "platform/services/sdk.h"
+#include "support/debug_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -27,7 +27,7 @@ class AIhelpTest : public ::testing::Test {
 };
 
 TEST_F(AIhelpTest, InitialisesOnceWithLoggingOffAndNeverLogsTheKey) {
-  servicestest::DebugLogOn debugLog;
+  testsupport::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   auto& s = AIhelpService::Instance();
   EXPECT_EQ(&s, &AIhelpService::Instance());

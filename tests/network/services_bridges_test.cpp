@@ -2,9 +2,9 @@
 
 #include "core/logger.h"
 #include "network/android_bridges.h"
-#include "network/services_log_on.h"
 #include "platform/core/application.h"
 #include "platform/services/android.h"
+#include "support/debug_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST_F(BridgesTest, PackageReaderOpensOnceAndLogsAFailedCopy) {
   EXPECT_EQ(Services::Calls("zed.ivizodidera.Veravu", "ReadToFile")[1].args,
             Value::array({"b.bundle", "/tmp/y"}));
 
-  servicestest::DebugLogOn debugLog;
+  testsupport::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   Services::ProgramFailure("zed.ivizodidera.Veravu", "ReadToFile", "io error");
   EXPECT_FALSE(AndroidBridge::Veravu::ReadToFile("c.bundle", "/tmp/z"));

@@ -8,9 +8,9 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "network/appsflyer_object_script.h"
-#include "network/services_log_on.h"
 #include "platform/core/time.h"
 #include "platform/services/sdk.h"
+#include "support/debug_log_on.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST_F(TrackerTest, FailedDependencyChecksLeaveFirebaseOff) {
 }
 
 TEST_F(TrackerTest, AppsFlyerLinesGoThroughTheLogger) {
-  servicestest::DebugLogOn debugLog;
+  testsupport::DebugLogOn debugLog;
   testsupport::LogCapture capture;
   Tracker::PostAppsFlyerData("n", "v");
   Tracker::PostAppsFlyerData2("n2", "a,1");

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "network/my_http_web_response.h"
-#include "network/web_client_timer_fixture.h"
 #include "network/www_timer.h"
 #include "platform/net/web_request_http.h"
 #include "signon/loopback_http_server.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -43,13 +43,15 @@ class TimedFetchSiblingsTest : public ::testing::Test {
 
 TEST_F(TimedFetchSiblingsTest, StallLimitedFetchOverHttp) {
   WWWTimer ok(http_.baseUrl() + "text", 10);
-  ASSERT_TRUE(testsupport::StepUntilDone(driver_, [&] { return !ok.keepWaiting(); }));
+  ASSERT_TRUE(testsupport::StepUntil(
+      driver_, [&] { return !ok.keepWaiting(); }, testsupport::WhileHttpInFlight()));
   EXPECT_FALSE(ok.error.has_value());
   EXPECT_EQ(ok.bytes, std::optional<std::string>("body"));
   EXPECT_EQ(ok.process, 1.0f);
 
   WWWTimer missing(http_.baseUrl() + "missing", 10);
-  ASSERT_TRUE(testsupport::StepUntilDone(driver_, [&] { return !missing.keepWaiting(); }));
+  ASSERT_TRUE(testsupport::StepUntil(
+      driver_, [&] { return !missing.keepWaiting(); }, testsupport::WhileHttpInFlight()));
   ASSERT_TRUE(missing.error.has_value());
   EXPECT_NE(missing.error->find("404"), std::string::npos) << *missing.error;
   EXPECT_EQ(missing.process, 0.0f);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/logger.h"
-#include "network/web_client_timer_fixture.h"
 #include "platform/core/application.h"
 #include "signon/loopback_http_server.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ class WebClientTimerTest : public ::testing::Test {
   bool Run(WebClientTimer& timer) {
     bool ended = false;
     engine::TaskScheduler::Start(nullptr, Wait(timer, ended));
-    return testsupport::StepUntilDone(driver_, [&] { return ended; });
+    return testsupport::StepUntil(
+        driver_, [&] { return ended; }, testsupport::WhileHttpInFlight());
   }
 
   testsupport::FrameDriver driver_;

@@ -13,6 +13,7 @@
 #include "signon/loopback_http_server.h"
 #include "support/http_fixture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -114,10 +115,7 @@ TEST_F(HttpClientTest, CompletionArrivesOnlyThroughTheMainThreadQueue) {
                                  ++calls;
                                }});
   // Wait for the worker to finish without draining: nothing may be visible yet.
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (client_.activeCount() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
-  ASSERT_EQ(client_.activeCount(), 0u);
+  ASSERT_TRUE(testsupport::WaitFor([&] { return client_.activeCount() == 0; }, 20s));
   EXPECT_FALSE(request->isDone());
   EXPECT_EQ(calls, 0);
   engine::MainThread::Drain();

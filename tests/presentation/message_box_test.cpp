@@ -11,7 +11,7 @@
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
-#include "ui_templates.h"
+#include "support/ui_templates.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using engine::services::Services;
 
 struct MessageBoxTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui{driver};
+  testsupport::UiTemplates ui{driver};
 
   MessageBox* Show(const std::string& title, std::optional<std::string> button2 = std::nullopt,
                    int seconds = 0, std::function<void(MessageBox*)> cb1 = nullptr, bool contact = false) {

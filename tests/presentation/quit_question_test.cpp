@@ -5,13 +5,13 @@
 #include "presentation/message_box.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
-#include "ui_templates.h"
+#include "support/ui_templates.h"
 
 namespace {
 
 struct QuitQuestionTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui{driver};
+  testsupport::UiTemplates ui{driver};
   void TearDown() override { engine::Application::Reset(); }
   MessageBox* Ask() {
     TorvikHot::Utils::AskQuitGame();

@@ -5,7 +5,7 @@
 #include "platform/scene/transform.h"
 #include "presentation/ui_common.h"
 #include "support/frame_driver.h"
-#include "ui_templates.h"
+#include "support/ui_templates.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using engine::Ref;
 
 struct ToastTest : ::testing::Test {
   testsupport::FrameDriver driver;
-  UiTemplates ui{driver};
+  testsupport::UiTemplates ui{driver};
 };
 
 TEST_F(ToastTest, AppearsHoldsShrinksAndIsDestroyed) {

@@ -6,20 +6,19 @@
 
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "platform/core/main_thread.h"
+#include "support/wait.h"
 
 namespace testsupport {
 
 bool DrainUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    engine::MainThread::Drain();
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  return WaitFor(
+      [&] {
+        engine::MainThread::Drain();
+        return condition();
+      },
+      limit);
 }
 
 engine::HttpResponse Fetch(engine::HttpClient& client, engine::HttpRequestOptions options) {

@@ -1,8 +1,8 @@
 #include "support/thread_count.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+
+#include "support/wait.h"
 
 namespace testsupport {
 
@@ -13,11 +13,7 @@ std::size_t ThreadCount() {
 }
 
 bool WaitForThreadCount(std::size_t expected) {
-  for (int i = 0; i < 500; ++i) {
-    if (ThreadCount() <= expected) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return WaitFor([&] { return ThreadCount() <= expected; });
 }
 
 }  // namespace testsupport

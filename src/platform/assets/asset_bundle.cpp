@@ -59,8 +59,9 @@ AssetBundle::~AssetBundle() {
   if (it != reg.byName.end() && it->second.expired()) reg.byName.erase(it);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, bool* damaged) {
   auto read = ReadBundleData(path);
+  if (damaged) *damaged = read.damaged;
   if (!read.data) {
     LogReadFailure(path, read.error);
     return nullptr;
@@ -76,6 +77,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
       if (read.data) {
         request->bundle_ = Register(path, std::move(read.data));
       } else {
+        request->damaged_ = read.damaged;
         LogReadFailure(path, read.error);
       }
       request->Complete();

@@ -22,10 +22,14 @@ class AssetBundleCreateRequest : public AsyncOperation {
  public:
   // The bundle once done; null when the load failed.
   const std::shared_ptr<AssetBundle>& assetBundle() const { return bundle_; }
+  // Whether it failed because the file's bytes are not a sound bundle (empty, cut short, a bad
+  // header or table), rather than because it could not be read or is loaded already.
+  bool damaged() const { return damaged_; }
 
  private:
   friend class AssetBundle;
   std::shared_ptr<AssetBundle> bundle_;
+  bool damaged_ = false;
 };
 
 class AssetBundleRequest : public AsyncOperation {
@@ -41,7 +45,8 @@ class AssetBundleRequest : public AsyncOperation {
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
   // `path` is a local file or "<package path>!assets/<name>".
-  static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
+  // `damaged`, when given, tells a failure from damaged bytes as the request's damaged() does.
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, bool* damaged = nullptr);
   // The file is read and checked on a worker thread; the request completes on a later main-thread
   // drain, never inside this call.
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);

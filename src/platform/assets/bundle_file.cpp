@@ -1,23 +1,13 @@
 #include "platform/assets/bundle_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/assets/package.h"
+#include "platform/core/file_access.h"
 
 namespace engine {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder opens but reads nothing
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = std::move(ss).str();
-  return true;
+  std::string error;
+  return ReadRegularFile(path, bytes, error) == FileRead::kRead;
 }
 
 BundleReadResult ReadBundleData(const std::string& path) {
@@ -28,13 +18,16 @@ BundleReadResult ReadBundleData(const std::string& path) {
     auto bytes = package->Read(location->entry);
     if (!bytes) return {nullptr, "no entry " + location->entry + " in package " + location->package};
     data->bytes = std::move(*bytes);
-  } else if (!ReadWholeFile(path, data->bytes)) {
-    return {nullptr, "cannot read file"};
+  } else {
+    std::string error;
+    FileRead read = ReadRegularFile(path, data->bytes, error);
+    if (read == FileRead::kMissing) return {nullptr, "no such file"};
+    if (read != FileRead::kRead) return {nullptr, "cannot read file: " + error};
   }
   try {
     data->table = ReadBundleTable(data->bytes);
   } catch (const BundleFormatError& e) {
-    return {nullptr, e.what()};
+    return {nullptr, e.what(), true};
   }
   return {std::move(data), {}};
 }

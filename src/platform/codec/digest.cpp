@@ -1,12 +1,13 @@
 #include "platform/codec/digest.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -69,20 +70,23 @@ std::string Md5Hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::string Md5HexOfFile(const std::string& path) {
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
-    Debug::LogError("MD5: cannot open " + path);
+  FileRead status = FileRead::kFailed;
+  std::string error;
+  int fd = OpenRegularFile(path, status, error);
+  if (fd < 0) {
+    Debug::LogError("MD5: cannot open " + path + (error.empty() ? "" : ": " + error));
     return {};
   }
   Digest d(DigestKind::Md5);
   std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.gcount() > 0) d.Update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  ssize_t n;
+  while ((n = ::read(fd, buffer.data(), buffer.size())) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    d.Update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
-  if (in.bad()) {
+  ::close(fd);
+  if (n < 0) {
     Debug::LogError("MD5: read failed for " + path);
     return {};
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/file_access.h"
 #include "platform/core/main_thread.h"
 
 namespace engine {
@@ -41,9 +42,10 @@ bool HttpTransfer::Setup() {
 
   if (!o.targetFile.empty()) {
     tempFile_ = o.tempFile.empty() ? o.targetFile + ".download" : o.tempFile;
-    file_ = std::fopen(tempFile_.c_str(), "wb");
+    std::string reason;
+    file_ = OpenPrivateFileForWriting(tempFile_, reason);
     if (!file_) {
-      std::string error = "cannot open " + tempFile_ + ": " + std::strerror(errno);
+      std::string error = "cannot open " + tempFile_ + ": " + reason;
       tempFile_.clear();  // nothing of ours to remove
       FinishWithError(HttpResult::FileError, std::move(error));
       return false;

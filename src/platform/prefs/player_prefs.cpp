@@ -2,13 +2,14 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <variant>
 
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 #include "platform/prefs/atomic_file.h"
 
@@ -110,8 +111,14 @@ void LoadLocked(Store& s) {
   s.loaded = true;
   s.values.clear();
   s.path = (std::filesystem::path(Application::persistentDataPath()) / kPlayerPrefsFileName).string();
-  std::ifstream in(s.path, std::ios::binary);
-  if (!in) return;  // first start: nothing stored yet
+  std::string text, error;
+  FileRead read = ReadRegularFile(s.path, text, error);
+  if (read == FileRead::kMissing) return;  // first start: nothing stored yet
+  if (read != FileRead::kRead) {
+    Debug::LogError("Preferences: cannot read " + s.path + " (" + error + "); starting without them");
+    return;
+  }
+  std::istringstream in(std::move(text));
   std::string line;
   int skipped = 0;
   bool first = true;
@@ -197,10 +204,9 @@ bool PlayerPrefs::Save() {
       text += "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value)) + "\n";
     }
   }
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
   std::string error;
-  if (!WriteFileAtomically(s.path, text, 0600, error)) {
+  if (!CreatePrivateFolders(std::filesystem::path(s.path).parent_path().string(), error) ||
+      !WriteFileAtomically(s.path, text, kPrivateFileMode, error)) {
     Debug::LogError("Preferences: saving " + s.path + " failed (" + error + ")");
     return false;
   }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/log.h"
 #include "platform/prefs/atomic_file.h"
 
@@ -31,8 +32,7 @@ void LogFailure(const std::string& what, const std::string& name) {
 // Creates the folder or tightens an existing one. Refuses anything that is not a plain folder of
 // this user (a link could send secrets elsewhere).
 bool EnsureFolder(const std::string& folder, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+  CreatePrivateFolders(std::filesystem::path(folder).parent_path().string(), error);
   if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) {
     error = std::string("cannot create the folder: ") + std::strerror(errno);
     return false;
@@ -92,15 +92,16 @@ std::optional<std::string> ProtectedStore::Get(const std::string& name) {
     LogFailure("read failed: " + error, name);
     return std::nullopt;
   }
-  int fd = ::open(RecordPath(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  FileRead status = FileRead::kFailed;
+  int fd = OpenRegularFile(RecordPath(name), status, error, /*followLinks=*/false);
   if (fd < 0) {
-    if (errno != ENOENT) LogFailure(std::string("read failed: ") + std::strerror(errno), name);
+    if (status != FileRead::kMissing) LogFailure("read failed: " + error, name);
     return std::nullopt;
   }
   struct stat st {};
   std::optional<std::string> value;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    LogFailure("read failed: not a regular file", name);
+  if (::fstat(fd, &st) != 0) {
+    LogFailure(std::string("read failed: ") + std::strerror(errno), name);
   } else {
     if ((st.st_mode & 07777) != kFileMode) ::fchmod(fd, kFileMode);
     std::string bytes;

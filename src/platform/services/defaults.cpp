@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/services/services.h"
 
 namespace engine::services {
@@ -21,7 +22,8 @@ bool copyOutOfPackage(const std::string& name, const std::string& output) {
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen(archive.get(), entry.c_str(), 0),
                                                         &zip_fclose);
   if (!in) return false;
-  std::FILE* out = std::fopen(output.c_str(), "wb");
+  std::string reason;
+  std::FILE* out = OpenPrivateFileForWriting(output, reason);
   if (!out) return false;
   char buffer[1 << 15];
   bool ok = true;

@@ -9,14 +9,18 @@
 #include "support/frame_driver.h"
 #include "support/temp_dir.h"
 
+namespace testsupport {
+
 class UiTemplates {
  public:
   // Needs a FrameDriver made before it.
-  explicit UiTemplates(testsupport::FrameDriver& driver);
+  explicit UiTemplates(FrameDriver& driver);
   ~UiTemplates();
 
   std::vector<std::string> printed;
 
  private:
-  testsupport::TempDir dir_;
+  TempDir dir_;
 };
+
+}  // namespace testsupport

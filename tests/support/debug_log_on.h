@@ -4,7 +4,7 @@
 #include "platform/core/application.h"
 #include "support/temp_dir.h"
 
-namespace servicestest {
+namespace testsupport {
 
 class DebugLogOn {
  public:
@@ -23,8 +23,8 @@ class DebugLogOn {
   DebugLogOn& operator=(const DebugLogOn&) = delete;
 
  private:
-  testsupport::TempDir dir_;
+  TempDir dir_;
   std::string saved_;
 };
 
-}  // namespace servicestest
+}  // namespace testsupport

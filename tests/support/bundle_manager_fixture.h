@@ -3,11 +3,9 @@
 // package path, the debug log on, and helpers that write real bundle files and records.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "assets/ab.h"
@@ -25,6 +23,7 @@
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace bundletest {
 
@@ -95,13 +94,7 @@ class BundleManagerTest : public ::testing::Test {
 
   // Steps frames until `done`, waiting (bounded) for worker threads between frames.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 200) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      for (int wait = 0; wait < 80 && engine::MainThread::Pending() == 0 && !done(); ++wait)
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-      driver.Step();
-    }
-    return done();
+    return testsupport::StepUntil(driver, done, {.maxFrames = maxFrames});
   }
 
   testsupport::FrameDriver driver;

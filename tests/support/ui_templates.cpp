@@ -1,4 +1,4 @@
-#include "ui_templates.h"
+#include "support/ui_templates.h"
 
 #include <filesystem>
 
@@ -16,6 +16,7 @@
 #include "platform/ui/ui_label.h"
 #include "presentation/ui_common.h"
 #include "support/content_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ engine::Task MakeCurrent(engine::MonoBehaviour* host,
 
 }  // namespace
 
-UiTemplates::UiTemplates(testsupport::FrameDriver& driver) {
+namespace testsupport {
+
+UiTemplates::UiTemplates(FrameDriver& driver) {
   engine::Application::setPersistentDataPath(dir_.str());
   engine::Application::setDataPath((dir_ / "base.apk").string());
   engine::Application::setBuiltinResourcesPath(dir_.str());
@@ -55,15 +58,15 @@ UiTemplates::UiTemplates(testsupport::FrameDriver& driver) {
 
   const auto folder = dir_ / "lz4_spinenew";
   std::filesystem::create_directories(folder);
-  testsupport::BundleBuilder ui("global_p");
+  BundleBuilder ui("global_p");
   ui.Add("assets/ui/messagebox.prefab", Source("MessageBox.prefab"));
   ui.Add("assets/ui/toastui.prefab", Source("ToastUI.prefab"));
   ui.WriteTo(folder / "global_p");
-  testsupport::BundleBuilder text("text");
+  BundleBuilder text("text");
   text.Add("assets/text/string_en.txt",
            R"([["Contact_Official","Contact us"],["hearted_loading","Please wait"]])");
   text.WriteTo(folder / "text");
-  testsupport::BundleBuilder("login").Add("assets/login/readme.txt", "login").WriteTo(folder / "login");
+  BundleBuilder("login").Add("assets/login/readme.txt", "login").WriteTo(folder / "login");
 
   auto catalogue = std::make_shared<TorvikHot::AssetsRes::FullManifest>();
   catalogue->InternalAddAB(Record("global_p", {"assets/ui/messagebox.prefab", "assets/ui/toastui.prefab"}));
@@ -73,7 +76,7 @@ UiTemplates::UiTemplates(testsupport::FrameDriver& driver) {
   engine::DontDestroyOnLoad(hostObject);
   auto* host = hostObject->AddComponent<Host>();
   engine::Coroutine c = host->StartCoroutine(MakeCurrent(host, catalogue));
-  for (int i = 0; i < 20 && !c.isDone(); ++i) driver.Step();
+  StepUntil(driver, [&] { return c.isDone(); }, {.maxFrames = 20, .patience = {}});
   engine::ui::SetPrintSink([this](const std::string& line) { printed.push_back(line); });
 }
 
@@ -90,3 +93,5 @@ UiTemplates::~UiTemplates() {
   engine::Resources::Reset();
   engine::Application::Reset();
 }
+
+}  // namespace testsupport

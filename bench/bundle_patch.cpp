@@ -1,0 +1,264 @@
+// Applying a BSDIFF40 patch to a 64 MiB bundle against Debian's bspatch on the same files, and the
+// MD5 of a 256 MiB file against md5sum, each pair in the same run. The data is generated in a
+// temporary folder at start: an old file of mixed text and binary, a new file with sparse edits
+// and inserted chunks as a rebuilt bundle has them, and the patch between them in the shape bsdiff
+// gives (long add runs, a few extra runs). The peak memory of one patch application is measured
+// in a fresh process of this program and printed with bspatch's.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "assets/bs_diff_patch.h"
+#include "assets/checked_file.h"
+#include "content/run_program.h"
+#include "platform/codec/bzip2.h"
+#include "support/bsdiff_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kOldSize = 64u << 20;
+constexpr std::size_t kMd5Size = 256u << 20;
+
+// xorshift: fast repeatable bytes, so generating 320 MiB takes a moment only.
+struct Bytes {
+  std::uint64_t state;
+  std::uint64_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  void Fill(char* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(Next() >> 56);
+  }
+};
+
+// Bundle-like content: runs of repeated text records between blocks of incompressible bytes.
+std::string OldFile() {
+  std::string data(kOldSize, '\0');
+  Bytes random{0x9E3779B97F4A7C15ull};
+  std::size_t at = 0;
+  int record = 0;
+  while (at < data.size()) {
+    if (record % 3 == 0) {
+      std::size_t n = std::min<std::size_t>(48 * 1024, data.size() - at);
+      random.Fill(&data[at], n);
+      at += n;
+    } else {
+      std::string text = "Assets/HotRes/UI/panel_" + std::to_string(record) +
+                         ".prefab,width=" + std::to_string(record * 7 % 1024) + ",visible=true\n";
+      for (int i = 0; i < 400 && at < data.size(); ++i)
+        for (char c : text)
+          if (at < data.size()) data[at++] = c;
+    }
+    ++record;
+  }
+  return data;
+}
+
+struct PatchPair {
+  std::string newFile;
+  std::string patch;
+};
+
+// Every 4 MiB of the old file: an add run with a few changed bytes every 64 KiB, then a fresh
+// 32 KiB insert, then 16 KiB of the old file skipped.
+PatchPair MakePatch(const std::string& old) {
+  constexpr std::size_t kRun = (4u << 20) - (16u << 10), kInsert = 32u << 10, kSkip = 16u << 10;
+  Bytes random{42};
+  std::string control, diff, extra, out;
+  std::size_t oldPos = 0;
+  while (oldPos < old.size()) {
+    const std::size_t run = std::min(kRun, old.size() - oldPos);
+    std::string delta(run, '\0');
+    for (std::size_t i = 1000; i < run; i += 64 * 1024)
+      for (std::size_t k = 0; k < 16 && i + k < run; ++k) delta[i + k] = static_cast<char>(random.Next() | 1);
+    for (std::size_t i = 0; i < run; ++i) out += static_cast<char>(old[oldPos + i] + delta[i]);
+    std::string insert(kInsert, '\0');
+    random.Fill(insert.data(), insert.size());
+    out += insert;
+    diff += delta;
+    extra += insert;
+    control += testsupport::SignMagnitude(static_cast<std::int64_t>(run)) +
+               testsupport::SignMagnitude(static_cast<std::int64_t>(kInsert)) +
+               testsupport::SignMagnitude(static_cast<std::int64_t>(kSkip));
+    oldPos += run + kSkip;
+  }
+  std::string c = engine::Bzip2::Compress(control), d = engine::Bzip2::Compress(diff);
+  std::string patch = "BSDIFF40" + testsupport::SignMagnitude(static_cast<std::int64_t>(c.size())) +
+                      testsupport::SignMagnitude(static_cast<std::int64_t>(d.size())) +
+                      testsupport::SignMagnitude(static_cast<std::int64_t>(out.size())) + c + d +
+                      engine::Bzip2::Compress(extra);
+  return {std::move(out), std::move(patch)};
+}
+
+struct Data {
+  testsupport::TempDir dir;
+  fs::path old = dir / "old", patch = dir / "patch", expected = dir / "expected", big = dir / "big";
+  std::string expectedMd5;
+
+  Data() {
+    std::cerr << "generating data in " << dir.str() << "\n";
+    const std::string oldBytes = OldFile();
+    PatchPair pair = MakePatch(oldBytes);
+    testsupport::WriteFile(old, oldBytes);
+    testsupport::WriteFile(patch, pair.patch);
+    testsupport::WriteFile(expected, pair.newFile);
+    std::cerr << "old " << oldBytes.size() << " B, new " << pair.newFile.size() << " B, patch "
+              << pair.patch.size() << " B\n";
+    std::ofstream out(big, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    Bytes random{7};
+    for (std::size_t written = 0; written < kMd5Size; written += block.size()) {
+      random.Fill(block.data(), block.size());
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+};
+
+Data& Shared() {
+  static Data data;
+  return data;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  return testsupport::ReadFile(a) == testsupport::ReadFile(b);
+}
+
+void BM_PatchBspatch(benchmark::State& state) {
+  Data& d = Shared();
+  const fs::path out = d.dir / "bspatch-out";
+  for (auto _ : state)
+    if (content::RunProgram({"bspatch", d.old.string(), out.string(), d.patch.string()}).exitCode != 0)
+      state.SkipWithError("bspatch failed");
+  if (!SameFile(out, d.expected)) state.SkipWithError("bspatch gave other bytes");
+}
+
+void BM_PatchApplyFile(benchmark::State& state) {
+  Data& d = Shared();
+  const fs::path out = d.dir / "apply-out";
+  for (auto _ : state) TorvikHot::BSDiffPatch::ApplyFile(d.old.string(), d.patch.string(), out.string());
+  if (!SameFile(out, d.expected)) state.SkipWithError("the patch gave other bytes");
+}
+
+void BM_Md5sum(benchmark::State& state) {
+  Data& d = Shared();
+  for (auto _ : state)
+    if (content::RunProgram({"md5sum", d.big.string()}).exitCode != 0) state.SkipWithError("md5sum failed");
+}
+
+void BM_FileMd5(benchmark::State& state) {
+  Data& d = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(TorvikHot::AssetsRes::FileMd5(d.big.string()));
+}
+
+BENCHMARK(BM_PatchBspatch)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatchApplyFile)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5sum)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileMd5)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the medians so that the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Iteration) times[r.run_name.str()] = r.GetAdjustedRealTime();
+      else if (r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    if (auto m = medians.find(name); m != medians.end()) return m->second;
+    auto t = times.find(name);
+    return t == times.end() ? 0 : t->second;
+  }
+  std::map<std::string, double> times, medians;
+};
+
+void PrintRatio(const RatioReporter& r, const std::string& what, const std::string& run,
+                const std::string& baseline, double goal) {
+  double a = r.Time(run), b = r.Time(baseline);
+  if (a <= 0 || b <= 0) return;
+  std::cout << what << ": " << a / b << "x of " << baseline << " (goal: within " << goal << "x)\n";
+}
+
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
+// In a fresh process: the resident size just before applying and the peak during it.
+int PeakChild(char** argv) {
+  const long before = StatusKb("VmRSS:");
+  TorvikHot::BSDiffPatch::ApplyFile(argv[2], argv[3], argv[4]);
+  std::ofstream(argv[5]) << before << " " << StatusKb("VmHWM:") << "\n";
+  return 0;
+}
+
+// Peak resident kilobytes of a child process, from wait4.
+long ChildPeakKb(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+void PrintPeakMemory() {
+  Data& d = Shared();
+  const fs::path figures = d.dir / "peak";
+  long bspatch =
+      ChildPeakKb({"bspatch", d.old.string(), (d.dir / "peak-bspatch").string(), d.patch.string()});
+  long self = ChildPeakKb({"/proc/self/exe", "--peak-child", d.old.string(), d.patch.string(),
+                           (d.dir / "peak-apply").string(), figures.string()});
+  long before = 0, peak = 0;
+  std::ifstream(figures) >> before >> peak;
+  if (bspatch < 0 || self < 0 || peak <= 0) {
+    std::cout << "peak memory: not measured\n";
+    return;
+  }
+  std::cout << "peak memory of one 64 MiB patch: " << (peak - before) / 1024.0 << " MiB above the "
+            << before / 1024.0
+            << " MiB the process had before (two 1 MiB buffers and three bzip2 decoders, whose "
+            << "tables grow with their blocks); bspatch: " << bspatch / 1024.0 << " MiB\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--peak-child") return PeakChild(argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "patch 64 MiB", "BM_PatchApplyFile/iterations:1/repeats:5/real_time",
+             "BM_PatchBspatch/iterations:1/repeats:5/real_time", 1.2);
+  PrintRatio(reporter, "MD5 256 MiB", "BM_FileMd5/iterations:1/repeats:5/real_time",
+             "BM_Md5sum/iterations:1/repeats:5/real_time", 1.1);
+  PrintPeakMemory();
+  benchmark::Shutdown();
+  return 0;
+}
