@@ -1,8 +1,10 @@
 #include "boot/boot_panels.h"
 
+#include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
 #include "boot/game_start_links.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
 #include "platform/core/log.h"
@@ -41,6 +43,17 @@ engine::GameObject* BootPanels::ShowFailurePanel() { return FromBuiltinTemplate(
 
 void BootPanels::ConnectServices() {
   GameStartLinks::Current().resManagerExists = [] { return ResManager::Instance() != nullptr; };
+  // The scripts' utility class takes assets and atlases from the front door.
+  Lua::Services lua;
+  lua.getAsset = [](std::string_view name, engine::AssetKind kind) -> std::shared_ptr<engine::Asset> {
+    if (ResManager* front = ResManager::Instance()) return front->GetAsset(name, kind);
+    return BundleManager::Instance().GetAsset(name, kind);
+  };
+  lua.getUIAtlas = [](std::string_view image) -> engine::UIAtlas* {
+    ResManager* front = ResManager::Instance();
+    return front ? front->GetUIAtlas(image) : nullptr;
+  };
+  Lua::SetServices(std::move(lua));
   engine::services::AndroidMessages::SetReceiver(
       [](const std::string& object, const std::string& method, const std::string& text) {
         engine::GameObject* target = engine::GameObject::Find(object);

@@ -2,8 +2,10 @@
 
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
+#include "core/anim_callback_behaviour_lua.h"
 #include "core/custom_video_player_lua.h"
 #include "core/lua_manager.h"
+#include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/network_processor_lua.h"
@@ -24,6 +26,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
     {"ResManager", &RegisterResManager},
     {"NetworkProcessor", &RegisterNetworkProcessor},
+    {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
 };

@@ -11,6 +11,7 @@
 #include "core/base_define.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
+#include "core/lua_utility.h"
 #include "core/runtime_data.h"
 #include "guide/guide_manager_wrapper.h"
 #include "network/aihelp_service.h"
@@ -59,11 +60,6 @@ void StopCapture() {
   c.errorCallBack = nullptr;
   std::lock_guard lock(c.lockItem);
   c.pendingErrors.clear();
-}
-
-void QuitGame() {
-  Logger::Log("Quit Game");
-  engine::Application::Quit();
 }
 
 // The host of a sign-on address ("http://[::1]:80/sso/" -> "::1").
@@ -133,7 +129,7 @@ void GameStart::ConnectSSO() {
       later([](GameStart& self) { self.ConnectSSO(); });
     };
     box.button2 = GameStartCalls::Text("leave_game");
-    box.onButton2 = [](const std::function<void()>&) { QuitGame(); };
+    box.onButton2 = [](const std::function<void()>&) { Lua::QuitGame(); };
     GameStartCalls::ShowBox(std::move(box));
     return;
   }
@@ -234,7 +230,7 @@ void GameStart::ShowConnectFail() {
   box.button2 = GameStartCalls::Text("leave_game");
   box.onButton2 = [](const std::function<void()>&) {
     Tracker::PostAppsFlyerData2("SSOConnectFailed_LeaveGame", FailurePairs());
-    QuitGame();
+    Lua::QuitGame();
   };
   box.contactButton = true;
   GameStartCalls::ShowBox(std::move(box));

@@ -7,6 +7,7 @@
 #include "core/base_define.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
+#include "core/lua_utility.h"
 #include "core/runtime_data.h"
 #include "network/http_protocol.h"
 #include "network/tracker.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr int kClosedServerCountdown = 300;
-
-void QuitGame() {
-  Logger::Log("Quit Game");
-  engine::Application::Quit();
-}
 
 // Shows the on-device log viewer once per process and turns the debug log on; true when it was
 // made now (the scripts then get the global "OPEN_LOG").
@@ -176,7 +172,7 @@ void GameStart::ApplyErrorAnswer(const JsonObject& a) {
     box.button1 = GameStartCalls::Text("upgrade");
     box.onButton1 = [url = *a.c_d_url](const std::function<void()>&) { engine::Application::OpenURL(url); };
     box.button2 = GameStartCalls::Text("leave_game");
-    box.onButton2 = [](const std::function<void()>&) { QuitGame(); };
+    box.onButton2 = [](const std::function<void()>&) { Lua::QuitGame(); };
     GameStartCalls::ShowBox(std::move(box));
     return;
   }
@@ -185,7 +181,7 @@ void GameStart::ApplyErrorAnswer(const JsonObject& a) {
     box.title =
         GameStartCalls::Text(a.err == HttpProtocol::ErrorServerClosed ? "server_closed" : "osmir_closed");
     box.button1 = GameStartCalls::Text("leave_game");
-    box.onButton1 = [](const std::function<void()>&) { QuitGame(); };
+    box.onButton1 = [](const std::function<void()>&) { Lua::QuitGame(); };
     box.countdownSeconds = a.err_t > 0 ? a.err_t : kClosedServerCountdown;
     GameStartCalls::ShowBox(std::move(box));
     return;

@@ -8,6 +8,7 @@
 #include "boot/boot_panels.h"
 #include "boot/initial_attribution.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
 #include "platform/core/file_access.h"
@@ -36,6 +37,7 @@ std::string Initial::InpackManifestUrl() {
 
 void Initial::Awake() {
   BootPanels::ConnectServices();
+  Lua::ActivePhysicsAutoSimulation(false);
   InitFacebook();
   StartAttribution();
 

@@ -1,23 +1,18 @@
 // The quit question, asked when the player refuses or gives up a download.
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "core/utils.h"
-#include "platform/core/application.h"
 #include "presentation/message_box.h"
 #include "presentation/ui_common.h"
 
 namespace TorvikHot {
 namespace {
 
-void QuitGame() {
-  Logger::Log("Quit Game");
-  engine::Application::Quit();
-}
-
 // Made once and shared by every later question.
 const MessageBoxCallback& YesCallback() {
   static const MessageBoxCallback callback =
-      MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); });
+      MessageBoxCallback::FromFunction([](MessageBox*) { Lua::QuitGame(); });
   return callback;
 }
 

@@ -1,8 +1,8 @@
 #include "core/my_packer.h"
 
 #include <bit>
-#include <cmath>
-#include <limits>
+
+#include "core/truncate_to_int.h"
 
 namespace TorvikHot {
 
@@ -13,13 +13,7 @@ float MyPacker::ReadFloat(std::string_view bytes, std::size_t offset) {
   return std::bit_cast<float>(word);
 }
 
-std::int32_t MyPacker::TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  // 2^31 is exact as a float; every float below it truncates into range.
-  if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
+std::int32_t MyPacker::TruncateToInt(float value) { return TruncateToInt32(value); }
 
 std::vector<float> MyPacker::UnpackToFloats(std::string_view bytes) {
   std::vector<float> floats(bytes.size() / 4);

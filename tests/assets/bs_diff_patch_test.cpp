@@ -1,6 +1,7 @@
 #include "assets/bs_diff_patch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <sstream>

@@ -1,5 +1,6 @@
 // The boot from a cold start to the login scene, against a real package and built-in templates.
 #include "boot/initial_fixture.h"
+#include "platform/physics/physics.h"
 #include "platform/services/android.h"
 #include "platform/services/sdk.h"
 
@@ -9,7 +10,9 @@ namespace services = engine::services;
 
 TEST_F(InitialTest, FirstBootMakesTheFolderAndEntersTheLoginScene) {
   WritePackage();
+  engine::Physics::Reset();
   Boot();
+  EXPECT_FALSE(engine::Physics::autoSimulation());  // switched off before anything else runs
   EXPECT_TRUE(std::filesystem::is_directory(BundleFolder()));
   EXPECT_EQ(RescuePanels(), 0u);
   ASSERT_TRUE(StepUntil([&] { return LoginSceneIn(); }));

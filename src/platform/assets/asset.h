@@ -106,6 +106,12 @@ class Texture2D : public Asset {
   const std::string& format() const { return format_; }  // "rgba32" or "raw"
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   bool hasAlpha() const;  // any pixel below full opacity (rgba32 only)
+  // New size and pixel data in the same format (rescaling in place).
+  void Reinitialize(int width, int height, std::vector<std::uint8_t> pixels) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+  }
 
  protected:
   void ReleaseData() override { std::vector<std::uint8_t>().swap(pixels_); }

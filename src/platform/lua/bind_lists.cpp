@@ -1,6 +1,7 @@
 #include "platform/lua/bind_lists.h"
 
 #include "platform/lua/engine_classes.h"
+#include "platform/lua/ui_classes.h"
 
 namespace engine::lua {
 
@@ -15,11 +16,12 @@ BindListProvider& ExportProvider() {
 
 // Engine wrappers are added here as their classes arrive (render data, ...).
 std::vector<RegisterFunction> EngineBindList() {
-  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime, &RegisterEngineDebug};
+  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime, &RegisterEngineDebug,
+          &RegisterEngineRenderData};
 }
 
 // UI-toolkit wrappers are added here as the toolkit arrives.
-std::vector<RegisterFunction> UiBindList() { return {}; }
+std::vector<RegisterFunction> UiBindList() { return {&RegisterUiWidgets}; }
 
 void SetExportBindList(BindListProvider provider) { ExportProvider() = std::move(provider); }
 

@@ -1,0 +1,86 @@
+#pragma once
+// The static class of native functions that scripts reach as "Lua": hosting script modules on
+// objects and reaching their tables, objects from asset templates, the engine null test, UI
+// sprites with a fallback image, texture rescaling, fitting box colliders to what an object
+// shows, random numbers from the shared generator, label switches, physics stepping, vibration
+// and quitting. It holds no state of its own. Main thread only.
+//
+// Assets, atlases and map-sprite bounds come from the layers above through Services, each with a
+// working default (built-in resources; no atlas; no map sprite) until the boot installs the asset
+// front door's.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/assets/asset.h"
+#include "platform/core/math.h"
+#include "platform/lua/lua_value.h"
+#include "platform/render/renderer.h"
+
+namespace engine {
+class BoxCollider;
+class GameObject;
+class UIAtlas;
+class UILabel;
+class UISprite;
+}  // namespace engine
+
+class Lua {
+ public:
+  struct Services {
+    // The asset of that file name and kind (default: the built-in resource of the name without
+    // its last extension).
+    std::function<std::shared_ptr<engine::Asset>(std::string_view name, engine::AssetKind kind)> getAsset;
+    // The UI atlas that holds the image (default: none).
+    std::function<engine::UIAtlas*(std::string_view imageName)> getUIAtlas;
+    // The bounds of the map sprite the object carries, none without one (default: none).
+    std::function<std::optional<engine::Bounds>(engine::GameObject& object)> mapSpriteBounds;
+  };
+  static Services DefaultServices();
+  // Replaces the services; an empty member keeps its default.
+  static void SetServices(Services services);
+  static const Services& services();
+
+  // --- hosting and objects ---
+  // Throws std::invalid_argument for a missing object.
+  static void DontDestroyOnLoad(engine::Object* object);
+  // True unless the value is a live engine object, or a table whose "gameObject" is one.
+  static bool IsNull(const engine::lua::LuaValue& value);
+  // The table of the object's LuaBehaviour (made on first use); none without object or host.
+  static engine::lua::LuaTable GetLua(engine::GameObject* object);
+  // Adds a new LuaBehaviour bound to the module (its "Awake" runs) and returns its table.
+  static engine::lua::LuaTable AttachLua(const std::string& modulePath, engine::GameObject* object);
+  // Rebinds the object's existing LuaBehaviour; without one logs a warning and returns none.
+  static engine::lua::LuaTable SetLua(const std::string& modulePath, engine::GameObject* object);
+  // As AttachLua, with an AnimCallbackBehaviour as the host.
+  static engine::lua::LuaTable AttachCallBackLua(const std::string& modulePath, engine::GameObject* object);
+  // A new unparented instance of the object template of that name, or null when there is none.
+  static engine::GameObject* CreateGoFromRes(const std::string& assetName);
+  static engine::GameObject* CreateGoFromRes2(const std::string& assetName, engine::Vector3 position,
+                                              engine::Quaternion rotation);
+
+  // --- sprites, textures, colliders ---
+  // Sets the sprite's image and its atlas; an image in no atlas falls back once to "icon_unknow".
+  static void SetUISprite(engine::UISprite* sprite, const std::string& spriteName);
+  // Throw std::invalid_argument for a missing texture, one without pixels or a size out of range.
+  static void PointScaleTexture(engine::Texture2D* texture, int newWidth, int newHeight);
+  static void BilinearScaleTexture(engine::Texture2D* texture, int newWidth, int newHeight);
+  // Fits the box to the map sprite, else the mesh renderers below the collider's object.
+  static void AutoScaleCollider(engine::BoxCollider* collider);
+
+  // --- random numbers, switches, device ---
+  static bool RandomBool(float rate);
+  static float RandomFloat(float min, float max);
+  // A whole number in [min, max), as a float.
+  static float RandomInt(std::int32_t min, std::int32_t max);
+  // Logs "Quit Game" and asks the application to end.
+  static void QuitGame();
+  static void SupportEmoji(engine::UILabel* label);
+  static void SetArabic(bool on);
+  static void SetArabic2(engine::UILabel* label, bool on);
+  static void ActivePhysicsAutoSimulation(bool on);
+  static void Vibrate();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Script side of the static class "Lua" (called with '.'): DontDestroyOnLoad, IsNull, GetLua,
+// AttachLua, SetLua, AttachCallBackLua, CreateGoFromRes, CreateGoFromRes2(name, position,
+// rotation {x, y, z, w}), SetUISprite, PointScaleTexture, BilinearScaleTexture, AutoScaleCollider,
+// RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2,
+// ActivePhysicsAutoSimulation and Vibrate. Module functions take the module path first, then the
+// object.
+#include "platform/lua/lua_class.h"
+
+void RegisterLua(engine::lua::ClassRegistry& registry);
