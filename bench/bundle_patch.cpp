@@ -1,9 +1,9 @@
 // Applying a BSDIFF40 patch to a 64 MiB bundle against Debian's bspatch on the same files, and the
 // MD5 of a 256 MiB file against md5sum, each pair in the same run. The data is generated in a
 // temporary folder at start: an old file of mixed text and binary, a new file with sparse edits
-// and inserted chunks as a rebuilt bundle has them, and the patch between them in the shape bsdiff
-// gives (long add runs, a few extra runs). The peak memory of one patch application is measured
-// in a fresh process of this program and printed with bspatch's.
+// and inserted chunks as a rebuilt bundle has them, and the patch between them made by bsdiff.
+// The peak memory of one patch application is measured in a fresh process of this program and
+// printed with bspatch's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,7 +21,6 @@
 #include "assets/bs_diff_patch.h"
 #include "assets/checked_file.h"
 #include "content/run_program.h"
-#include "platform/codec/bzip2.h"
 #include "support/bsdiff_fixture.h"
 #include "support/temp_dir.h"
 
@@ -69,40 +68,25 @@ std::string OldFile() {
   return data;
 }
 
-struct PatchPair {
-  std::string newFile;
-  std::string patch;
-};
-
-// Every 4 MiB of the old file: an add run with a few changed bytes every 64 KiB, then a fresh
-// 32 KiB insert, then 16 KiB of the old file skipped.
-PatchPair MakePatch(const std::string& old) {
+// A rebuilt bundle: every 4 MiB of the old file a few changed bytes every 64 KiB, a fresh 32 KiB
+// insert and 16 KiB of the old file left out.
+std::string NewFile(const std::string& old) {
   constexpr std::size_t kRun = (4u << 20) - (16u << 10), kInsert = 32u << 10, kSkip = 16u << 10;
   Bytes random{42};
-  std::string control, diff, extra, out;
-  std::size_t oldPos = 0;
-  while (oldPos < old.size()) {
+  std::string out;
+  out.reserve(old.size() + old.size() / 128);
+  for (std::size_t oldPos = 0; oldPos < old.size(); oldPos += kRun + kSkip) {
     const std::size_t run = std::min(kRun, old.size() - oldPos);
-    std::string delta(run, '\0');
+    std::size_t start = out.size();
+    out.append(old, oldPos, run);
     for (std::size_t i = 1000; i < run; i += 64 * 1024)
-      for (std::size_t k = 0; k < 16 && i + k < run; ++k) delta[i + k] = static_cast<char>(random.Next() | 1);
-    for (std::size_t i = 0; i < run; ++i) out += static_cast<char>(old[oldPos + i] + delta[i]);
+      for (std::size_t k = 0; k < 16 && i + k < run; ++k)
+        out[start + i + k] = static_cast<char>(random.Next());
     std::string insert(kInsert, '\0');
     random.Fill(insert.data(), insert.size());
     out += insert;
-    diff += delta;
-    extra += insert;
-    control += testsupport::SignMagnitude(static_cast<std::int64_t>(run)) +
-               testsupport::SignMagnitude(static_cast<std::int64_t>(kInsert)) +
-               testsupport::SignMagnitude(static_cast<std::int64_t>(kSkip));
-    oldPos += run + kSkip;
   }
-  std::string c = engine::Bzip2::Compress(control), d = engine::Bzip2::Compress(diff);
-  std::string patch = "BSDIFF40" + testsupport::SignMagnitude(static_cast<std::int64_t>(c.size())) +
-                      testsupport::SignMagnitude(static_cast<std::int64_t>(d.size())) +
-                      testsupport::SignMagnitude(static_cast<std::int64_t>(out.size())) + c + d +
-                      engine::Bzip2::Compress(extra);
-  return {std::move(out), std::move(patch)};
+  return out;
 }
 
 struct Data {
@@ -113,12 +97,12 @@ struct Data {
   Data() {
     std::cerr << "generating data in " << dir.str() << "\n";
     const std::string oldBytes = OldFile();
-    PatchPair pair = MakePatch(oldBytes);
     testsupport::WriteFile(old, oldBytes);
-    testsupport::WriteFile(patch, pair.patch);
-    testsupport::WriteFile(expected, pair.newFile);
-    std::cerr << "old " << oldBytes.size() << " B, new " << pair.newFile.size() << " B, patch "
-              << pair.patch.size() << " B\n";
+    testsupport::WriteFile(expected, NewFile(oldBytes));
+    std::cerr << "making the patch with bsdiff (about a minute)\n";
+    testsupport::RunBsdiff(old, expected, patch);
+    std::cerr << "old " << fs::file_size(old) << " B, new " << fs::file_size(expected) << " B, patch "
+              << fs::file_size(patch) << " B\n";
     std::ofstream out(big, std::ios::binary);
     std::string block(1 << 20, '\0');
     Bytes random{7};

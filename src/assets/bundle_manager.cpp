@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "assets/download_task.h"
 #include "assets/safe_file_name.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
@@ -47,29 +48,13 @@ std::shared_ptr<FullManifest> DefaultInpackManifest() {
   }
 }
 
-// The package file fetched through the engine's web request and written over the local file.
+// The package file copied into the local folder by the bundle task's checked package copy.
 engine::Task DefaultRunInpack(std::string bundle, TorvikHot::Callback<std::string> onSuccess) {
-  if (!IsSafeFileName(bundle)) {
-    Logger::LogError("Refused to copy the bundle with the unsafe name \"" + bundle + "\" out of the package");
-    co_return;
-  }
-  auto request =
-      engine::WebRequest::Get("jar:file://" + engine::Application::dataPath() + "!/assets/" + bundle);
-  auto operation = request->SendWebRequest();
-  co_await operation;
-  if (!request->error().empty()) {
-    engine::Debug::Log("Fail load file:" + request->error());
-    engine::Debug::LogError(request->error());
-    co_return;
-  }
-  std::string target = BundleManager::Instance().services().bundleToLocalFile(bundle);
-  std::string error;
-  if (!engine::CreatePrivateFolders(std::filesystem::path(target).parent_path().string(), error) ||
-      !TorvikHot::AssetsRes::ReplaceFile(target, request->bytes(), &error)) {
-    Logger::LogError("Failed to run inpack: " + bundle + " (" + error + ")");
-    co_return;
-  }
-  if (onSuccess) onSuccess(bundle);
+  std::string target =
+      IsSafeFileName(bundle) ? BundleManager::Instance().services().bundleToLocalFile(bundle) : "";
+  engine::Task copy =
+      DownLoadTask::RunInpackTo(std::move(bundle), std::move(target), std::move(onSuccess), std::nullopt);
+  co_await copy;
 }
 
 // Depth-first closure of one name; false (logged) at a missing record or a cycle.

@@ -30,6 +30,7 @@
 #include "platform/ui/ui_atlas.h"
 #include "worldmap/image_res.h"
 
+class DownloadBehaviour;
 class LuaBehaviour;
 class MyDownloadingUI;
 
@@ -153,6 +154,14 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   int GetShaderId(const std::string& shaderName);
   void LoadShaders();
 
+  // --- downloads ---
+  // The download runner on the same object (none when the object has none).
+  DownloadBehaviour* downloadBehaviour();
+  // Selects the running bundle task of that name in the download runner (or none).
+  void GetDownloadingBundle(const std::string& bundleName);
+  // The fetch progress of the selected task: 0 while running or after a failure, 1 after success.
+  float GetBundleSize();
+
   // --- scenes and the persistent root ---
   using SceneCallback = TorvikHot::Callback<>;
   using SceneStateCallback = TorvikHot::Callback<int>;
@@ -217,6 +226,7 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   engine::Ref<engine::MonoBehaviour> gameLuaBehaviour_;
   std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
   engine::Ref<engine::GameObject> dontDestroyGo_;
+  engine::Ref<DownloadBehaviour> downloadBehaviour_;
   bool loadingScene_ = false;
 
   static inline ResManager* instance_ = nullptr;

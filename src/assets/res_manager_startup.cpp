@@ -1,6 +1,7 @@
 // The front door's part of the start-up: its opening step when the main object is made, the opening
 // update it starts, and the hand-over to the scripts once every required bundle is in.
 #include "assets/bundle_manager.h"
+#include "assets/download_openning_bundles.h"
 #include "assets/my_downloading_ui.h"
 #include "assets/res_manager.h"
 #include "core/base_define.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-// Until an updater is installed there is nothing that could fetch the bundles.
+// The opening update on this object (its download runner and updater).
 ResManager::OpeningUpdater DefaultOpeningUpdater() {
-  return [](ResManager&, MyDownloadingUI*, std::function<void(ResManager::ImageList)>) {
-    Logger::LogError("No opening updater: the bundles cannot be brought up to date");
+  return [](ResManager& owner, MyDownloadingUI* screen, std::function<void(ResManager::ImageList)> done) {
+    DownloadOpenningBundles::StartFor(owner, screen, std::move(done));
   };
 }
 

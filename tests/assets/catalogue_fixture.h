@@ -5,20 +5,17 @@
 #include "core/logger.h"
 #include "platform/core/application.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Application::setPersistentDataPath(dir.str());
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     log.clear();
   }
-  void TearDown() override {
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-  }
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::LogCapture log;
 };

@@ -22,6 +22,7 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -40,29 +41,11 @@ class MyDownloadingUITest : public ::testing::Test {
             ["downloading","Downloading"],["Initializing","Preparing"],["login_game","Entering"],
             ["first_download_tip","First time"],["game_start","Start"],["ManifestFail","Catalogue failed"]])")
         .WriteTo(dir / "builtin.bundle");
-    engine::Resources::Reset();
-    engine::PlayerPrefs::Unload();
-    engine::services::Services::Reset();
-    LocalizationManager::Clear();
-    ResManager::ResetForTests();
-    ResInfo2::ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     engine::ui::SetStatusSink([this](const std::string& line) { status.push_back(line); });
   }
-  void TearDown() override {
-    engine::ui::SetStatusSink(nullptr);
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    LocalizationManager::Clear();
-    ResInfo2::ResetForTests();
-    ResManager::ResetForTests();
-    engine::PlayerPrefs::Unload();
-    engine::Resources::Reset();
-    engine::Gyroscope::Reset();
-    engine::services::Services::Reset();
-    engine::Application::Reset();
-  }
+  // The sink writes into this fixture, which goes before the world does.
+  void TearDown() override { engine::ui::SetStatusSink(nullptr); }
   MyDownloadingUI* MakeScreen() {
     engine::GameObject* go = engine::GameObject::Create(MyDownloadingUI::kObjectName);
     screen = go->AddComponent<MyDownloadingUI>();
@@ -76,6 +59,7 @@ class MyDownloadingUITest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
   std::shared_ptr<OpeningUpdateEvents> events = std::make_shared<OpeningUpdateEvents>();

@@ -11,6 +11,7 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,14 +30,6 @@ class ResInfoTest : public ::testing::Test {
   void SetUp() override {
     engine::Application::setPersistentDataPath((dir / "persistent").string());
     engine::Application::setDataPath((dir / "game.apk").string());
-    ResManager::ResetForTests();
-    ResInfo2::ResetForTests();
-  }
-  void TearDown() override {
-    ResInfo2::ResetForTests();
-    ResManager::ResetForTests();
-    engine::SystemInfo::Reset();
-    engine::Application::Reset();
   }
   void WritePackage(const std::string& record) {
     testsupport::PackageBuilder().AddBundle(UiBundle(record)).WriteTo(dir / "game.apk");
@@ -46,6 +39,7 @@ class ResInfoTest : public ::testing::Test {
     UiBundle(record).WriteTo(dir / "persistent" / "lz4_spinenew" / "ui__");
   }
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
 };

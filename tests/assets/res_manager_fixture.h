@@ -15,6 +15,7 @@
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 class ResManagerTest : public ::testing::Test {
@@ -22,24 +23,15 @@ class ResManagerTest : public ::testing::Test {
   void SetUp() override {
     engine::Application::setPersistentDataPath((dir / "persistent").string());
     engine::Application::setDataPath((dir / "game.apk").string());
-    ResManager::ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     // A made front door starts an opening update; here it is only counted.
     ResManager::SetOpeningUpdater([this](ResManager&, MyDownloadingUI*, auto) { ++openingUpdates; });
-  }
-  void TearDown() override {
-    Logger::SetDebug(false);
-    ResManager::ResetForTests();
-    LuaManager::ClearInstance();
-    BaseDefine::ResetForTests();
-    FileDebug::ResetForTests();
-    engine::Application::Reset();
   }
   std::filesystem::path BundleFolder() const { return dir / "persistent" / "lz4_spinenew"; }
   ResManager* MakeResManager() { return engine::GameObject::Create("Main")->AddComponent<ResManager>(); }
 
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
   int openingUpdates = 0;

@@ -19,16 +19,9 @@ class ResManagerLookupTest : public ResManagerTest {
   void SetUp() override {
     ResManagerTest::SetUp();
     engine::Application::setBuiltinResourcesPath(dir.str());
-    engine::Resources::Reset();
-    BundleManager::Instance().ResetForTests();
     ResManager::InstallLoaderServices();
     std::filesystem::create_directories(BundleFolder());
     res = MakeResManager();
-  }
-  void TearDown() override {
-    BundleManager::Instance().ResetForTests();
-    engine::Resources::Reset();
-    ResManagerTest::TearDown();
   }
 
   void WriteBuiltins() {

@@ -20,7 +20,6 @@ class ResManagerLuaTest : public ResManagerTest {
   void SetUp() override {
     ResManagerTest::SetUp();
     engine::MainThread::BindToCurrentThread();
-    BundleManager::Instance().ResetForTests();
     ResManager::InstallLoaderServices();
     std::filesystem::create_directories(BundleFolder());
     testsupport::BundleBuilder("ui_p")
@@ -41,13 +40,6 @@ class ResManagerLuaTest : public ResManagerTest {
     LuaManager::Instance().StartInit();
     state = LuaManager::Instance().GetMainState();
     ASSERT_NE(state, nullptr);
-  }
-  void TearDown() override {
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::SetExportList(nullptr);
-    engine::lua::SetByteCodec(nullptr);
-    BundleManager::Instance().ResetForTests();
-    ResManagerTest::TearDown();
   }
   std::vector<LuaValue> Run(const std::string& code) {
     auto results = state->DoString(code, "test");

@@ -36,11 +36,6 @@ class FrontDoorScenes : public BundleManagerTest {
     LuaManager::ClearInstance();
     LuaManager::Instance().StartInit();
   }
-  ~FrontDoorScenes() override {
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::ClearInstance();
-    ResManager::ResetForTests();
-  }
   // A script object whose finaliser marks the global "collected": it goes at the next full collection.
   static void MakeGarbage() {
     LuaManager::Instance().GetMainState()->DoString(

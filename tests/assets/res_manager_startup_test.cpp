@@ -22,7 +22,6 @@ class ResManagerStartupTest : public ResManagerTest {
   void SetUp() override {
     ResManagerTest::SetUp();
     engine::MainThread::BindToCurrentThread();
-    BundleManager::Instance().ResetForTests();
     ResManager::InstallLoaderServices();
     std::filesystem::create_directories(BundleFolder());
     testsupport::BundleBuilder("lua")
@@ -49,13 +48,7 @@ class ResManagerStartupTest : public ResManagerTest {
     LuaManager::ClearInstance();
     LuaManager::Instance().StartInit();
   }
-  void TearDown() override {
-    testsupport::FrameDriver::ResetWorld();
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::SetBundleSource(nullptr);
-    BundleManager::Instance().ResetForTests();
-    ResManagerTest::TearDown();
-  }
+  void TearDown() override { testsupport::FrameDriver::ResetWorld(); }
   // What the opening update hands in: the start-up set and the script bundle, then its completion.
   void CompleteUpdate(std::vector<TexInfo> images = {}) {
     for (const char* name : {"login", "global_p", "text"}) {

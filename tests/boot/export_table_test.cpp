@@ -19,17 +19,10 @@ class ExportTableTest : public GameStartTest {
  protected:
   void SetUp() override {
     GameStartTest::SetUp();
-    // Tests before this one may have left any list installed; the client installs its own.
-    LuaManager::SetExportList(nullptr);
     start_ = MakeGameStart();
     ASSERT_TRUE(StepUntilMain());
     state_ = LuaManager::Instance().GetMainState();
     ASSERT_NE(state_, nullptr);
-  }
-  void TearDown() override {
-    GameStartTest::TearDown();
-    LuaManager::SetExportList(nullptr);
-    engine::lua::SetByteCodec(nullptr);
   }
   std::vector<LuaValue> Run(const std::string& code) {
     auto results = state_->DoString(code, "export_test");

@@ -22,6 +22,7 @@
 #include "signon/sign_on_server.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -35,15 +36,7 @@ class GameStartTest : public ::testing::Test {
   void SetUp() override {
     engine::Application::setPersistentDataPath(dir_.str());
     engine::Application::setPlatform(engine::RuntimePlatform::Android);
-    engine::PlayerPrefs::Unload();
-    engine::services::Services::Reset();
-    Tracker_FA::ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
-    BaseDefine::ResetForTests();
-    RuntimeData::ResetForTests();
-    GameStart::ResetForTests();
-    GameStartLinks::Reset();
     ASSERT_TRUE(server_.Start());
     server_.SetRecord(signon::SignOnRecord::Local("http://127.0.0.1:9/cdn", "127.0.0.1:10801"));
     UseAddresses({"a"});
@@ -65,17 +58,6 @@ class GameStartTest : public ::testing::Test {
     server_.Stop();
     driver_.Step(1);
     testsupport::FrameDriver::ResetWorld();
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::ClearInstance();
-    GameStart::ResetForTests();
-    GameStartLinks::Reset();
-    BaseDefine::ResetForTests();
-    RuntimeData::ResetForTests();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::services::Services::Reset();
-    engine::PlayerPrefs::Unload();
-    engine::Application::Reset();
   }
 
   // The build's sign-on addresses: one per prefix, all served by server_.
@@ -129,6 +111,7 @@ class GameStartTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  testsupport::SingletonReset fresh_;
   testsupport::LogCapture log_;
   testsupport::FrameDriver driver_;
   signon::SignOnServer server_;

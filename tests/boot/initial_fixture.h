@@ -25,6 +25,7 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -34,24 +35,12 @@ class InitialTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(Persistent().string());
     engine::Application::setDataPath((dir / "game.apk").string());
     engine::Application::setBuiltinResourcesPath(dir.str());
-    engine::Resources::Reset();
-    engine::services::Services::Reset();
-    ResManager::ResetForTests();
-    BundleManager::Instance().ResetForTests();
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     WriteBuiltins();
   }
   void TearDown() override {
     engine::FrameLoop::Reset();
     testsupport::FrameDriver::ResetWorld();
-    BundleManager::Instance().ResetForTests();
-    ResManager::ResetForTests();
-    LuaManager::ClearInstance();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::Resources::Reset();
-    engine::services::Services::Reset();
   }
 
   std::filesystem::path Persistent() const { return dir / "persistent"; }
@@ -113,6 +102,7 @@ class InitialTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   testsupport::FrameDriver frames;
   testsupport::LogCapture log;
   engine::Ref<Initial> initial;

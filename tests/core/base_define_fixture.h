@@ -13,31 +13,16 @@
 #include "platform/core/application.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/services.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 class BaseDefineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousFolder_ = engine::Application::persistentDataPath();
     engine::Application::setPersistentDataPath(dir_.str());
     engine::Application::setPlatform(engine::RuntimePlatform::Android);
-    engine::PlayerPrefs::Unload();
-    engine::services::Services::Reset();
-    RuntimeData::ResetForTests();
     RuntimeData::SetLoader([this](std::string_view) { return runtimeRecord_; });
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
-    BaseDefine::ResetForTests();
-  }
-  void TearDown() override {
-    BaseDefine::ResetForTests();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    RuntimeData::ResetForTests();
-    engine::services::Services::Reset();
-    engine::PlayerPrefs::Unload();
-    engine::Application::Reset();
-    engine::Application::setPersistentDataPath(previousFolder_);
   }
 
   // As after a restart: the preference store is read again and BaseDefine is made anew.
@@ -54,5 +39,5 @@ class BaseDefineTest : public ::testing::Test {
   std::string runtimeRecord_ =
       R"({"_version":"1.4.2","_serverSSOUrls":["https://sso-a","https://sso-b","https://sso-c"]})";
   testsupport::TempDir dir_;
-  std::string previousFolder_;
+  testsupport::SingletonReset fresh_;
 };

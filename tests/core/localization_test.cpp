@@ -10,17 +10,6 @@ using engine::PlayerPrefs;
 
 class Localization : public BundleManagerTest {
  protected:
-  Localization() {
-    PlayerPrefs::Unload();
-    PlayerPrefs::DeleteAll();
-    LocalizationManager::Clear();
-  }
-  ~Localization() override {
-    LocalizationManager::Clear();
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::Unload();
-  }
-
   // A bundle "text" holding the given tables ("string_xx" -> JSON text).
   void BundleTables(const std::vector<std::pair<std::string, std::string>>& tables) {
     testsupport::BundleBuilder bundle("text");

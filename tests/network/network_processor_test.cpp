@@ -67,12 +67,7 @@ class NetworkProcessorTest : public testsupport::LuaManagerFixture {
     resolver->SetAddresses("v6.game.test", {"::1"});
     resolver->SetAddresses("127.0.0.1", {"127.0.0.1"});
   }
-  void TearDown() override {
-    frames.ResetWorld();
-    LuaManager::SetExportList(nullptr);
-    engine::lua::SetByteCodec(nullptr);
-    LuaManagerFixture::TearDown();
-  }
+  void TearDown() override { frames.ResetWorld(); }
 
   bool StartServer(const char* host = "127.0.0.1", gameserver::Options options = {}) {
     options.host = host;

@@ -12,6 +12,7 @@
 #include "support/full_listener.h"
 #include "support/game_server_resolver.h"
 #include "support/log_capture.h"
+#include "support/tcp_table.h"
 #include "support/thread_count.h"
 #include "support/wait.h"
 
@@ -116,20 +117,38 @@ class RtcClientTest : public ::testing::TestWithParam<const char*> {
     return server->WaitForClients(accepted, 5s) >= accepted;
   }
 
+  // A client with its recorder, once both ends see the connection.
+  struct Connection {
+    std::unique_ptr<RealTimeClient> client;
+    Recorder rec;
+  };
+  // Makes `connection` (in place of any before it) and connects it; `configure` runs before the
+  // connect.
+  ::testing::AssertionResult Connect(const std::function<void(RealTimeClient&)>& configure = {}) {
+    connection.reset();
+    auto client = MakeClient();
+    if (configure) configure(*client);
+    RealTimeClient& made = *client;
+    connection.reset(new Connection{std::move(client), Recorder(made)});
+    connection->client->Connect();
+    if (!connection->rec.WaitForState(ConnectState::connected))
+      return ::testing::AssertionFailure() << "no connection to " << Address();
+    if (!ServerHasClient()) return ::testing::AssertionFailure() << "the server saw no client";
+    return ::testing::AssertionSuccess();
+  }
+
   testsupport::LogCapture log;
   std::shared_ptr<testsupport::ScriptedResolver> resolver = std::make_shared<testsupport::ScriptedResolver>();
   std::unique_ptr<gameserver::GameServer> server;
   std::size_t accepted = 0;
   std::size_t baselineThreads = 0;
+  std::unique_ptr<Connection> connection;  // goes first, before the server
 };
 
 TEST_P(RtcClientTest, ConnectsSendsFramesAndDeliversPlainAndGzipBodies) {
   START_SERVER_OR_SKIP();
-  auto client = MakeClient();
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  ASSERT_TRUE(Connect());
+  auto& [client, rec] = *connection;
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2}));
 
   client->SendRTCMessage(std::make_shared<RTCMessage>(Text("hello")));
@@ -163,11 +182,8 @@ TEST_P(RtcClientTest, ConnectsSendsFramesAndDeliversPlainAndGzipBodies) {
 
 TEST_P(RtcClientTest, ReceiveBufferGrowsInStepsAndFallsBackAfterLargeFrames) {
   START_SERVER_OR_SKIP();
-  auto client = MakeClient();
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  ASSERT_TRUE(Connect());
+  auto& [client, rec] = *connection;
   EXPECT_EQ(client->ReceiveBufferLength(), 16384u);
   // Frame lengths count the flag byte.
   server->SendFrame(Bytes(20000 - 1, 'a'), false);
@@ -182,11 +198,8 @@ TEST_P(RtcClientTest, ReceiveBufferGrowsInStepsAndFallsBackAfterLargeFrames) {
 
 TEST_P(RtcClientTest, PeerCloseReportsFailAndEndsTheReceiveThread) {
   START_SERVER_OR_SKIP();
-  auto client = MakeClient();
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  ASSERT_TRUE(Connect());
+  auto& [client, rec] = *connection;
   server->CloseClients();
   ASSERT_TRUE(rec.WaitForState(ConnectState::connectFail));
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 3}));
@@ -203,11 +216,8 @@ TEST_P(RtcClientTest, PeerCloseReportsFailAndEndsTheReceiveThread) {
 
 TEST_P(RtcClientTest, BadGzipBodyReportsUnknownAndTheStreamGoesOn) {
   START_SERVER_OR_SKIP();
-  auto client = MakeClient();
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  ASSERT_TRUE(Connect());
+  auto& [client, rec] = *connection;
   server->SendRaw({0, 0, 0, 9, 1, 'n', 'o', 't', 'g', 'z', 'i', 'p', '!'});
   ASSERT_TRUE(rec.WaitForState(ConnectState::connectUnknown));
   server->SendFrame(Text("after"), false);
@@ -221,11 +231,8 @@ TEST_P(RtcClientTest, UntrustedLengthsEndTheConnectionBeforeAllocating) {
   const std::int32_t lengths[] = {RealTimeClient::MAX_FRAME_SIZE + 1, INT32_MAX, -5, 0};
   for (std::int32_t length : lengths) {
     log.clear();
-    auto client = MakeClient();
-    Recorder rec(*client);
-    client->Connect();
-    ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-    ASSERT_TRUE(ServerHasClient());
+    ASSERT_TRUE(Connect());
+    auto& [client, rec] = *connection;
     server->SendRaw(RTCUtility::ConvertIntToBytes(length));
     ASSERT_TRUE(rec.WaitForState(ConnectState::connectFail)) << length;
     EXPECT_TRUE(rec.WaitForMessages(0).empty());
@@ -239,11 +246,8 @@ TEST_P(RtcClientTest, UntrustedLengthsEndTheConnectionBeforeAllocating) {
 
 TEST_P(RtcClientTest, InflatedBodyAboveTheLimitEndsTheConnection) {
   START_SERVER_OR_SKIP();
-  auto client = MakeClient();
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  ASSERT_TRUE(Connect());
+  auto& [client, rec] = *connection;
   server->SendFrame(Bytes(RealTimeClient::MAX_FRAME_SIZE + 1, 0), true);
   ASSERT_TRUE(rec.WaitForState(ConnectState::connectFail, 30s));
   EXPECT_TRUE(rec.WaitForMessages(0).empty());
@@ -255,12 +259,9 @@ TEST_P(RtcClientTest, SendTimeOutAgainstAServerThatNeverReads) {
   options.stall = true;
   options.receiveBufferSize = 4096;
   START_SERVER_OR_SKIP(options);
-  auto client = MakeClient();
-  client->SetSendTimeoutForNewSockets(200);  // the real 15 s would only slow the test down
-  Recorder rec(*client);
-  client->Connect();
-  ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  ASSERT_TRUE(ServerHasClient());
+  // The real 15 s would only slow the test down.
+  ASSERT_TRUE(Connect([](RealTimeClient& c) { c.SetSendTimeoutForNewSockets(200); }));
+  auto& [client, rec] = *connection;
   auto big = std::make_shared<RTCMessage>(Bytes(1 << 20, 'x'));
   for (int i = 0; i < 64 && client->State() == ConnectState::connected; ++i) client->SendRTCMessage(big);
   EXPECT_EQ(client->State(), ConnectState::connectFail);
@@ -368,8 +369,23 @@ TEST(RtcClientSending, DisconnectDuringABlockedWriteReportsNothingMore) {
   Recorder rec(client);
   client.Connect();
   ASSERT_TRUE(rec.WaitForState(ConnectState::connected));
-  std::thread sender([&] { client.SendRTCMessage(std::make_shared<RTCMessage>(Bytes(8 << 20, 'x'))); });
-  std::this_thread::sleep_for(100ms);  // bounded wait: the write is blocked on the full peer
+  // The client's send buffer and the peer's receive buffer hold a few KiB; with a peer that never
+  // reads, a write of many MiB can only end when the client disconnects.
+  constexpr std::size_t kSize = 8 << 20;
+  static_assert(kSize > 100 * (RealTimeClient::SendBufferSize + 4096));
+  std::atomic<bool> returned{false};
+  std::thread sender([&] {
+    client.SendRTCMessage(std::make_shared<RTCMessage>(Bytes(kSize, 'x')));
+    returned = true;
+  });
+  // The write has begun once its bytes wait, unacknowledged, in the client's send queue.
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& e : testsupport::TcpSockets())
+      if (e.remotePort == server.port() && e.Is(testsupport::TcpState::established) && e.sendQueue > 0)
+        return true;
+    return false;
+  })) << "the write never began";
+  ASSERT_FALSE(returned) << "a write larger than both buffers returned from a peer that never reads";
   client.Disconnect();
   sender.join();
   EXPECT_EQ(rec.states(), (std::vector<int>{1, 2, 0}));

@@ -12,6 +12,7 @@
 #include "platform/services/sdk.h"
 #include "support/debug_log_on.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 
 namespace {
 
@@ -22,18 +23,10 @@ namespace sdk = engine::services;
 class TrackerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Services::Reset();
-    Tracker_FA::ResetForTests();
-    BaseDefine::SetAppsFlyerTrackingTime(0);
-    BaseDefine::SetFirstLoadGame(false);
     engine::Time::Reset();
     engine::Time::UseManualRealtime(true);
   }
-  void TearDown() override {
-    Services::Reset();
-    Tracker_FA::ResetForTests();
-    engine::Time::Reset();
-  }
+  void TearDown() override { engine::Time::Reset(); }
   static void passDependencyCheck() {
     Tracker_FA::InitFirebase();
     ASSERT_TRUE(Tracker_FA::SupportFirebase());
@@ -48,6 +41,8 @@ class TrackerTest : public ::testing::Test {
     }
     return out;
   }
+
+  testsupport::SingletonReset fresh_;
 };
 
 TEST_F(TrackerTest, EventsReachBothServicesInOrderOnceSupported) {
@@ -199,8 +194,7 @@ TEST(TrackerDetailTest, FloatTextHasSevenSignificantDigits) {
 namespace {
 
 TEST(AppsFlyerObjectScriptTest, StartsWithTheBuildIdentifiersAndReceivesConversionReports) {
-  Services::Reset();
-  RuntimeData::ResetForTests();
+  testsupport::SingletonReset fresh;
   RuntimeData::SetLoader([](std::string_view) {
     return std::optional<std::string>(R"({"_afDevKey":"DEV-KEY-5","_appleID":"id42"})");
   });
@@ -227,8 +221,6 @@ TEST(AppsFlyerObjectScriptTest, StartsWithTheBuildIdentifiersAndReceivesConversi
                   }));
   EXPECT_EQ(AppsFlyerObjectScript::AFConversionData(), R"({"af_status":"Organic"})");
   EXPECT_FALSE(capture.contains("DEV-KEY-5"));
-  RuntimeData::ResetForTests();
-  Services::Reset();
 }
 
 }  // namespace

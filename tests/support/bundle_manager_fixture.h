@@ -22,6 +22,7 @@
 #include "support/content_fixture.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -54,10 +55,8 @@ class BundleManagerTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(dir.str());
     engine::Application::setDataPath((dir / "base.apk").string());
     engine::Application::setBuiltinResourcesPath(dir.str());
-    engine::Resources::Reset();
     std::filesystem::create_directories(localFolder());
     Logger::SetDebug(true);
-    manager().ResetForTests();
     BundleManager::Services services;
     services.moveToLocal = [this](const std::string& name) { moved.push_back(name); };
     manager().SetServices(std::move(services));
@@ -66,13 +65,6 @@ class BundleManagerTest : public ::testing::Test {
     hostObject = engine::GameObject::Create("Host");
     engine::DontDestroyOnLoad(hostObject);
     host = hostObject->AddComponent<Host>();
-  }
-  ~BundleManagerTest() override {
-    manager().ResetForTests();
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
-    engine::Resources::Reset();
-    engine::Application::Reset();
   }
 
   static BundleManager& manager() { return BundleManager::Instance(); }
@@ -99,6 +91,7 @@ class BundleManagerTest : public ::testing::Test {
 
   testsupport::FrameDriver driver;
   testsupport::TempDir dir;
+  testsupport::SingletonReset fresh;
   std::shared_ptr<FullManifest> catalogue;
   std::vector<std::string> moved;
   engine::GameObject* hostObject = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/core/application.h"
 #include "platform/core/main_thread.h"
 #include "support/log_capture.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -37,16 +38,8 @@ class LuaManagerFixture : public ::testing::Test {
   void SetUp() override {
     engine::MainThread::BindToCurrentThread();
     engine::Application::setPersistentDataPath(dir.str());
-    FileDebug::ResetForTests();
     Logger::SetDebug(true);
     LuaManager::SetBundleSource(&bundles);
-  }
-  void TearDown() override {
-    LuaManager::Instance().DestroyLuaState();
-    LuaManager::ClearInstance();
-    LuaManager::SetBundleSource(nullptr);
-    Logger::SetDebug(false);
-    FileDebug::ResetForTests();
   }
   // A started, initiated manager holding one bundle "lua_main" with these texts.
   LuaManager& Ready(FakeScriptBundles::Texts texts) {
@@ -60,6 +53,7 @@ class LuaManagerFixture : public ::testing::Test {
   }
   TempDir dir;
   FakeScriptBundles bundles;
+  SingletonReset fresh;
   LogCapture capture;
 };
 

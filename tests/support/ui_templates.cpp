@@ -5,16 +5,9 @@
 #include "assets/ab.h"
 #include "assets/bundle_manager.h"
 #include "assets/full_manifest.h"
-#include "core/localization_manager.h"
-#include "network/aihelp_service.h"
-#include "platform/assets/resources.h"
 #include "platform/core/application.h"
-#include "platform/prefs/player_prefs.h"
-#include "platform/services/services.h"
 #include "platform/ui/headless_print.h"
-#include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_label.h"
-#include "presentation/ui_common.h"
 #include "support/content_fixture.h"
 #include "support/wait.h"
 
@@ -47,14 +40,6 @@ UiTemplates::UiTemplates(FrameDriver& driver) {
   engine::Application::setPersistentDataPath(dir_.str());
   engine::Application::setDataPath((dir_ / "base.apk").string());
   engine::Application::setBuiltinResourcesPath(dir_.str());
-  engine::Resources::Reset();
-  engine::PlayerPrefs::DeleteAll();
-  BundleManager::Instance().ResetForTests();
-  LocalizationManager::Clear();
-  UICommon::ResetForTests();
-  engine::UICamera::ResetHooks();
-  AIhelpService::ResetForTests();
-  engine::services::Services::Reset();
 
   const auto folder = dir_ / "lz4_spinenew";
   std::filesystem::create_directories(folder);
@@ -78,20 +63,6 @@ UiTemplates::UiTemplates(FrameDriver& driver) {
   engine::Coroutine c = host->StartCoroutine(MakeCurrent(host, catalogue));
   StepUntil(driver, [&] { return c.isDone(); }, {.maxFrames = 20, .patience = {}});
   engine::ui::SetPrintSink([this](const std::string& line) { printed.push_back(line); });
-}
-
-UiTemplates::~UiTemplates() {
-  engine::ui::SetPrintSink({});
-  UICommon::ResetForTests();
-  engine::UICamera::ResetHooks();
-  BundleManager::Instance().ResetForTests();
-  LocalizationManager::Clear();
-  AIhelpService::ResetForTests();
-  engine::services::Services::Reset();
-  engine::PlayerPrefs::DeleteAll();
-  engine::PlayerPrefs::Unload();
-  engine::Resources::Reset();
-  engine::Application::Reset();
 }
 
 }  // namespace testsupport

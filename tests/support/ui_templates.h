@@ -7,6 +7,7 @@
 
 #include "platform/scene/mono_behaviour.h"
 #include "support/frame_driver.h"
+#include "support/singleton_reset.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -15,12 +16,12 @@ class UiTemplates {
  public:
   // Needs a FrameDriver made before it.
   explicit UiTemplates(FrameDriver& driver);
-  ~UiTemplates();
 
   std::vector<std::string> printed;
 
  private:
   TempDir dir_;
+  SingletonReset fresh_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,68 @@
+#include "support/singleton_reset.h"
+
+#include "assets/bundle_manager.h"
+#include "assets/res_info.h"
+#include "assets/res_manager.h"
+#include "boot/game_start.h"
+#include "boot/game_start_links.h"
+#include "core/base_define.h"
+#include "core/localization_manager.h"
+#include "core/logger.h"
+#include "core/lua_manager.h"
+#include "core/runtime_data.h"
+#include "network/aihelp_service.h"
+#include "network/tracker.h"
+#include "platform/assets/asset_memory.h"
+#include "platform/assets/resources.h"
+#include "platform/core/application.h"
+#include "platform/core/system_info.h"
+#include "platform/input/gyroscope.h"
+#include "platform/lua/lua_value.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/services/services.h"
+#include "platform/ui/headless_print.h"
+#include "platform/ui/ui_camera.h"
+#include "presentation/ui_common.h"
+#include "presentation/unicode_parser.h"
+
+namespace testsupport {
+
+void ResetSingletons() {
+  // The start-up road.
+  GameStart::ResetForTests();
+  GameStartLinks::Reset();
+  // The script state: destroyed now, not when the next manager is made, so that nothing the
+  // scripts hold outlives the test.
+  LuaManager::Instance().DestroyLuaState();
+  LuaManager::ClearInstance();
+  LuaManager::SetBundleSource(nullptr);
+  LuaManager::SetExportList(nullptr);
+  engine::lua::SetByteCodec(nullptr);
+  // Assets, presentation, network.
+  ResManager::ResetForTests();
+  BundleManager::Instance().ResetForTests();
+  ResInfo2::ResetForTests();
+  UICommon::ResetForTests();
+  TorvikHot::Emoji::UnicodeParser::Reset();
+  AIhelpService::ResetForTests();
+  Tracker_FA::ResetForTests();
+  // The core floor.
+  LocalizationManager::Clear();
+  BaseDefine::ResetForTests();
+  RuntimeData::ResetForTests();
+  Logger::SetDebug(false);
+  FileDebug::ResetForTests();
+  // The engine layer.
+  engine::ui::SetPrintSink({});
+  engine::ui::SetStatusSink({});
+  engine::UICamera::ResetHooks();
+  engine::services::Services::Reset();
+  engine::PlayerPrefs::Unload();
+  engine::Resources::Reset();
+  engine::AssetMemory::Reset();
+  engine::SystemInfo::Reset();
+  engine::Gyroscope::Reset();
+  engine::Application::Reset();
+}
+
+}  // namespace testsupport
