@@ -106,6 +106,13 @@ std::vector<std::string> RoadTest::Timeline() const {
   return timeline_;
 }
 
+std::string RoadTest::Joined() const {
+  std::string out;
+  std::size_t n = 0;
+  for (const auto& line : Timeline()) out += std::to_string(n++) + ": " + line + "\n";
+  return out;
+}
+
 bool RoadTest::Has(const std::string& text) const { return Find(text) >= 0; }
 
 long RoadTest::Find(const std::string& text, long from) const {

@@ -31,6 +31,8 @@ class RoadTest : public ::testing::Test {
 
   // The timeline: log lines ("[error] ..."-free message texts), UI notices and "[status] ..." lines.
   std::vector<std::string> Timeline() const;
+  // The timeline as numbered lines, for failure messages.
+  std::string Joined() const;
   bool Has(const std::string& text) const;
   // The position of the first line containing `text` at or after `from`; -1 when there is none.
   long Find(const std::string& text, long from = 0) const;
