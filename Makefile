@@ -38,14 +38,14 @@ tsan: setup
 fuzz: setup
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	bash scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # CI's short run: only the fuzz targets are built, each runs for 15 s.
 fuzz-ci: setup
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_full_manifest fuzz_sso_manifest fuzz_bsdiff_patch
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	bash scripts/run-fuzzers $(FUZZ_DIR) 15
 
 bench: setup

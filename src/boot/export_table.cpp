@@ -4,11 +4,13 @@
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
 #include "core/custom_video_player_lua.h"
+#include "core/date_time_utility_lua.h"
 #include "core/lua_manager.h"
 #include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/network_processor_lua.h"
+#include "network/tracker_lua.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
+    {"Tracker", &RegisterTracker},
+    {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
 }  // namespace
