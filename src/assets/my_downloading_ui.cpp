@@ -13,7 +13,6 @@
 #include "core/lua_utility.h"
 #include "core/runtime_data.h"
 #include "network/tracker.h"
-#include "platform/core/application.h"
 #include "platform/core/time.h"
 #include "platform/input/gyroscope.h"
 #include "platform/prefs/player_prefs.h"

@@ -9,6 +9,7 @@
 #include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
+#include "network/aihelp_service_lua.h"
 #include "network/network_processor_lua.h"
 #include "network/tracker_lua.h"
 
@@ -26,6 +27,7 @@ namespace {
 constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.StringBytes", &TorvikHot::RegisterStringBytes},
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
+    {"AIhelpService", &RegisterAIhelpService},
     {"ResManager", &RegisterResManager},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},

@@ -24,7 +24,11 @@ void GameButtonPanel::Awake() {
                                        RuntimeData::AIHelperAppID());
 }
 
+// However the panel goes (Destroy, or found and destroyed by name when the update ends), an
+// open confirmation box goes with it.
 void GameButtonPanel::OnDestroy() {
+  if (MessageBox* box = messgeBox_.get()) engine::Object::Destroy(box->gameObject());
+  messgeBox_ = nullptr;
   if (instance_.get() == this) instance_ = nullptr;
 }
 

@@ -120,6 +120,15 @@ TEST_F(BootPanelsTest, RescuePanelNoClosesTheBoxAndTheEndOfTheUpdateRemovesBoxAn
   frames.Step();
   EXPECT_FALSE(open);
   EXPECT_EQ(RescuePanels(), 0u);
+
+  // Destroyed by name, as the end of the update finds it, the panel takes its box along too.
+  BootPanels::ShowRescuePanel();
+  Press("ClearButton", GameButtonPanel::Instance()->gameObject());
+  engine::Ref<MessageBox> another(GameButtonPanel::Instance()->messgeBox());
+  engine::Object::Destroy(GameObject::Find("GameButtonPanel"));
+  frames.Step(2);
+  EXPECT_FALSE(another);
+  EXPECT_EQ(GameButtonPanel::Instance(), nullptr);
   EXPECT_EQ(GameObject::Find("HardRestart"), nullptr);  // nothing restarted
 }
 

@@ -1,9 +1,9 @@
-// The analytics facade as scripts call it, in the script state bound with the game's export table.
-#include "network/tracker_lua.h"
-
+// The analytics facade and the customer-support service as scripts call them, in the script
+// state bound with the game's export table.
 #include <gtest/gtest.h>
 
 #include "boot/export_table.h"
+#include "network/aihelp_service.h"
 #include "network/tracker.h"
 #include "platform/services/sdk.h"
 #include "platform/services/services.h"
@@ -14,7 +14,7 @@ namespace {
 using engine::services::Services;
 namespace sdk = engine::services;
 
-class TrackerLuaTest : public testsupport::LuaManagerFixture {
+class ServicesLuaTest : public testsupport::LuaManagerFixture {
  protected:
   void SetUp() override {
     LuaManagerFixture::SetUp();
@@ -25,7 +25,7 @@ class TrackerLuaTest : public testsupport::LuaManagerFixture {
     Services::ClearCalls();
   }
   std::optional<std::vector<engine::lua::LuaValue>> Run(const std::string& code) {
-    return LuaManager::Instance().GetMainState()->DoString(code, "tracker_test");
+    return LuaManager::Instance().GetMainState()->DoString(code, "services_test");
   }
   // What AppsFlyer received, one "name params" per event.
   static std::vector<std::string> AppsFlyerEvents() {
@@ -36,7 +36,7 @@ class TrackerLuaTest : public testsupport::LuaManagerFixture {
   }
 };
 
-TEST_F(TrackerLuaTest, ScriptEventsReachTheServices) {
+TEST_F(ServicesLuaTest, ScriptEventsReachTheServices) {
   ASSERT_TRUE(Run(R"(
     Tracker.SetUserID("u-7")
     Tracker.PostAppsFlyerData("opened", "shop")
@@ -54,7 +54,7 @@ TEST_F(TrackerLuaTest, ScriptEventsReachTheServices) {
   EXPECT_EQ(Services::Calls(sdk::kFirebaseAnalytics, "SetUserId")[0].args, sdk::Value::array({"u-7"}));
 }
 
-TEST_F(TrackerLuaTest, AbsentServicesAnswerNothingAndBadMapsAreScriptErrors) {
+TEST_F(ServicesLuaTest, AbsentServicesAnswerNothingAndBadMapsAreScriptErrors) {
   auto r = Run(R"(
     Tracker.TalkingDataPay("u", "o", 5, "USD", "card")
     Tracker.Kuaishou_Pay(1.5)
@@ -70,9 +70,37 @@ TEST_F(TrackerLuaTest, AbsentServicesAnswerNothingAndBadMapsAreScriptErrors) {
         R"(Tracker.PostAppsFlyerData3("bad"))"}) {
     capture.clear();
     EXPECT_FALSE(Run(call)) << call;
-    EXPECT_TRUE(capture.contains("tracker_test:1:")) << call;
+    EXPECT_TRUE(capture.contains("services_test:1:")) << call;
   }
   EXPECT_TRUE(AppsFlyerEvents().empty());
+}
+
+TEST_F(ServicesLuaTest, ScriptsReachTheSupportServiceThroughItsInstance) {
+  auto r = Run(R"(
+    local support = AIhelpService.Instance
+    support:Initialize("KEY-1", "d.example", "app-1")
+    support:ShowFAQs("", "uid-7", "", "", false, false)
+    support:SetSDKLanguage("fr")
+    support:CheckUnreadMessage()
+    return support:GetUnReadCount(), support:GetVersion(), rawequal(support, AIhelpService.Instance))");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->size(), 3u);
+  EXPECT_EQ((*r)[0], engine::lua::LuaValue(0));
+  EXPECT_EQ((*r)[1], engine::lua::LuaValue("headless"));
+  EXPECT_EQ((*r)[2], engine::lua::LuaValue(true));  // one object, pushed as the same instance
+  std::vector<std::string> methods;
+  for (const auto& c : Services::Calls(sdk::kAIHelp)) methods.push_back(c.method);
+  EXPECT_EQ(methods,
+            (std::vector<std::string>{"EnableLogging", "Init", "UpdateUserInfo", "ShowAllFAQSections",
+                                      "StartUnreadMessageCountPolling", "GetSDKVersion"}));
+  Services::Notify(sdk::kAIHelp, "UnreadMessageCount", 4);
+  EXPECT_EQ((*Run("return AIhelpService.Instance:GetUnReadCount()"))[0], engine::lua::LuaValue(4));
+  // A method called with '.' has no instance: an error at the script's line, nothing sent.
+  Services::ClearCalls();
+  capture.clear();
+  EXPECT_FALSE(Run("AIhelpService.Instance.ShowFAQs('', 'u', '', '', false, false)"));
+  EXPECT_TRUE(capture.contains("services_test:1:"));
+  EXPECT_TRUE(Services::Calls(sdk::kAIHelp).empty());
 }
 
 }  // namespace
