@@ -6,6 +6,10 @@ RELEASE_DIR := build/release
 TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+# Each benchmark program prints the ratios of medians over its repetitions; `make bench` also
+# collects every program's ratios in one table at the end.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only
+BENCH_RATIOS := $(RELEASE_DIR)/bench-ratios.txt
 
 export CLICOLOR_FORCE := 0
 
@@ -51,7 +55,10 @@ fuzz-ci: setup
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	for b in $(RELEASE_DIR)/bench/bench_*; do $$b; done
+	rm -f $(BENCH_RATIOS)
+	for b in $(RELEASE_DIR)/bench/bench_*; do TORVIK_BENCH_RATIOS=$(BENCH_RATIOS) $$b $(BENCH_ARGS) || exit 1; done
+	@printf '\nRatios of medians, every benchmark (BENCH_ARGS=%s)\n' '$(BENCH_ARGS)'
+	@cat $(BENCH_RATIOS)
 
 FORMATTED := find src apps tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
 
