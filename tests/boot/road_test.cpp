@@ -92,7 +92,9 @@ TEST_F(RoadRun, FromBootToTheScriptsQuitEveryMilestoneInOrder) {
     EXPECT_TRUE(std::filesystem::exists(BundleFolder() / placed)) << placed;
   for (const auto& [bundle, hash] : server) {
     const auto file = BundleFolder() / bundle;
-    if (std::filesystem::exists(file)) EXPECT_EQ(engine::Md5HexOfFile(file.string()), hash) << bundle;
+    if (std::filesystem::exists(file)) {
+      EXPECT_EQ(engine::Md5HexOfFile(file.string()), hash) << bundle;
+    }
   }
   EXPECT_NE(TorvikHot::AssetsRes::FullManifest::Read((BundleFolder() / "manifest_").string()), nullptr);
 }
