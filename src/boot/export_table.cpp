@@ -8,6 +8,7 @@
 #include "core/lua_manager.h"
 #include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
+#include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/my_http_web_response_lua.h"
@@ -34,6 +35,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
+    {"QTree", &RegisterQTree},
     {"GameStart", &RegisterGameStart},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"Tracker", &RegisterTracker},

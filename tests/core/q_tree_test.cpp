@@ -1,0 +1,154 @@
+#include "core/q_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/q_tree_lua.h"
+#include "platform/core/main_thread.h"
+#include "platform/lua/lua_state.h"
+
+namespace {
+
+using Ids = std::vector<std::int64_t>;
+
+std::size_t LeafCells(const QTreeNode& node) {
+  if (node.IsLeafCell()) return 1;
+  std::size_t n = 0;
+  for (const auto& child : *node.nodes()) n += LeafCells(*child);
+  return n;
+}
+
+// Stored copies of items, summed over the leaf cells.
+std::size_t StoredCopies(const QTreeNode& node) {
+  if (node.IsLeafCell()) return node.LeafCount();
+  std::size_t n = 0;
+  for (const auto& child : *node.nodes()) n += StoredCopies(*child);
+  return n;
+}
+
+TEST(QTree, ShapeDependsOnWidthAndLeafSize) {
+  EXPECT_EQ(LeafCells(QTree(0, 0, 100, 100, 100)), 1u);
+  QTree sixteen(0, 0, 100, 100, 49);
+  EXPECT_EQ(LeafCells(sixteen), 16u);
+  const QTreeNode* corner = sixteen.nodes()->at(3)->nodes()->at(3).get();
+  EXPECT_EQ(corner->Left(), 75);
+  EXPECT_EQ(corner->Width(), 25);
+  EXPECT_EQ(corner->Bottom(), 100);
+  EXPECT_EQ(LeafCells(QTree(0, 0, 1200, 1200, 10)), 16384u);  // seven levels of splits
+  // Odd widths give the extra unit to the right and bottom halves.
+  QTree odd(0, 0, 5, 3, 4);
+  EXPECT_EQ(odd.nodes()->at(0)->Width(), 2);
+  EXPECT_EQ(odd.nodes()->at(3)->Width(), 3);
+  EXPECT_EQ(odd.nodes()->at(3)->Height(), 2);
+}
+
+TEST(QTree, RefusesLeafSizesAndAreasThatCannotBeBuilt) {
+  EXPECT_THROW(QTree(0, 0, 100, 100, 0), std::invalid_argument);
+  EXPECT_THROW(QTree(0, 0, 100, 100, -5), std::invalid_argument);
+  EXPECT_THROW(QTree(0, 0, INT32_MAX, INT32_MAX, 1), std::invalid_argument);
+  EXPECT_NO_THROW(QTree(0, 0, 0, 0, 1));  // an empty area is one leaf cell
+  EXPECT_EQ(QTree::CheckedCellCount(100, 49), 21);
+}
+
+struct QueryCase {
+  const char* what;
+  bool segment;
+  std::int32_t a, b, c, d;  // rectangle (l, t, w, h) or segment (fx, fy, tx, ty)
+  RectInt query;
+  bool found;
+};
+
+TEST(QTree, QueriesFollowTheTouchRulesOfEachShape) {
+  const QueryCase cases[] = {
+      {"rect inside query", false, 10, 10, 5, 5, {14, 14, 1, 1}, true},
+      {"rect edges only meet", false, 10, 10, 5, 5, {15, 15, 10, 10}, false},
+      {"rect left edge meets", false, 10, 10, 5, 5, {5, 10, 5, 5}, false},
+      {"segment reaches the corner", true, 0, 0, 10, 10, {10, 10, 5, 5}, true},
+      {"segment passes beside", true, 0, 0, 10, 10, {11, 0, 5, 5}, false},
+      {"segment crosses the query", true, 0, 50, 100, 50, {40, 40, 10, 20}, true},
+      {"segment backwards", true, 100, 50, 0, 50, {40, 40, 10, 20}, true},
+      {"point segment inside", true, 30, 30, 30, 30, {30, 30, 2, 2}, true},
+      {"point segment outside", true, 30, 30, 30, 30, {31, 31, 2, 2}, false},
+  };
+  for (const QueryCase& c : cases) {
+    QTree tree(0, 0, 100, 100, 10);
+    if (c.segment) tree.AddSegment(1, c.a, c.b, c.c, c.d);
+    else tree.AddRect(1, c.a, c.b, c.c, c.d);
+    const Ids ids = tree.GetInterects(c.query.left, c.query.top, c.query.width, c.query.height);
+    EXPECT_EQ(ids, c.found ? Ids{1} : Ids{}) << c.what;
+  }
+}
+
+TEST(QTree, ItemsAcrossLeavesAreReportedOnceInFirstFoundOrder) {
+  QTree tree(0, 0, 100, 100, 49);
+  tree.AddSegment(3, 0, 99, 99, 0);  // seven cells, edges included
+  tree.AddRect(1, 20, 20, 10, 10);   // four leaf cells meet at (25, 25)
+  tree.AddRect(2, 0, 0, 5, 5);
+  EXPECT_EQ(StoredCopies(tree), 7u + 4u + 1u);
+  // The first cell walked holds 1 and 2; the segment first shows up in the fourth.
+  EXPECT_EQ(tree.GetInterects(0, 0, 100, 100), (Ids{1, 2, 3}));
+  EXPECT_EQ(tree.GetInterects(0, 0, 100, 100), (Ids{1, 2, 3}));  // the reused set starts empty
+}
+
+TEST(QTree, AddingAnIdAgainKeepsMovesOrDropsIt) {
+  QTree tree(0, 0, 100, 100, 10);
+  tree.AddRect(7, 10, 10, 5, 5);
+  const std::size_t copies = StoredCopies(tree);
+  tree.AddRect(7, 10, 10, 5, 5);
+  EXPECT_EQ(StoredCopies(tree), copies);
+  tree.AddRect(7, 60, 60, 5, 5);
+  EXPECT_EQ(tree.GetInterects(10, 10, 5, 5), Ids{});
+  EXPECT_EQ(tree.GetInterects(60, 60, 1, 1), Ids{7});
+  tree.AddSegment(7, 60, 60, 61, 61);  // another kind of shape is never the same
+  EXPECT_EQ(tree.GetInterects(62, 62, 5, 5), Ids{});
+  EXPECT_EQ(tree.GetInterects(0, 0, 100, 100), Ids{7});
+  tree.AddRect(7, 500, 500, 5, 5);  // outside the area
+  EXPECT_FALSE(tree.Contains(7));
+  EXPECT_EQ(StoredCopies(tree), 0u);
+  tree.Remove(99);  // not stored: nothing
+}
+
+TEST(QTree, RemoveInAreaAndClearEmptyTheTree) {
+  QTree tree(0, 0, 100, 100, 10);
+  for (int i = 0; i < 10; ++i) tree.AddRect(i, i * 10, i * 10, 3, 3);
+  EXPECT_EQ(tree.RemoveInArea(0, 0, 30, 30), (Ids{0, 1, 2}));
+  EXPECT_EQ(tree.RemoveInArea(0, 0, 30, 30), Ids{});
+  EXPECT_EQ(tree.Size(), 7u);
+  tree.Clear();
+  EXPECT_EQ(tree.GetInterects(0, 0, 100, 100), Ids{});
+  EXPECT_EQ(StoredCopies(tree), 0u);
+  tree.AddRect(3, 30, 30, 3, 3);
+  EXPECT_EQ(tree.GetInterects(0, 0, 100, 100), Ids{3});
+}
+
+TEST(QTree, ScriptsBuildQueryAndRemove) {
+  engine::MainThread::BindToCurrentThread();
+  engine::lua::LuaState state;
+  state.OpenLibraries();
+  state.Register({&RegisterQTree});
+  auto r = state.DoString(R"(
+    local tree = QTree(0, 0, 100, 100, 10)
+    tree:AddRect(4294967296, 10, 10, 5, 5)
+    tree:AddSegment(2, 0, 0, 10, 10)
+    local found = tree:GetInterects(10, 10, 5, 5)
+    local removed = tree:RemoveInArea(0, 0, 100, 100)
+    tree:AddRect(5, 1, 1, 1, 1); tree:Remove(5); tree:Clear()
+    local ok, err = pcall(QTree, 0, 0, 10, 10, 0)
+    return #found, found[1], found[2], #removed, #tree:GetInterects(0, 0, 100, 100), ok, err)",
+                          "qtree");
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->size(), 7u);
+  EXPECT_EQ((*r)[0], engine::lua::LuaValue(2.0));
+  EXPECT_EQ((*r)[1], engine::lua::LuaValue(4294967296.0));
+  EXPECT_EQ((*r)[2], engine::lua::LuaValue(2.0));
+  EXPECT_EQ((*r)[3], engine::lua::LuaValue(2.0));
+  EXPECT_EQ((*r)[4], engine::lua::LuaValue(0.0));
+  EXPECT_EQ((*r)[5], engine::lua::LuaValue(false));
+  ASSERT_NE((*r)[6].As<std::string>(), nullptr);
+  EXPECT_NE((*r)[6].As<std::string>()->find("at least 1"), std::string::npos);
+}
+
+}  // namespace
