@@ -30,3 +30,10 @@ find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_library(RECAST_LIB Recast REQUIRED)
 target_include_directories(torvik_deps INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(torvik_deps INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+# LuaSocket as the scripts' "socket" module, with nothing loaded from disk when a script asks for
+# it: the C core (socket.core) comes from Debian's static library for Lua 5.1, which LuaJIT's C API
+# serves, and the Lua part (socket.lua) is compiled into the binding layer as text.
+find_library(LUASOCKET_LIB NAMES liblua5.1-socket.a REQUIRED)
+find_file(LUASOCKET_LUA socket.lua PATHS /usr/share/lua/5.1 NO_DEFAULT_PATH REQUIRED)
+target_link_libraries(torvik_deps INTERFACE ${LUASOCKET_LIB})

@@ -7,6 +7,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_error.h"
 #include "platform/lua/lua_path.h"
+#include "platform/lua/lua_socket.h"
 #include "platform/lua/lua_state_core.h"
 
 namespace engine::lua {
@@ -179,8 +180,8 @@ void LuaState::OpenLibraries() {
     lua_pushstring(L, library.name);
     lua_call(L, 1, 0);
   }
-  // require: the preload table first, then the text provider; nothing from the disk, no C
-  // libraries.
+  // require: the preload table first (LuaSocket is linked in and waits there), then the text
+  // provider; nothing from the disk, no C libraries.
   lua_getglobal(L, LUA_LOADLIBNAME);
   lua_getfield(L, -1, "loaders");
   lua_pushcfunction(L, TextSearcher);
@@ -197,6 +198,7 @@ void LuaState::OpenLibraries() {
   lua_pushliteral(L, "");
   lua_setfield(L, -2, "cpath");
   lua_pop(L, 1);
+  PreloadSocket(L);
 }
 
 void LuaState::Register(const std::vector<RegisterFunction>& functions) {

@@ -1,7 +1,8 @@
 #pragma once
 // One Lua state: chunks from memory, dotted global lookup, module texts through a text provider,
-// class registration, full collection. `require` only asks the provider: the disk searchers and
-// C-library loading are removed, and the ffi library is not opened.
+// class registration, full collection. `require` only asks the preload table (which holds the
+// linked-in "socket" module) and the provider: the disk searchers and C-library loading are
+// removed, and the ffi library is not opened.
 #include <functional>
 #include <memory>
 #include <optional>
