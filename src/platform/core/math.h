@@ -91,6 +91,17 @@ struct Color {
   }
 };
 
+// A float rectangle: x and y are its minimum corner.
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  constexpr Rect() = default;
+  constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+};
+
 // Column-vector convention: a point p maps to M * p. m[row][col].
 struct Matrix4x4 {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
