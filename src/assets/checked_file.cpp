@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/codec/digest.h"
+#include "platform/prefs/atomic_file.h"
 
 namespace TorvikHot::AssetsRes {
 namespace {
@@ -17,15 +18,6 @@ bool FlushToDisk(const std::string& path) {
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
-}
-
-void SyncFolderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);  // best effort: makes the rename itself durable
-    ::close(fd);
-  }
 }
 
 }  // namespace
@@ -72,7 +64,7 @@ bool MoveIntoPlace(const std::string& written, const std::string& target) {
     std::filesystem::remove(written, ec);
     return false;
   }
-  SyncFolderOf(target);
+  engine::SyncFolderOf(target);
   return true;
 }
 

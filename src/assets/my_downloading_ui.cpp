@@ -10,9 +10,9 @@
 #include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "core/runtime_data.h"
 #include "network/tracker.h"
-#include "platform/core/application.h"
 #include "platform/core/time.h"
 #include "platform/input/gyroscope.h"
 #include "platform/prefs/player_prefs.h"
@@ -32,11 +32,8 @@ std::string Fixed2(float value) {
 // "0": a whole number, halves away from zero.
 std::string Whole(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
 
-void QuitGame() {
-  Logger::Log("Quit Game");
-  engine::Application::Quit();
-}
-
+// The bar of the status line and its percentage move in steps of one cell (5 %), so that a host
+// printing each change as a line of its own prints a few lines, not one per frame.
 constexpr int kStatusCells = 20;
 
 }  // namespace
@@ -208,7 +205,7 @@ void MyDownloadingUI::OnPhaseStep(OpeningUpdatePhase p, std::string info) {
       Logger::LogError(info);
       Tracker::PostAppsFlyerData("SSOManifestFail", "error," + info);
       UICommon::ShowMessageBox(text, LocalizationManager::GetString("ok"),
-                               MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); }),
+                               MessageBoxCallback::FromFunction([](MessageBox*) { Lua::QuitGame(); }),
                                std::nullopt, nullptr, 0, false);
       break;
     }
@@ -240,7 +237,7 @@ void MyDownloadingUI::PrintStatus() {
   const int filled = static_cast<int>(share * kStatusCells);
   std::string line = "[loading] [" + std::string(static_cast<std::size_t>(filled), '#') +
                      std::string(static_cast<std::size_t>(kStatusCells - filled), '.') + "] " +
-                     Whole(share * 100) + "% " + text_;
+                     std::to_string(filled * 100 / kStatusCells) + "% " + text_;
   engine::ui::PrintStatus(line);
 }
 

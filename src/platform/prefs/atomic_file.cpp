@@ -25,7 +25,9 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void SyncFolder(const std::string& path) {
+}  // namespace
+
+void SyncFolderOf(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path().string();
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -33,8 +35,6 @@ void SyncFolder(const std::string& path) {
     ::close(fd);
   }
 }
-
-}  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode, std::string& error) {
   const std::string temp = path + kAtomicTempSuffix;
@@ -71,7 +71,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolder(path);
+  SyncFolderOf(path);
   return true;
 }
 

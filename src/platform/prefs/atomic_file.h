@@ -14,4 +14,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
 
 inline constexpr const char* kAtomicTempSuffix = "~tmp";
 
+// Flushes the folder that holds `path` to disk, so that a rename into it survives a crash; best
+// effort, errors are ignored.
+void SyncFolderOf(const std::string& path);
+
 }  // namespace engine
