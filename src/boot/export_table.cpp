@@ -10,6 +10,7 @@
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/aihelp_service_lua.h"
+#include "network/my_http_web_response_lua.h"
 #include "network/network_processor_lua.h"
 #include "network/tracker_lua.h"
 
@@ -29,6 +30,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
     {"AIhelpService", &RegisterAIhelpService},
     {"ResManager", &RegisterResManager},
+    {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},

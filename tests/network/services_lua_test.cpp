@@ -1,4 +1,4 @@
-// The analytics facade and the customer-support service as scripts call them, in the script
+// The analytics facade, the customer-support service and the blocking GET as scripts call them, in the script
 // state bound with the game's export table.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include "network/tracker.h"
 #include "platform/services/sdk.h"
 #include "platform/services/services.h"
+#include "signon/loopback_http_server.h"
 #include "support/lua_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -101,6 +103,29 @@ TEST_F(ServicesLuaTest, ScriptsReachTheSupportServiceThroughItsInstance) {
   EXPECT_FALSE(Run("AIhelpService.Instance.ShowFAQs('', 'u', '', '', false, false)"));
   EXPECT_TRUE(capture.contains("services_test:1:"));
   EXPECT_TRUE(Services::Calls(sdk::kAIHelp).empty());
+}
+
+TEST_F(ServicesLuaTest, ScriptGetReportsItsAnswerOnlyOnceFinished) {
+  signon::LoopbackHttpServer http;
+  http.server().Get("/text", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("body", "text/plain");
+  });
+  http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  ASSERT_TRUE(http.Start());
+  ASSERT_TRUE(Run(
+      "ok = MyHttpWebResponse('" + http.baseUrl() + "text')\n" + "missing = MyHttpWebResponse.New('" +
+      http.baseUrl() + "missing')\n" + "notHttp = MyHttpWebResponse('ftp://127.0.0.1/x')\n" +
+      "before = {ok.keepWaiting, ok.Success, ok.Result}\n" + "ok:Start() missing:Start() notHttp:Start()"));
+  auto r = *Run("return before[1], before[2], before[3]");
+  EXPECT_EQ(r, (std::vector<engine::lua::LuaValue>{true, false, ""}));
+  ASSERT_TRUE(testsupport::WaitFor([&] {
+    return (*Run("return ok.keepWaiting or missing.keepWaiting or notHttp.keepWaiting"))[0] ==
+           engine::lua::LuaValue(false);
+  }));
+  r = *Run(
+      "return ok.Success, ok.Result, missing.Success, missing.Result:find('404') ~= nil, notHttp.Success");
+  EXPECT_EQ(r, (std::vector<engine::lua::LuaValue>{true, "body", false, true, false}));
+  http.Stop();
 }
 
 }  // namespace
