@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/bundle_manager.h"
+#include "assets/catalogue_writer.h"
 #include "assets/safe_file_name.h"
 #include "core/base_define.h"
 #include "core/logger.h"
@@ -119,6 +120,8 @@ void ResManager::ForgetInManifest(const std::string& bundle, bool onlyWhenSaved)
   local->Remove(bundle);
   std::error_code ec;
   if (onlyWhenSaved && !std::filesystem::is_regular_file(ManifestPath(), ec)) return;
+  // At once, after whatever the opening update's writer still has, so that the writes keep their order.
+  TorvikHot::AssetsRes::CatalogueWriter::WaitIdle();
   local->WriteTo(ManifestPath());
 }
 
