@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "assets/bundle_manager.h"
+#include "assets/catalogue_writer.h"
 #include "assets/decode_coroutine.h"
 #include "assets/download_behaviour.h"
 #include "assets/download_task.h"
@@ -297,9 +298,11 @@ void DownloadOpenningBundles::StartDownload(std::uint32_t size) {
 }
 
 void DownloadOpenningBundles::WriteManifest() {
+  // Off the main thread: the catalogue is rewritten after every bundle, and a frame must not wait
+  // for the disk each time.
   const std::string path = ResManager::ManifestPath();
   UpdateFiles::Before("write", path);
-  manifest->WriteTo(path);
+  TorvikHot::AssetsRes::CatalogueWriter::Write(path, manifest->ToText());
 }
 
 ENGINE_REGISTER_TYPE(DownloadOpenningBundles, "DownloadOpenningBundles", engine::MonoBehaviour, )

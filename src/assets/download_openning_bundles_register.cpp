@@ -60,8 +60,8 @@ void DownloadOpenningBundles::OnBundleDownloaded(std::string name, std::uint32_t
   if (IsRequired(priority) && requireDownloaded == requireCount && !catalogueRefused_) LoadOver(false, false);
   if (++totalDownloaded == totalCount) {
     if (newManifest && !catalogueRefused_) {
-      UpdateFiles::Before("write", ResManager::ManifestPath());
-      manifest->RefrshSave(*newManifest, ResManager::ManifestPath());
+      manifest->Refresh(*newManifest);
+      WriteManifest();
     }
     engine::Object::Destroy(this);
   }
