@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/bundle_manager.h"
+#include "assets/bundle_mover.h"
 #include "assets/catalogue_writer.h"
 #include "assets/safe_file_name.h"
 #include "core/base_define.h"
@@ -58,6 +59,8 @@ void ResManager::InitPaths() {
     Logger::LogError("Cannot create the bundle folder " + *localResPath_ + ": " + error);
   inpackBundlePath_ = "jar:file://" + engine::Application::dataPath() + "!/assets/";
   LoadManifest();
+  // Bundles copied out of the package during an earlier run become local ones now.
+  BundleMover::Init();
 }
 
 void ResManager::LoadManifest() {
