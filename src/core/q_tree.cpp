@@ -79,17 +79,20 @@ void QTreeNode::Erase(const Leaf* leaf) {
   }
 }
 
-void QTreeNode::Collect(const RectInt& area, std::unordered_set<std::int64_t>& seen,
-                        std::vector<std::int64_t>& out) const {
+void QTreeNode::Collect(const RectInt& area, std::uint64_t query, std::vector<std::int64_t>& out) const {
   if (!rect_.Intersect(area)) return;
   if (nodes_) {
-    for (const auto& child : *nodes_) child->Collect(area, seen, out);
+    for (const auto& child : *nodes_) child->Collect(area, query, out);
     return;
   }
   if (!leafs_) return;
+  // An item touching a cell that lies wholly inside the area touches the area too.
+  const bool inside = area.left <= rect_.left && rect_.Right() <= area.Right() && area.top <= rect_.top &&
+                      rect_.Bottom() <= area.Bottom();
   for (const Leaf* leaf : *leafs_) {
-    if (seen.count(leaf->id) != 0 || !leaf->insector->Intersect(area)) continue;
-    seen.insert(leaf->id);
+    if (!inside && !leaf->insector->Intersect(area)) continue;
+    if (leaf->query == query) continue;  // found earlier in this query
+    leaf->query = query;
     out.push_back(leaf->id);
   }
 }
@@ -135,26 +138,26 @@ void QTree::Add(std::int64_t id, std::shared_ptr<const Intersector> shape) {
   if (!shape) throw std::invalid_argument("a quadtree item needs a shape");
   auto stored = leafMap_.find(id);
   if (stored != leafMap_.end()) {
-    if (stored->second->insector->IsSame(shape.get())) return;
-    Erase(stored->second.get());
+    if (stored->second.insector->IsSame(shape.get())) return;
+    Erase(&stored->second);
     leafMap_.erase(stored);
   }
-  auto leaf = std::make_unique<Leaf>(Leaf{id, std::move(shape)});
-  if (Insert(leaf.get())) leafMap_.emplace(id, std::move(leaf));
+  // Map nodes never move, so the cells can point at the leaf inside its node.
+  auto slot = leafMap_.emplace(id, Leaf{id, std::move(shape)}).first;
+  if (!Insert(&slot->second)) leafMap_.erase(slot);
 }
 
 void QTree::Remove(std::int64_t id) {
   auto stored = leafMap_.find(id);
   if (stored == leafMap_.end()) return;
-  Erase(stored->second.get());
+  Erase(&stored->second);
   leafMap_.erase(stored);
 }
 
 std::vector<std::int64_t> QTree::GetInterects(std::int32_t left, std::int32_t top, std::int32_t width,
                                               std::int32_t height) {
-  set_.clear();
   std::vector<std::int64_t> ids;
-  Collect(RectInt(left, top, width, height), set_, ids);
+  Collect(RectInt(left, top, width, height), ++queries_, ids);
   return ids;
 }
 

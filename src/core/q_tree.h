@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct RectInt;
@@ -74,10 +73,13 @@ struct PointInt {
   }
 };
 
-// One stored item.
+// One stored item. `query` is the number of the last query that reported it: a query reports
+// each id once by stamping its leaf, which costs a store where a set of ids would cost a hash
+// lookup for every copy of an item met in the cells.
 struct Leaf {
   std::int64_t id = 0;
   std::shared_ptr<const Intersector> insector;
+  mutable std::uint64_t query = 0;
 };
 
 // One cell: four children, or (a leaf cell) the items that touch it in insertion order.
@@ -105,8 +107,7 @@ class QTreeNode {
   // Appends to every leaf cell the shape touches; true when this cell was touched.
   bool Insert(const Leaf* leaf);
   void Erase(const Leaf* leaf);
-  void Collect(const RectInt& area, std::unordered_set<std::int64_t>& seen,
-               std::vector<std::int64_t>& out) const;
+  void Collect(const RectInt& area, std::uint64_t query, std::vector<std::int64_t>& out) const;
   void ClearLeafs();
 
  private:
@@ -141,6 +142,6 @@ class QTree : public QTreeNode {
   static std::int64_t CheckedCellCount(std::int32_t width, std::int32_t dimentions);
 
  private:
-  std::unordered_map<std::int64_t, std::unique_ptr<Leaf>> leafMap_;
-  std::unordered_set<std::int64_t> set_;  // reused by every query
+  std::unordered_map<std::int64_t, Leaf> leafMap_;
+  std::uint64_t queries_ = 0;  // numbers the queries for the leaves' stamps
 };
