@@ -6,6 +6,10 @@ RELEASE_DIR := build/release
 TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+# Each benchmark program prints the ratios of medians over its repetitions; `make bench` also
+# collects every program's ratios in one table at the end.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only
+BENCH_RATIOS := $(RELEASE_DIR)/bench-ratios.txt
 
 export CLICOLOR_FORCE := 0
 
@@ -36,20 +40,23 @@ tsan: setup
 fuzz: setup
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	bash scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # CI's short run: only the fuzz targets are built, each runs for 15 s.
 fuzz-ci: setup
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_full_manifest fuzz_sso_manifest fuzz_bsdiff_patch
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	bash scripts/run-fuzzers $(FUZZ_DIR) 15
 
 bench: setup
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	for b in $(RELEASE_DIR)/bench/bench_*; do $$b; done
+	rm -f $(BENCH_RATIOS)
+	for b in $(RELEASE_DIR)/bench/bench_*; do TORVIK_BENCH_RATIOS=$(BENCH_RATIOS) $$b $(BENCH_ARGS) || exit 1; done
+	@printf '\nRatios of medians, every benchmark (BENCH_ARGS=%s)\n' '$(BENCH_ARGS)'
+	@cat $(BENCH_RATIOS)
 
 FORMATTED := find src apps tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0
 

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "assets/bs_diff_patch.h"
 #include "assets/checked_file.h"
 #include "content/run_program.h"
+#include "ratio_reporter.h"
 #include "support/bsdiff_fixture.h"
 #include "support/temp_dir.h"
 
@@ -154,31 +154,6 @@ BENCHMARK(BM_PatchApplyFile)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit
 BENCHMARK(BM_Md5sum)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileMd5)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the medians so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration) times[r.run_name.str()] = r.GetAdjustedRealTime();
-      else if (r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    if (auto m = medians.find(name); m != medians.end()) return m->second;
-    auto t = times.find(name);
-    return t == times.end() ? 0 : t->second;
-  }
-  std::map<std::string, double> times, medians;
-};
-
-void PrintRatio(const RatioReporter& r, const std::string& what, const std::string& run,
-                const std::string& baseline, double goal) {
-  double a = r.Time(run), b = r.Time(baseline);
-  if (a <= 0 || b <= 0) return;
-  std::cout << what << ": " << a / b << "x of " << baseline << " (goal: within " << goal << "x)\n";
-}
-
 long StatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -235,14 +210,14 @@ void PrintPeakMemory() {
 
 int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "--peak-child") return PeakChild(argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "patch 64 MiB", "BM_PatchApplyFile/iterations:1/repeats:5/real_time",
-             "BM_PatchBspatch/iterations:1/repeats:5/real_time", 1.2);
-  PrintRatio(reporter, "MD5 256 MiB", "BM_FileMd5/iterations:1/repeats:5/real_time",
-             "BM_Md5sum/iterations:1/repeats:5/real_time", 1.1);
-  PrintPeakMemory();
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv,
+                     {{.label = "patch 64 MiB / bspatch",
+                       .run = "BM_PatchApplyFile/iterations:1/repeats:5/real_time",
+                       .baseline = "BM_PatchBspatch/iterations:1/repeats:5/real_time",
+                       .goal = 1.2},
+                      {.label = "MD5 of 256 MiB / md5sum",
+                       .run = "BM_FileMd5/iterations:1/repeats:5/real_time",
+                       .baseline = "BM_Md5sum/iterations:1/repeats:5/real_time",
+                       .goal = 1.1}},
+                     [](const bench::RatioReporter&) { PrintPeakMemory(); });
 }

@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/full_manifest.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -147,37 +149,24 @@ BENCHMARK(BM_ReadOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto t = [&](const char* name, int scale) {
-    auto found = reporter.times.find(std::string(name) + "/" + std::to_string(scale));
-    return found == reporter.times.end() ? 0.0 : found->second;
-  };
-  std::printf("\nread+index / split-only (goal: at most 2.0)\n");
+  std::vector<bench::Ratio> ratios;
+  auto run = [](const char* name, int scale) { return std::string(name) + "/" + std::to_string(scale); };
   for (int scale : {1, 2, 4})
-    if (t("BM_SplitOnly", scale) > 0)
-      std::printf("  %dx (%d bundles, %d assets): %.2f\n", scale, kBundles * scale,
-                  kBundles * scale * kAssetsPerBundle,
-                  t("BM_ReadAndIndex", scale) / t("BM_SplitOnly", scale));
-  std::printf("growth against 1x (linear: 2.0 and 4.0)\n");
+    ratios.push_back({.label = "read+index / split-only, " + std::to_string(scale) + "x (" +
+                               std::to_string(kBundles * scale) + " bundles, " +
+                               std::to_string(kBundles * scale * kAssetsPerBundle) + " assets)",
+                      .run = run("BM_ReadAndIndex", scale),
+                      .baseline = run("BM_SplitOnly", scale),
+                      .goal = 2.0});
+  // Growth against 1x: linear work reads 2.00 and 4.00.
   for (const char* name : {"BM_SplitOnly", "BM_ReadAndIndex", "BM_ReadOnly", "BM_IndexOnly", "BM_Write"})
-    if (t(name, 1) > 0)
-      std::printf("  %-16s 2x: %.2f  4x: %.2f\n", name, t(name, 2) / t(name, 1), t(name, 4) / t(name, 1));
-  benchmark::Shutdown();
-  return 0;
+    for (int scale : {2, 4})
+      ratios.push_back({.label = std::string(name) + " " + std::to_string(scale) +
+                                 "x / 1x (linear: " + std::to_string(scale) + ".00)",
+                        .run = run(name, scale),
+                        .baseline = run(name, 1)});
+  return bench::Main(argc, argv, ratios);
 }

@@ -4,7 +4,6 @@
 // one at a time. Each against reading the same catalogue once in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "assets/my_manifest.h"
 #include "assets/res_manager.h"
 #include "platform/core/application.h"
+#include "ratio_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -163,46 +163,15 @@ BENCHMARK(BM_BootDeriveLocal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSignOnOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignOnRemoveEach)->Unit(benchmark::kMillisecond);
 
-// Keeps every repetition's time (or the median a run with aggregates only reports), so the
-// ratios are of medians.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration)
-        times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-      else if (run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Median(const std::string& name) {
-    if (auto found = medians.find(name); found != medians.end()) return found->second;
-    auto& v = times[name];
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> times;
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nratio of medians against reading the same catalogue once (goal: at most 2.0)\n");
-  auto ratio = [&](const char* work, const char* base) {
-    double b = reporter.Median(base);
-    if (b > 0 && reporter.Median(work) > 0)
-      std::printf("  %-26s / %-20s %.2f\n", work, base, reporter.Median(work) / b);
+  auto against = [](const char* work, const char* base) {
+    return bench::Ratio{
+        .label = std::string(work) + " / " + base, .run = work, .baseline = base, .goal = 2.0};
   };
-  ratio("BM_RefrshSaveHalfRemoved", "BM_ReadOnce");
-  ratio("BM_BootDeriveLocal", "BM_ReadPackageOnce");
-  ratio("BM_SignOnRemoveEach", "BM_ReadSignOnOnce");
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv,
+                     {against("BM_RefrshSaveHalfRemoved", "BM_ReadOnce"),
+                      against("BM_BootDeriveLocal", "BM_ReadPackageOnce"),
+                      against("BM_SignOnRemoveEach", "BM_ReadSignOnOnce")});
 }

@@ -6,9 +6,7 @@
 // at most 1.5x the bare calls.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <lua.hpp>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "core/lua_manager.h"
 #include "platform/core/main_thread.h"
 #include "platform/scene/scene_runtime.h"
+#include "ratio_reporter.h"
 #include "support/frame_driver.h"
 
 namespace {
@@ -169,39 +168,22 @@ void BM_CreateAndRegisterState(benchmark::State& s) {
 }
 BENCHMARK(BM_CreateAndRegisterState)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::BindToCurrentThread();
   Logger::SetDebug(false);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto bare = reporter.times.find("BM_BarePcalls");
-  auto hosts = reporter.times.find("BM_HostsUpdate");
-  auto dispatch = reporter.times.find("BM_HostsNoUpdate");
-  if (bare != reporter.times.end() && hosts != reporter.times.end() && bare->second > 0) {
-    std::printf("1,000 hosts' Update step / 1,000 bare lua_pcalls: %.2fx\n", hosts->second / bare->second);
-    if (dispatch != reporter.times.end())
-      std::printf(
-          "host call path (step minus the engine's own per-behaviour step) / bare: %.2fx "
-          "(goal: at most 1.5x)\n",
-          (hosts->second - dispatch->second) / bare->second);
-    auto closures = reporter.times.find("BM_BareClosures");
-    if (closures != reporter.times.end() && closures->second > 0)
-      std::printf(
-          "host call path / bare calls of 1,000 closures with their own tables: %.2fx\n",
-          (hosts->second - (dispatch != reporter.times.end() ? dispatch->second : 0)) / closures->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv,
+                     {{.label = "1,000 hosts' Update step / 1,000 bare lua_pcalls",
+                       .run = "BM_HostsUpdate",
+                       .baseline = "BM_BarePcalls"},
+                      {.label = "host call path (Update step minus the native step) / bare",
+                       .run = "BM_HostsUpdate",
+                       .baseline = "BM_BarePcalls",
+                       .goal = 1.5,
+                       .subtract = "BM_HostsNoUpdate"},
+                      {.label = "host call path / bare calls of 1,000 closures with tables",
+                       .run = "BM_HostsUpdate",
+                       .baseline = "BM_BareClosures",
+                       .subtract = "BM_HostsNoUpdate"}});
 }

@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <lua.hpp>
-#include <map>
 #include <string>
 
 #include "platform/core/main_thread.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -63,25 +62,11 @@ void BM_HandleCallWithTable(benchmark::State& s) {
 }
 BENCHMARK(BM_HandleCallWithTable);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto bare = reporter.times.find("BM_BarePcall");
-  auto handle = reporter.times.find("BM_HandleCallWithTable");
-  if (bare != reporter.times.end() && handle != reporter.times.end() && bare->second > 0)
-    std::printf("handle call / bare lua_pcall: %.2fx\n", handle->second / bare->second);
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv,
+                     {{.label = "handle call / bare lua_pcall",
+                       .run = "BM_HandleCallWithTable",
+                       .baseline = "BM_BarePcall"}});
 }

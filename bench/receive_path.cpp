@@ -1,22 +1,27 @@
 // The game-server receive path: frames read from a loopback socket, inflated, descrambled and
-// delivered, for small and large frames, plain and compressed. Baselines in the same run: zlib's
-// inflate of the same compressed bodies from memory, memcpy of the plain bodies, and the
-// loopback socket read of the same bytes alone. The ratios are printed at the end.
+// delivered, for small and large frames, plain and compressed. Baselines in the same run: the
+// loopback socket read of the same bytes alone (the floor of plain frames), the same read with
+// zlib's inflate of each compressed body (the floor of compressed frames: the client must read
+// them too), zlib's inflate from memory alone, and memcpy of the plain bodies. The ratios of
+// medians are printed at the end.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <iostream>
-#include <map>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gameserver/frame_codec.h"
 #include "gameserver/game_server.h"
 #include "network/real_time_client.h"
+#include "network/rtc_utility.h"
 #include "platform/net/tcp_socket.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -120,10 +125,11 @@ void BM_ClientReceive(benchmark::State& state) {
   client.Disconnect();
 }
 
-// The same bytes through a loopback socket, read and thrown away.
-void BM_SocketReadOnly(benchmark::State& state) {
-  auto size = static_cast<std::size_t>(state.range(0));
-  Batch batch = MakeBatch(size, false);
+// Sends the batch's wire bytes once per iteration through a loopback connection whose reading
+// end, on a thread of its own, hands every chunk it reads to `consume`; `consume` returns how many
+// batches those bytes complete.
+void RunThroughLoopback(benchmark::State& state, std::size_t size, const Bytes& wire,
+                        const std::function<std::size_t(const std::uint8_t*, std::size_t)>& consume) {
   auto listener = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
   listener->Bind({engine::IPAddress::Loopback(), 0});
   listener->Listen(1);
@@ -133,29 +139,70 @@ void BM_SocketReadOnly(benchmark::State& state) {
   Counter batches;
   std::thread readThread([&] {
     Bytes buffer(65536);
-    std::size_t got = 0;
     try {
       for (;;) {
         std::size_t n = reader->Receive(buffer.data(), buffer.size());
         if (n == 0) return;
-        got += n;
-        while (got >= batch.wire.size()) {
-          got -= batch.wire.size();
-          batches.Add();
-        }
+        for (std::size_t done = consume(buffer.data(), n); done > 0; --done) batches.Add();
       }
     } catch (const engine::SocketError&) {
     }
   });
   for (auto _ : state) {
     batches.Expect(1);
-    writer->SendAll(batch.wire.data(), batch.wire.size());
+    writer->SendAll(wire.data(), wire.size());
     batches.Wait();
   }
   SetCounters(state, size);
   reader->Close();
   writer->Close();
   readThread.join();
+}
+
+// The same bytes through a loopback socket, read and thrown away.
+void BM_SocketReadOnly(benchmark::State& state) {
+  auto size = static_cast<std::size_t>(state.range(0));
+  Batch batch = MakeBatch(size, false);
+  std::size_t got = 0;
+  RunThroughLoopback(state, size, batch.wire, [&](const std::uint8_t*, std::size_t n) {
+    std::size_t done = 0;
+    for (got += n; got >= batch.wire.size(); got -= batch.wire.size()) ++done;
+    return done;
+  });
+}
+
+// The compressed frames through a loopback socket: read, split at their lengths, and each body
+// inflated by one reused zlib stream, as little as the client can do with them.
+void BM_SocketReadAndInflate(benchmark::State& state) {
+  auto size = static_cast<std::size_t>(state.range(0));
+  Batch batch = MakeBatch(size, true);
+  z_stream z{};
+  inflateInit2(&z, 16 + MAX_WBITS);
+  Bytes pending, out(size);
+  std::size_t frames = 0;
+  RunThroughLoopback(state, size, batch.wire, [&](const std::uint8_t* data, std::size_t n) {
+    pending.insert(pending.end(), data, data + n);
+    std::size_t at = 0, done = 0;
+    while (pending.size() - at >= 4) {
+      auto length = static_cast<std::size_t>(RTCUtility::ConvertBytesToInt(pending.data() + at));
+      if (pending.size() - at - 4 < length) break;
+      inflateReset(&z);
+      z.next_in = pending.data() + at + 5;  // after the length and the flag byte
+      z.avail_in = static_cast<uInt>(length - 1);
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      inflate(&z, Z_FINISH);
+      benchmark::DoNotOptimize(out.data());
+      at += 4 + length;
+      if (++frames == FramesPerBatch(size)) {
+        frames = 0;
+        ++done;
+      }
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    return done;
+  });
+  inflateEnd(&z);
 }
 
 void BM_InflateOnly(benchmark::State& state) {
@@ -193,54 +240,30 @@ void BM_MemcpyOnly(benchmark::State& state) {
 
 BENCHMARK(BM_ClientReceive)->ArgsProduct({{kSmall, kLarge}, {0, 1}})->UseRealTime();
 BENCHMARK(BM_SocketReadOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
+BENCHMARK(BM_SocketReadAndInflate)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
 BENCHMARK(BM_InflateOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
 BENCHMARK(BM_MemcpyOnly)->Arg(kSmall)->Arg(kLarge)->UseRealTime();
-
-// Keeps each run's time per iteration so that the ratios can be printed after the table; with
-// --benchmark_repetitions the ratios are of the medians, which the shared machine's noise
-// disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration) times[r.run_name.str()] = r.GetAdjustedRealTime();
-      else if (r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    if (auto m = medians.find(name); m != medians.end()) return m->second;
-    auto t = times.find(name);
-    return t == times.end() ? 0 : t->second;
-  }
-  std::map<std::string, double> times, medians;
-};
-
-void PrintRatio(const RatioReporter& r, const std::string& what, const std::string& path,
-                const std::string& baseline, double goal) {
-  double a = r.Time(path), b = r.Time(baseline);
-  if (a <= 0 || b <= 0) return;
-  double ratio = a / b;
-  std::cout << what << ": " << ratio << "x of " << baseline;
-  if (goal > 0) std::cout << " (goal: within " << goal << "x)";
-  std::cout << "\n";
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* size : {"64", "1048576"}) {
-    std::string s(size);
-    PrintRatio(reporter, "compressed " + s + " B", "BM_ClientReceive/" + s + "/1/real_time",
-               "BM_InflateOnly/" + s + "/real_time", 1.25);
-    PrintRatio(reporter, "plain " + s + " B", "BM_ClientReceive/" + s + "/0/real_time",
-               "BM_SocketReadOnly/" + s + "/real_time", 2.0);
-    PrintRatio(reporter, "plain " + s + " B vs memcpy", "BM_ClientReceive/" + s + "/0/real_time",
-               "BM_MemcpyOnly/" + s + "/real_time", 0);
+  std::vector<bench::Ratio> ratios;
+  for (std::string size : {"64", "1048576"}) {
+    const std::string client = "BM_ClientReceive/" + size;
+    ratios.push_back({.label = "compressed " + size + " B: client / socket read and inflate",
+                      .run = client + "/1/real_time",
+                      .baseline = "BM_SocketReadAndInflate/" + size + "/real_time",
+                      .goal = 1.25});
+    ratios.push_back({.label = "compressed " + size + " B: client / inflate alone",
+                      .run = client + "/1/real_time",
+                      .baseline = "BM_InflateOnly/" + size + "/real_time"});
+    ratios.push_back({.label = "plain " + size + " B: client / socket read",
+                      .run = client + "/0/real_time",
+                      .baseline = "BM_SocketReadOnly/" + size + "/real_time",
+                      .goal = 2.0});
+    ratios.push_back({.label = "plain " + size + " B: client / memcpy",
+                      .run = client + "/0/real_time",
+                      .baseline = "BM_MemcpyOnly/" + size + "/real_time"});
   }
-  benchmark::Shutdown();
-  return 0;
+  return bench::Main(argc, argv, ratios);
 }

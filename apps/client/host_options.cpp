@@ -1,15 +1,17 @@
 #include "host_options.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "platform/core/parse_number.h"
 
 namespace host {
 namespace {
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size();
+  auto value = engine::ParseNumber<T>(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace

@@ -1,19 +1,27 @@
 #include "script_boot.h"
 
+#include "assets/bundle_manager.h"
+#include "assets/bundle_manager_script_source.h"
 #include "core/lua_behaviour.h"
 #include "core/lua_manager.h"
-#include "package_script_bundles.h"
 #include "platform/core/log.h"
 #include "platform/scene/type_registry.h"
 
 namespace demo {
 
-ScriptBoot::ScriptBoot() : bundles_(std::make_unique<PackageScriptBundles>()) {}
+void ScriptBoot::Start() { StartCoroutine(Boot()); }
 
-ScriptBoot::~ScriptBoot() = default;
+engine::Task ScriptBoot::Boot() {
+  BundleManager& bundles = BundleManager::Instance();
+  auto catalogue = bundles.services().inpackManifest();
+  if (!catalogue) {
+    engine::Debug::LogError("[boot] no package catalogue; the script bundle cannot be found");
+    co_return;
+  }
+  engine::Task initiate = bundles.Initiate(this, catalogue);
+  co_await initiate;
 
-void ScriptBoot::Start() {
-  LuaManager::SetBundleSource(bundles_.get());
+  LuaManager::SetBundleSource(&BundleManagerScriptSource::Shared());
   LuaManager::ClearInstance();
   LuaManager& manager = LuaManager::Instance();
   manager.StartInit();

@@ -1,21 +1,17 @@
 #pragma once
-// The boot scene's script start: loads the texts of a script bundle from the package into the
-// script state, then hosts a module on a new object "Game" as a script host (its lifecycle calls
-// then follow the frames). Tears the state down when the application quits.
-#include <memory>
+// The script demo scene's start: makes the package catalogue the bundle loader's catalogue, loads
+// the texts of a script bundle through the loader into the script state, then hosts a module on a
+// new object "Game" as a script host (its lifecycle calls then follow the frames). Tears the state
+// down when the application quits.
 #include <string>
 
 #include "platform/scene/mono_behaviour.h"
+#include "platform/tasks/task.h"
 
 namespace demo {
 
-class PackageScriptBundles;
-
 class ScriptBoot : public engine::MonoBehaviour {
  public:
-  ScriptBoot();
-  ~ScriptBoot() override;
-
   std::string bundle = "lua";
   std::string module = "Game";
 
@@ -24,7 +20,8 @@ class ScriptBoot : public engine::MonoBehaviour {
   void OnApplicationQuit() override;
 
  private:
-  std::unique_ptr<PackageScriptBundles> bundles_;
+  engine::Task Boot();
+
   engine::Ref<engine::GameObject> host_;
 };
 

@@ -13,6 +13,7 @@
 #include "core/base_define.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -49,10 +50,10 @@ void DownloadOpenningBundles::OnBundleDownloaded(std::string name, std::uint32_t
       catalogueRefused_ = true;
       if (DownloadBehaviour* scheduler = Scheduler()) scheduler->set_enabled(false);
       Tracker::PostAppsFlyerData("ManifestNotMatch", "");
-      UICommon::ShowMessageBox(
-          LocalizationManager::GetString("manifest_not_match"), LocalizationManager::GetString("ok"),
-          MessageBoxCallback::FromFunction([](MessageBox*) { engine::Application::Quit(); }), std::nullopt,
-          nullptr, 0, true);
+      UICommon::ShowMessageBox(LocalizationManager::GetString("manifest_not_match"),
+                               LocalizationManager::GetString("ok"),
+                               MessageBoxCallback::FromFunction([](MessageBox*) { Lua::QuitGame(); }),
+                               std::nullopt, nullptr, 0, true);
     }
   } else {
     Register(name);

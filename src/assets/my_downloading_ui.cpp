@@ -10,9 +10,9 @@
 #include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "core/runtime_data.h"
 #include "network/tracker.h"
-#include "platform/core/application.h"
 #include "platform/core/time.h"
 #include "platform/input/gyroscope.h"
 #include "platform/prefs/player_prefs.h"
@@ -31,11 +31,6 @@ std::string Fixed2(float value) {
 
 // "0": a whole number, halves away from zero.
 std::string Whole(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
-
-void QuitGame() {
-  Logger::Log("Quit Game");
-  engine::Application::Quit();
-}
 
 constexpr int kStatusCells = 20;
 
@@ -208,7 +203,7 @@ void MyDownloadingUI::OnPhaseStep(OpeningUpdatePhase p, std::string info) {
       Logger::LogError(info);
       Tracker::PostAppsFlyerData("SSOManifestFail", "error," + info);
       UICommon::ShowMessageBox(text, LocalizationManager::GetString("ok"),
-                               MessageBoxCallback::FromFunction([](MessageBox*) { QuitGame(); }),
+                               MessageBoxCallback::FromFunction([](MessageBox*) { Lua::QuitGame(); }),
                                std::nullopt, nullptr, 0, false);
       break;
     }

@@ -4,11 +4,15 @@
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
 #include "core/custom_video_player_lua.h"
+#include "core/date_time_utility_lua.h"
 #include "core/lua_manager.h"
 #include "core/lua_utility_lua.h"
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
+#include "network/aihelp_service_lua.h"
+#include "network/my_http_web_response_lua.h"
 #include "network/network_processor_lua.h"
+#include "network/tracker_lua.h"
 
 namespace {
 
@@ -24,12 +28,16 @@ namespace {
 constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.StringBytes", &TorvikHot::RegisterStringBytes},
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
+    {"AIhelpService", &RegisterAIhelpService},
     {"ResManager", &RegisterResManager},
+    {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
+    {"Tracker", &RegisterTracker},
+    {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
 }  // namespace

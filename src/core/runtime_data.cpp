@@ -57,6 +57,8 @@ std::optional<RuntimeData> RuntimeData::Parse(std::string_view text) {
     read(j, "_turboAppName", r._turboAppName);
     read(j, "_baiduActionAppId", r._baiduActionAppId);
     read(j, "_baiduActionAppKey", r._baiduActionAppKey);
+    read(j, "_reinstallUrls", r._reinstallUrls);
+    read(j, "_inviteUrl", r._inviteUrl);
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 // configuration: nothing here ever writes one of them to a log.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ class RuntimeData {
   std::string _vkAppId;
   std::string _turboAppId, _turboAppName;
   std::string _baiduActionAppId, _baiduActionAppKey;
+  // Where the failure panel's reinstall button leads: a store or download address per channel,
+  // and the attribution service's invitation link for every other channel.
+  std::map<std::string, std::string> _reinstallUrls;
+  std::string _inviteUrl;
 
   // Reads a stored record (a JSON object keyed by the field names); fields it does not set keep
   // their defaults. Returns nullopt for a record that is not such an object.

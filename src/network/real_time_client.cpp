@@ -202,13 +202,13 @@ class RealTimeClient::Core::Receiver {
 
   Core& core_;
   engine::TcpSocket& sock_;
-  rtc_detail::StreamReader reader_;
+  detail::StreamReader reader_;
   // Not zero-filled: every frame is read over it before use.
   std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(ReceiveBufferSize);
   std::size_t bufferSize_ = ReceiveBufferSize;
   std::uint8_t lengthBytes_[IntLength];
-  rtc_detail::GzipInflater inflater_;
-  rtc_detail::MessagePool messages_;
+  detail::GzipInflater inflater_;
+  detail::MessagePool messages_;
   Event<DataReceivedEventHandler>::Cache listeners_;
 };
 
@@ -269,12 +269,12 @@ void RealTimeClient::Core::OnReceive(const std::shared_ptr<engine::TcpSocket>& s
         receiver.Deliver(frame);
         receiver.ShrinkBuffer();
       }
-    } catch (const rtc_detail::InflateLimitError& e) {
+    } catch (const detail::InflateLimitError& e) {
       // A body that inflates past the limit: nothing more of this stream is trusted.
       Logger::LogException(e);
       sock->Shutdown();
       end = ConnectState::connectFail;
-    } catch (const rtc_detail::InflateError& e) {
+    } catch (const detail::InflateError& e) {
       // One bad body; the stream itself is still in step.
       Logger::LogException(e);
       ReportFromReceiver(sock, ConnectState::connectUnknown);

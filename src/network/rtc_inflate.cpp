@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-namespace rtc_detail {
+namespace detail {
 
 namespace {
 
@@ -86,13 +86,13 @@ std::vector<std::uint8_t> GzipInflater::Inflate(const std::uint8_t* data, std::s
   return out;
 }
 
-}  // namespace rtc_detail
+}  // namespace detail
 
-namespace rtc_detail {
+namespace detail {
 
 std::vector<std::uint8_t> InflateGzip(const std::uint8_t* data, std::size_t size, std::size_t limit) {
   GzipInflater inflater;
   return inflater.Inflate(data, size, limit);
 }
 
-}  // namespace rtc_detail
+}  // namespace detail

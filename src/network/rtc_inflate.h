@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace rtc_detail {
+namespace detail {
 
 class InflateError : public std::runtime_error {
  public:
@@ -39,4 +39,4 @@ class GzipInflater {
 // truncated data, InflateLimitError when the result would exceed `limit` bytes.
 std::vector<std::uint8_t> InflateGzip(const std::uint8_t* data, std::size_t size, std::size_t limit);
 
-}  // namespace rtc_detail
+}  // namespace detail

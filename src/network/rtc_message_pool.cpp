@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-namespace rtc_detail {
+namespace detail {
 
 struct MessagePool::Node {
   explicit Node(State* owner) : pool(owner) {}
@@ -164,4 +164,4 @@ std::shared_ptr<RTCMessage> MessagePool::Make(std::vector<std::uint8_t> content)
   return Wrap(node);
 }
 
-}  // namespace rtc_detail
+}  // namespace detail

@@ -9,7 +9,7 @@
 
 #include "network/rtc_message.h"
 
-namespace rtc_detail {
+namespace detail {
 
 class MessagePool {
  public:
@@ -40,4 +40,4 @@ class MessagePool {
   State* state_;
 };
 
-}  // namespace rtc_detail
+}  // namespace detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace rtc_detail {
+namespace detail {
 
 bool StreamReader::IsConnected() {
   if (begin_ < end_) return true;
@@ -40,4 +40,4 @@ bool StreamReader::ReadExact(std::uint8_t* into, std::size_t count) {
   return true;
 }
 
-}  // namespace rtc_detail
+}  // namespace detail

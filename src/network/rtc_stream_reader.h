@@ -8,7 +8,7 @@
 
 #include "platform/net/tcp_socket.h"
 
-namespace rtc_detail {
+namespace detail {
 
 class StreamReader {
  public:
@@ -39,4 +39,4 @@ class StreamReader {
   std::size_t end_ = 0;
 };
 
-}  // namespace rtc_detail
+}  // namespace detail

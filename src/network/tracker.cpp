@@ -13,7 +13,7 @@
 
 namespace sdk = engine::services;
 
-namespace TrackerDetail {
+namespace detail {
 
 Params SplitPairList(std::optional<std::string_view> list) {
   Params out;
@@ -45,9 +45,9 @@ std::string FloatText(float value) {
   return s;
 }
 
-}  // namespace TrackerDetail
+}  // namespace detail
 
-using TrackerDetail::Params;
+using detail::Params;
 
 // --- the two services ---
 
@@ -132,12 +132,12 @@ void Tracker::PostAppsFlyerData(const std::string& name, const std::string& valu
 
 void Tracker::SendPairListToAppsFlyer(const std::string& name, std::optional<std::string_view> messages) {
   Logger::Log("AppFlyer " + name + ":" + std::string(messages.value_or("")));
-  Tracker_AF::SendEvent(name, TrackerDetail::SplitPairList(messages));
+  Tracker_AF::SendEvent(name, detail::SplitPairList(messages));
 }
 
 void Tracker::PostAppsFlyerData2(const std::string& name, std::optional<std::string_view> messages) {
   SendPairListToAppsFlyer(name, messages);
-  Tracker_FA::LogEvent(name, TrackerDetail::SplitPairList(messages));
+  Tracker_FA::LogEvent(name, detail::SplitPairList(messages));
 }
 
 void Tracker::PostAppsFlyerData3(const std::string& name,
@@ -154,13 +154,13 @@ void Tracker::PostAppsFlyerData3(const std::string& name,
 
 void Tracker::PostAppsFlyerDataTime(const std::string& eventName, std::optional<std::string_view> extData) {
   auto now = static_cast<float>(engine::Time::realtimeSinceStartup());
-  std::string t = TrackerDetail::FloatText(now - BaseDefine::AppsFlyerTrackingTime());
+  std::string t = detail::FloatText(now - BaseDefine::AppsFlyerTrackingTime());
   std::string first = BaseDefine::FirstLoadGame() ? "True" : "False";
   BaseDefine::SetAppsFlyerTrackingTime(now);
   std::string list = "time," + t + ",isFirst," + first;
   if (extData) list += "," + std::string(*extData);
   SendPairListToAppsFlyer(eventName, list);
-  Params params = TrackerDetail::SplitPairList(extData);
+  Params params = detail::SplitPairList(extData);
   params.emplace_back("isFirst", first);
   params.emplace_back("time", t);
   Tracker_FA::LogEvent(eventName, params);

@@ -11,17 +11,17 @@
 #include <utility>
 #include <vector>
 
-namespace TrackerDetail {
+namespace detail {
 using Params = std::vector<std::pair<std::string, std::string>>;
 // "k1,v1,k2,v2,...": split at every comma, a trailing odd element dropped.
 Params SplitPairList(std::optional<std::string_view> list);
 // A 32-bit float as its default text (up to 7 significant digits).
 std::string FloatText(float value);
-}  // namespace TrackerDetail
+}  // namespace detail
 
 class Tracker_AF {
  public:
-  static void SendEvent(const std::string& name, const TrackerDetail::Params& params);
+  static void SendEvent(const std::string& name, const detail::Params& params);
   static void SetCustomerUserId(const std::string& id);
 };
 
@@ -32,7 +32,7 @@ class Tracker_FA {
   // Starts the dependency check and, when it passes, the instance-id query; returns at once.
   static void InitFirebase();
   // Sent only while SupportFirebase holds.
-  static void LogEvent(const std::string& name, const TrackerDetail::Params& params);
+  static void LogEvent(const std::string& name, const detail::Params& params);
   static void SetUserId(const std::string& id);
   static void ResetForTests();
 

@@ -7,6 +7,7 @@
 
 #include "boot/game_start_fixture.h"
 #include "network/android_bridges.h"
+#include "platform/assets/asset_memory.h"
 #include "platform/audio/audio_source.h"
 
 namespace {
@@ -231,6 +232,23 @@ TEST_F(GameStartTest, AnIPv6SignOnHostPutsTheFlagOnEveryRequest) {
     ASSERT_NE(r.Param("ipv6"), nullptr);
     EXPECT_EQ(*r.Param("ipv6"), "1");
   }
+}
+
+TEST_F(GameStartTest, AGoodAnswerFreesTheAssetsNothingReferences) {
+  engine::AssetMemory::Reset();
+  auto unused = std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "left", "from the last scene");
+  auto held = std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "held", "in use");
+  engine::AssetMemory::Keep(unused);
+  engine::AssetMemory::Keep(held);
+  engine::Ref<engine::Asset> watched(unused.get());
+  unused.reset();
+  UseAddresses({"a"});
+  MakeGameStart();
+  ASSERT_TRUE(StepUntilMain());  // the answer has no "autoGC": collection asked for
+  driver_.Step(1);
+  EXPECT_FALSE(watched);
+  EXPECT_TRUE(held->alive());
+  engine::AssetMemory::Reset();
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ class InitialTest : public ::testing::Test {
     testsupport::BundleBuilder("builtin")
         .Add("resources/GameButtonPanel.prefab", source("GameButtonPanel.prefab"))
         .Add("resources/GameFail_MessageBox.prefab", source("GameFail_MessageBox.prefab"))
+        .Add("resources/Scenes/Boot.unity", source("Scenes/Boot.unity"))
+        .Add("resources/Text/string_en.txt", source("Text/string_en.txt"))
         .WriteTo(dir / "builtin.bundle");
   }
 
@@ -63,6 +65,9 @@ class InitialTest : public ::testing::Test {
     if (withScene) login.Add("Assets/HotRes/Login/Login.unity", R"({"objects":[{"name":"LoginRoot"}]})");
     login.Add("Assets/HotRes/Login/Note.txt", "login note");
     global.Add("Assets/HotRes/Global/Common.txt", "common");
+    global.Add("Assets/HotRes/Global/MessageBox.prefab",
+               testsupport::ReadFile(std::string(TORVIK_SOURCE_DIR) +
+                                     "/content/bundles/global_p/UI/MessageBox.prefab"));
     text.Add("Assets/HotRes/Text/string_en.txt", "[]");
     auto record = [](const testsupport::BundleBuilder& b, const std::string& prefix,
                      const std::string& assets) {
@@ -71,7 +76,8 @@ class InitialTest : public ::testing::Test {
     };
     std::string catalogue;
     if (withLogin) catalogue += record(login, "Login", withScene ? "Login.unity,Note.txt" : "Note.txt");
-    catalogue += record(global, "Global", "Common.txt") + record(text, "Text", "string_en.txt");
+    catalogue +=
+        record(global, "Global", "Common.txt,MessageBox.prefab") + record(text, "Text", "string_en.txt");
     testsupport::PackageBuilder package;
     if (withCatalogue) package.Add("assets/manifest_in", catalogue);
     if (withLogin) package.AddBundle(login);
@@ -83,6 +89,7 @@ class InitialTest : public ::testing::Test {
   Initial* Boot() {
     engine::SceneManager::SetSceneSource(engine::FindSceneText);
     engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
+    engine::SceneManager::SetBootSceneName("Boot");  // the built-in boot scene, for restarts
     initial = engine::GameObject::Create("Initial")->AddComponent<Initial>();
     return initial.get();
   }

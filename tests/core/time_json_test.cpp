@@ -8,8 +8,10 @@
 #include <string>
 
 #include "core/date_time_utility.h"
+#include "core/date_time_utility_lua.h"
 #include "core/json_helper.h"
 #include "support/log_capture.h"
+#include "support/lua_fixture.h"
 
 namespace {
 
@@ -118,6 +120,51 @@ TEST(JsonHelperTest, SingleArraysBothWays) {
   EXPECT_THROW(JsonHelper::GetJsonArray<int>(R"(["a"])"), nlohmann::json::exception);
   EXPECT_EQ(JsonHelper::ToJsonArray(std::vector<int>{}), "[]");
   EXPECT_EQ(JsonHelper::ToJsonArray(std::vector<std::string>{"a\"b", "c"}), R"(["a\"b","c"])");
+}
+
+class DateTimeUtilityLuaTest : public testsupport::LuaManagerFixture {
+ protected:
+  void SetUp() override {
+    LuaManagerFixture::SetUp();
+    LuaManager::SetExportList(
+        [] { return std::vector<engine::lua::RegisterFunction>{&TorvikHot::RegisterDateTimeUtility}; });
+    Ready({});
+  }
+  std::vector<engine::lua::LuaValue> Run(const std::string& code) {
+    auto results = LuaManager::Instance().GetMainState()->DoString(code, "clock_test");
+    return results.value_or(std::vector<engine::lua::LuaValue>{});
+  }
+};
+
+TEST_F(DateTimeUtilityLuaTest, ScriptsReadTheClockByItsDottedName) {
+  TimeZone tz("CST-8");
+  const std::int64_t minuteAgo = unixNow() - 60;
+  auto r = Run(
+      "local T = TorvikHot.DateTimeUtility\n"
+      "return T.ConvertToLocalTime(0), T.ConvertToUTCTime(2024, 2, 29, 12, 30, 15), T.PassedTime(" +
+      std::to_string(minuteAgo) +
+      "), T.TICKS_PER_MS, T.NowMS() - T.UtcNowMS(), T.NowTicks() > T.UtcNowTicks(), type(T.GetTimeStamp())");
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0], engine::lua::LuaValue("01-01 08:00"));
+  EXPECT_EQ(r[1], engine::lua::LuaValue(std::int64_t{1709181015}));
+  ASSERT_NE(r[2].As<double>(), nullptr);
+  EXPECT_NEAR(*r[2].As<double>(), 60, 2);
+  EXPECT_EQ(r[3], engine::lua::LuaValue(0.0001));
+  ASSERT_NE(r[4].As<double>(), nullptr);
+  EXPECT_NEAR(*r[4].As<double>(), 8 * 3600 * 1000.0, 1000);
+  EXPECT_EQ(r[5], engine::lua::LuaValue(true));
+  EXPECT_EQ(r[6], engine::lua::LuaValue("string"));
+}
+
+TEST_F(DateTimeUtilityLuaTest, ImpossibleTimesAreScriptErrorsAtTheirLine) {
+  const char* calls[] = {"TorvikHot.DateTimeUtility.ConvertToUTCTime(2023, 2, 29, 0, 0, 0)",
+                         "TorvikHot.DateTimeUtility.ConvertToLocalTime(1e30)",
+                         "TorvikHot.DateTimeUtility.PassedTime(0/0)"};
+  for (const char* call : calls) {
+    capture.clear();
+    EXPECT_FALSE(LuaManager::Instance().GetMainState()->DoString(call, "clock_call").has_value()) << call;
+    EXPECT_TRUE(capture.contains("clock_call:1:")) << call;
+  }
 }
 
 }  // namespace

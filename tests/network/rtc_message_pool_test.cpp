@@ -6,7 +6,7 @@
 
 namespace {
 
-using rtc_detail::MessagePool;
+using detail::MessagePool;
 
 TEST(RtcMessagePool, ReleasedMessagesComeBackWithTheirArraysUnlessLarge) {
   MessagePool pool;

@@ -82,27 +82,27 @@ TEST(RtcInflate, RoundTripsConcatenatedMembersAndRefusesBadData) {
   auto gz = gameserver::GzipCompress(a);
   auto gzb = gameserver::GzipCompress(b);
   gz.insert(gz.end(), gzb.begin(), gzb.end());
-  auto out = rtc_detail::InflateGzip(gz.data(), gz.size(), 1 << 20);
+  auto out = detail::InflateGzip(gz.data(), gz.size(), 1 << 20);
   a.insert(a.end(), b.begin(), b.end());
   EXPECT_EQ(out, a);
 
   auto empty = gameserver::GzipCompress({});
-  EXPECT_TRUE(rtc_detail::InflateGzip(empty.data(), empty.size(), 10).empty());
+  EXPECT_TRUE(detail::InflateGzip(empty.data(), empty.size(), 10).empty());
 
   std::vector<std::uint8_t> junk{'n', 'o', 't', 'g', 'z'};
-  EXPECT_THROW(rtc_detail::InflateGzip(junk.data(), junk.size(), 100), rtc_detail::InflateError);
+  EXPECT_THROW(detail::InflateGzip(junk.data(), junk.size(), 100), detail::InflateError);
   auto truncated = gameserver::GzipCompress(std::vector<std::uint8_t>(1000, 'x'));
   truncated.resize(truncated.size() / 2);
-  EXPECT_THROW(rtc_detail::InflateGzip(truncated.data(), truncated.size(), 10000), rtc_detail::InflateError);
+  EXPECT_THROW(detail::InflateGzip(truncated.data(), truncated.size(), 10000), detail::InflateError);
   auto big = gameserver::GzipCompress(std::vector<std::uint8_t>(100001, 0));
-  EXPECT_THROW(rtc_detail::InflateGzip(big.data(), big.size(), 100000), rtc_detail::InflateLimitError);
-  EXPECT_EQ(rtc_detail::InflateGzip(big.data(), big.size(), 100001).size(), 100001u);
+  EXPECT_THROW(detail::InflateGzip(big.data(), big.size(), 100000), detail::InflateLimitError);
+  EXPECT_EQ(detail::InflateGzip(big.data(), big.size(), 100001).size(), 100001u);
 
   // One reader serves body after body, also after a body that failed.
-  rtc_detail::GzipInflater inflater;
-  EXPECT_THROW(inflater.Inflate(junk.data(), junk.size(), 100), rtc_detail::InflateError);
+  detail::GzipInflater inflater;
+  EXPECT_THROW(inflater.Inflate(junk.data(), junk.size(), 100), detail::InflateError);
   EXPECT_EQ(inflater.Inflate(gz.data(), gz.size(), 1 << 20), a);
-  EXPECT_THROW(inflater.Inflate(big.data(), big.size(), 100000), rtc_detail::InflateLimitError);
+  EXPECT_THROW(inflater.Inflate(big.data(), big.size(), 100000), detail::InflateLimitError);
   EXPECT_TRUE(inflater.Inflate(empty.data(), empty.size(), 10).empty());
 }
 

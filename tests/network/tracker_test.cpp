@@ -181,10 +181,10 @@ TEST_F(TrackerTest, AdWordsConversionsGoToTheAndroidClassAndErrorsReachTheCaller
 }
 
 TEST(TrackerDetailTest, FloatTextHasSevenSignificantDigits) {
-  EXPECT_EQ(TrackerDetail::FloatText(5.0f), "5");
-  EXPECT_EQ(TrackerDetail::FloatText(0.1f), "0.1");
-  EXPECT_EQ(TrackerDetail::FloatText(1234.5678f), "1234.568");
-  EXPECT_EQ(TrackerDetail::FloatText(1e-5f), "1E-05");
+  EXPECT_EQ(detail::FloatText(5.0f), "5");
+  EXPECT_EQ(detail::FloatText(0.1f), "0.1");
+  EXPECT_EQ(detail::FloatText(1234.5678f), "1234.568");
+  EXPECT_EQ(detail::FloatText(1e-5f), "1E-05");
   EXPECT_FALSE(Tracker::IOSOver14());
   EXPECT_FALSE(SKAdNetworkHelper::IOSOver14());
 }

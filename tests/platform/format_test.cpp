@@ -4,6 +4,7 @@
 
 #include "platform/core/async_operation.h"
 #include "platform/core/main_thread.h"
+#include "platform/core/parse_number.h"
 
 namespace {
 
@@ -20,6 +21,34 @@ TEST(Format, CompositePlaceholders) {
     EXPECT_EQ(engine::Format(c.format, "a", 2), c.expected) << c.format;
   }
   EXPECT_EQ(engine::Format("{0}|{1}|{2}", 1.5, 20.0, true), "1.5|20|True");
+}
+
+TEST(ParseNumber, TheWholeTextInTheTypesRange) {
+  using engine::ParseNumber;
+  struct Case {
+    const char* text;
+    std::optional<long> asLong;
+    std::optional<std::uint16_t> asPort;
+  };
+  for (const auto& c : std::vector<Case>{{"0", 0, 0},
+                                         {"8080", 8080, 8080},
+                                         {"65535", 65535, 65535},
+                                         {"65536", 65536, std::nullopt},
+                                         {"-1", -1, std::nullopt},
+                                         {"", std::nullopt, std::nullopt},
+                                         {"12abc", std::nullopt, std::nullopt},
+                                         {" 12", std::nullopt, std::nullopt},
+                                         {"12 ", std::nullopt, std::nullopt},
+                                         {"+5", std::nullopt, std::nullopt},
+                                         {"0x10", std::nullopt, std::nullopt},
+                                         {"99999999999999999999", std::nullopt, std::nullopt}}) {
+    EXPECT_EQ(ParseNumber<long>(c.text), c.asLong) << c.text;
+    EXPECT_EQ(ParseNumber<std::uint16_t>(c.text), c.asPort) << c.text;
+  }
+  EXPECT_EQ(ParseNumber<double>("2.5"), 2.5);
+  EXPECT_EQ(ParseNumber<double>("1e3"), 1000.0);
+  EXPECT_FALSE(ParseNumber<double>("2.5s"));
+  EXPECT_FALSE(ParseNumber<double>("."));
 }
 
 TEST(MainThread, PostedActionsRunInOrderAtDrain) {

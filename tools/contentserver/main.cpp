@@ -10,6 +10,7 @@
 #include <string>
 
 #include "contentserver/content_server.h"
+#include "platform/core/parse_number.h"
 
 namespace {
 
@@ -43,14 +44,19 @@ int main(int argc, char** argv) {
       {"wrong", contentserver::ContentMode::WrongBytes}};
   auto mode = modes.find(opts["--mode"]);
   if (mode == modes.end()) return Usage("unknown mode " + opts["--mode"]);
+  auto count = engine::ParseNumber<int>(opts["--count"]);
+  if (!count || *count < 1) return Usage("bad value for --count: " + opts["--count"]);
+  auto rate = engine::ParseNumber<std::size_t>(opts["--rate"]);  // 0: no throttle
+  if (!rate) return Usage("bad value for --rate: " + opts["--rate"]);
+  auto lifetime = engine::ParseNumber<long>(opts["--lifetime"]);
+  if (!lifetime || *lifetime <= 0) return Usage("bad value for --lifetime: " + opts["--lifetime"]);
   try {
     contentserver::ContentServerOptions options;
     options.host = opts["--host"];
-    const long lifetime = std::stol(opts["--lifetime"]);
-    options.lifetime = std::chrono::seconds(lifetime);
+    options.lifetime = std::chrono::seconds(*lifetime);
     contentserver::ContentBehaviour behaviour;
     behaviour.mode = mode->second;
-    behaviour.bytesPerSecond = std::stoul(opts["--rate"]);
+    behaviour.bytesPerSecond = *rate;
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -58,12 +64,12 @@ int main(int argc, char** argv) {
     // Blocked before any thread starts, so only the wait below receives them.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    contentserver::ContentCluster cluster(opts["--root"], std::stoi(opts["--count"]), options);
+    contentserver::ContentCluster cluster(opts["--root"], *count, options);
     if (!cluster.Start()) return Usage("cannot start on " + options.host);
     for (std::size_t i = 0; i < cluster.size(); ++i) cluster[i].SetBehaviour(behaviour);
     std::cout << "torvik-contentserver serving " << opts["--root"] << " at " << cluster.addressList()
               << std::endl;
-    timespec wait{lifetime, 0};
+    timespec wait{*lifetime, 0};
     sigtimedwait(&signals, nullptr, &wait);
     cluster.Stop();
     std::cout << "torvik-contentserver stopped after " << cluster.requestCount() << " requests" << std::endl;

@@ -5,7 +5,6 @@
 // It stops by itself after --seconds (default 600), at "quit" or at the end of its input.
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "gameserver/game_server.h"
+#include "platform/core/parse_number.h"
 
 int main(int argc, char** argv) {
   gameserver::Options options;
@@ -20,13 +20,25 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    auto bad = [&](const std::string& value) {
+      std::cerr << "bad value for " << arg << ": \"" << value << "\"\n";
+      return 2;
+    };
     if (arg == "--host") options.host = next();
-    else if (arg == "--port") options.port = static_cast<std::uint16_t>(std::atoi(next().c_str()));
     else if (arg == "--echo") options.echo = true;
     else if (arg == "--gzip") options.echoCompressed = true;
     else if (arg == "--stall") options.stall = true;
-    else if (arg == "--seconds") options.lifetime = std::chrono::seconds(std::atoi(next().c_str()));
-    else {
+    else if (arg == "--port") {
+      std::string value = next();
+      auto port = engine::ParseNumber<std::uint16_t>(value);  // 0: an ephemeral port
+      if (!port) return bad(value);
+      options.port = *port;
+    } else if (arg == "--seconds") {
+      std::string value = next();
+      auto seconds = engine::ParseNumber<int>(value);
+      if (!seconds || *seconds <= 0) return bad(value);
+      options.lifetime = std::chrono::seconds(*seconds);
+    } else {
       std::cerr << "unknown argument: " << arg << "\n";
       return 2;
     }

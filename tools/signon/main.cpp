@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/parse_number.h"
 #include "signon/sign_on_server.h"
 
 namespace {
@@ -55,11 +56,16 @@ int main(int argc, char** argv) {
   auto mode = modes.find(opts["--mode"]);
   if (mode == modes.end()) return Usage(("unknown mode " + opts["--mode"]).c_str());
 
-  int port = 0;
+  auto port = engine::ParseNumber<std::uint16_t>(opts["--port"]);  // 0 picks a free port
+  if (!port) return Usage(("bad value for --port: " + opts["--port"]).c_str());
+  auto errT = engine::ParseNumber<int>(opts["--err-t"]);  // the client reads 0 or less as 300
+  if (!errT) return Usage(("bad value for --err-t: " + opts["--err-t"]).c_str());
+  record.err_t = *errT;
+  auto delay = engine::ParseNumber<long>(opts["--delay-ms"]);
+  if (!delay || *delay < 0) return Usage(("bad value for --delay-ms: " + opts["--delay-ms"]).c_str());
+
   try {
-    port = std::stoi(opts["--port"]);
-    record.err_t = std::stoi(opts["--err-t"]);
-    signon::SignOnBehaviour behaviour{mode->second, std::chrono::milliseconds(std::stol(opts["--delay-ms"]))};
+    signon::SignOnBehaviour behaviour{mode->second, std::chrono::milliseconds(*delay)};
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -69,8 +75,8 @@ int main(int argc, char** argv) {
 
     signon::SignOnServer server(record);
     server.SetBehaviour(behaviour);
-    if (!server.Start(opts["--host"], port)) {
-      std::cerr << "torvik-signon: cannot listen on " << opts["--host"] << ":" << port << "\n";
+    if (!server.Start(opts["--host"], *port)) {
+      std::cerr << "torvik-signon: cannot listen on " << opts["--host"] << ":" << *port << "\n";
       return 1;
     }
     std::cout << "torvik-signon listening on " << server.baseUrl() << std::endl;

@@ -417,7 +417,13 @@ double CallContext::Number(int index) const {
   return lua_tonumber(L_, index);
 }
 
-std::int64_t CallContext::Integer(int index) const { return static_cast<std::int64_t>(Number(index)); }
+std::int64_t CallContext::Integer(int index) const {
+  double number = Number(index);
+  // Out of range (or NaN) the conversion would be undefined: a script error instead.
+  if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+    throw std::runtime_error(BadArgument(index, "integer", "number out of range"));
+  return static_cast<std::int64_t>(number);
+}
 
 bool CallContext::Bool(int index) const { return lua_toboolean(L_, index) != 0; }
 

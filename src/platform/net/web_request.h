@@ -70,7 +70,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> Get(std::string url);
 
   void SetRequestHeader(const std::string& name, const std::string& value);
-  void setTimeout(int seconds) { timeout_ = seconds; }
+  void set_timeout(int seconds) { timeout_ = seconds; }
   // Once per request; a second call returns the first operation while the caller keeps it.
   std::shared_ptr<WebRequestAsyncOperation> SendWebRequest();
   // Completes the request as failed ("Request aborted") on the next drain; a later answer is ignored.
