@@ -23,6 +23,7 @@ LuaTable LuaBehaviourBase::TryGetLuaTable() {
     if (update_.Valid()) updateCall_ = engine::lua::SelfCall::Of(update_, table_->table());
     if (lateUpdate_.Valid()) lateUpdateCall_ = engine::lua::SelfCall::Of(lateUpdate_, table_->table());
   }
+  frameSlot_.binding = engine::lua::HostFrameBatch::NewBinding();
   // Copied: a field's setter may reach this host again (another host's table referring back).
   LuaTable table = table_->table();
   if (table.Valid()) {
@@ -57,6 +58,7 @@ void LuaBehaviourBase::RecycleLuaTable() {
   lateUpdate_ = {};
   // The handle releases its own references (the cached functions among them).
   table_.reset();
+  frameSlot_.binding = engine::lua::HostFrameBatch::NewBinding();
   RetargetFrameStep();
 }
 

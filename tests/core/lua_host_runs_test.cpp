@@ -145,6 +145,9 @@ TEST_F(LuaHostRunsTest, HostsChangedByAnEarlierHostOfTheRun) {
       // A new host starts next frame; it is not stepped before its Start.
       {"another host created", "Lua.AttachLua('Rec', made)", "actor b1 b2 b1' b2'",
        "actor b1 b2 made b1' b2' made'"},
+      // The new host may get the released references of the destroyed one.
+      {"destroyed and another created", "engine.Object.DestroyImmediate(b1) Lua.AttachLua('Rec', made)",
+       "actor b2 b2'", "actor b2 made b2' made'"},
       // The quiet host of b2 gets per-frame functions in the middle of the run.
       {"module with Update bound by SetLua", "Lua.SetLua('Rec', b2)", "actor b1 b2 b1' b2'",
        "actor b1 b2 b1' b2'"},

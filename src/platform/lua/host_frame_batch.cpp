@@ -52,11 +52,22 @@ HostFrameBatch* HostFrameBatch::Main() {
 bool HostFrameBatch::Queue(const SelfCall& call, bool due, Slot& slot) {
   if (runningBatch == this) return false;
   slot.run = nextRun_;
-  slot.index = static_cast<int>(calls_.size());
+  slot.index = static_cast<int>(queued_.size());
   slot.due = due;
-  calls_.push_back(call);
+  queued_.push_back(PairOf(call, slot));
   slots_.push_back(&slot);
   return true;
+}
+
+HostFrameBatch::Pair HostFrameBatch::PairOf(const SelfCall& call, const Slot& slot) const {
+  if (slot.due && call.valid() && call.core == core_ && core_->Alive(call.generation))
+    return {call.function, call.self, slot.binding};
+  return {};
+}
+
+std::uint64_t HostFrameBatch::NewBinding() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 bool HostFrameBatch::EnsureDispatcher() {
@@ -80,45 +91,57 @@ bool HostFrameBatch::EnsureDispatcher() {
   return true;
 }
 
-// Expects the run table on top of the stack.
-void HostFrameBatch::SetEntry(int index, const SelfCall& call, bool due) {
+void HostFrameBatch::SetEntry(int index, Pair pair) {
+  auto& held = written_[static_cast<std::size_t>(index)];
+  if (held == pair) return;
   lua_State* L = core_->L;
   const int at = 2 * index + 1;
-  if (due && call.valid() && call.core == core_ && core_->Alive(call.generation)) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, call.function);
+  if (pair.function >= 0) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, pair.function);
     lua_rawseti(L, -2, at);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, call.self);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, pair.self);
     lua_rawseti(L, -2, at + 1);
   } else {
+    // The self stays until overwritten: it is not read behind a false.
     lua_pushboolean(L, 0);
     lua_rawseti(L, -2, at);
   }
+  held = pair;
 }
 
+// The run table keeps last run's values; an entry is written only when it changed, so a frame
+// whose hosts are those of the frame before enters the state once and writes nothing. (A value
+// kept by reference number stays right while the host's binding is the same: its handles keep
+// the references, and releasing them gives the host a new binding.)
 void HostFrameBatch::Run(FrameStep step) {
   (void)step;  // the queued calls are already the step's
-  std::vector<SelfCall> calls = std::move(calls_);
-  std::vector<Slot*> slots = std::move(slots_);
-  calls_.clear();
-  slots_.clear();
   const std::uint64_t run = nextRun_++;
   lua_State* L = core_->L;
-  if (calls.empty() || L == nullptr) return;
+  struct Clear {
+    HostFrameBatch* self;
+    ~Clear() {
+      self->queued_.clear();
+      self->slots_.clear();
+    }
+  } clear{this};
+  if (queued_.empty() || L == nullptr) return;
   RequireMainThread("LuaFunction.Call()");
   if (!lua_checkstack(L, 8) || !EnsureDispatcher()) return;
   const int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, core_->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, dispatcherRef_);
   lua_rawgeti(L, LUA_REGISTRYINDEX, runTableRef_);
-  const int n = static_cast<int>(calls.size());
-  for (int i = 0; i < n; ++i)
-    SetEntry(i, calls[static_cast<std::size_t>(i)], slots[static_cast<std::size_t>(i)]->due);
+  const int n = static_cast<int>(queued_.size());
+  if (written_.size() < queued_.size()) written_.resize(queued_.size(), Pair{-2, -2, 0});
+  for (int i = 0; i < n; ++i) SetEntry(i, queued_[static_cast<std::size_t>(i)]);
   // Entries of a longer earlier run would keep their tables alive.
-  for (int i = 2 * n + 1; i <= filled_; ++i) {
+  for (std::size_t i = queued_.size(); i < written_.size(); ++i) {
     lua_pushnil(L);
-    lua_rawseti(L, -2, i);
+    lua_rawseti(L, -2, static_cast<int>(2 * i + 1));
+    lua_pushnil(L);
+    lua_rawseti(L, -2, static_cast<int>(2 * i + 2));
   }
-  filled_ = 2 * n;
+  written_.resize(queued_.size());
   lua_pushinteger(L, n);
   runningBatch = this;
   runningRun = run;
@@ -137,8 +160,9 @@ void HostFrameBatch::Retarget(const Slot& slot, const SelfCall& call) {
   if (batch == nullptr || slot.run != runningRun || slot.index < 0) return;
   lua_State* L = batch->core_->L;
   if (L == nullptr || !lua_checkstack(L, 3)) return;
+  if (static_cast<std::size_t>(slot.index) >= batch->written_.size()) return;
   lua_rawgeti(L, LUA_REGISTRYINDEX, batch->runTableRef_);
-  batch->SetEntry(slot.index, call, slot.due);
+  batch->SetEntry(slot.index, batch->PairOf(call, slot));
   lua_pop(L, 1);
 }
 

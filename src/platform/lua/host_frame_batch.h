@@ -22,12 +22,15 @@ struct StateCore;
 
 class HostFrameBatch final : public FrameBatch {
  public:
-  // Kept by each host: where it sits in the run it was queued in, and whether it is due.
+  // Kept by each host: where it sits in the run it was queued in, whether it is due, and which
+  // binding of its calls it has (a new number, from NewBinding, whenever its calls change).
   struct Slot {
     std::uint64_t run = 0;
+    std::uint64_t binding = 0;
     int index = -1;
     bool due = false;
   };
+  static std::uint64_t NewBinding();
 
   explicit HostFrameBatch(StateCore* core) : core_(core) {}
   ~HostFrameBatch();
@@ -42,16 +45,27 @@ class HostFrameBatch final : public FrameBatch {
   static void Retarget(const Slot& slot, const SelfCall& call);
 
  private:
+  // What entry i of the run table holds: the registry references of the function and its self
+  // under the host's binding, or none (-1) for false. Reference numbers are reused once released,
+  // so only the binding tells that two equal numbers still mean the same values.
+  struct Pair {
+    int function = -1;
+    int self = -1;
+    std::uint64_t binding = 0;
+    bool operator==(const Pair&) const = default;
+  };
   bool EnsureDispatcher();
-  void SetEntry(int index, const SelfCall& call, bool due);
+  Pair PairOf(const SelfCall& call, const Slot& slot) const;
+  // Expects the run table on top of the stack; writes only what differs from the table.
+  void SetEntry(int index, Pair pair);
 
   StateCore* core_;
-  std::vector<SelfCall> calls_;
+  std::vector<Pair> queued_;  // kept between runs, so a frame allocates nothing
   std::vector<Slot*> slots_;
+  std::vector<Pair> written_;  // what the run table holds, by entry
   std::uint64_t nextRun_ = 1;
   int dispatcherRef_ = -2;  // LUA_NOREF
   int runTableRef_ = -2;
-  int filled_ = 0;  // entries of the run table that may hold values
 };
 
 }  // namespace engine::lua

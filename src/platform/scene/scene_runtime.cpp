@@ -284,7 +284,7 @@ void SceneRuntime::RunFrameStep(FrameStep step) {
   for (std::size_t i = 0; i < n && i < list.size(); ++i) {
     MonoBehaviour* mb = list[i];
     if (!mb || mb->destroying_ || !mb->started_) continue;
-    bool due = mb->isActiveAndEnabled();
+    bool due = mb->enabled_ && mb->gameObject()->activeInHierarchy();
     if (FrameBatch* batch = mb->QueueFrameStep(step, due)) {
       if (batch != open) runOpen();
       open = batch;
