@@ -86,13 +86,15 @@ bool HostFrameBatch::EnsureDispatcher() {
     return false;
   }
   dispatcherRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);
-  runTableRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (int& ref : runTableRef_) {
+    lua_newtable(L);
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
   return true;
 }
 
-void HostFrameBatch::SetEntry(int index, Pair pair) {
-  auto& held = written_[static_cast<std::size_t>(index)];
+void HostFrameBatch::SetEntry(std::vector<Pair>& written, int index, Pair pair) {
+  auto& held = written[static_cast<std::size_t>(index)];
   if (held == pair) return;
   lua_State* L = core_->L;
   const int at = 2 * index + 1;
@@ -114,7 +116,6 @@ void HostFrameBatch::SetEntry(int index, Pair pair) {
 // kept by reference number stays right while the host's binding is the same: its handles keep
 // the references, and releasing them gives the host a new binding.)
 void HostFrameBatch::Run(FrameStep step) {
-  (void)step;  // the queued calls are already the step's
   const std::uint64_t run = nextRun_++;
   lua_State* L = core_->L;
   struct Clear {
@@ -130,19 +131,22 @@ void HostFrameBatch::Run(FrameStep step) {
   const int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, core_->tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, dispatcherRef_);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, runTableRef_);
+  const int which = step == FrameStep::Update ? 0 : 1;
+  std::vector<Pair>& written = written_[which];
+  lua_rawgeti(L, LUA_REGISTRYINDEX, runTableRef_[which]);
   const int n = static_cast<int>(queued_.size());
-  if (written_.size() < queued_.size()) written_.resize(queued_.size(), Pair{-2, -2, 0});
-  for (int i = 0; i < n; ++i) SetEntry(i, queued_[static_cast<std::size_t>(i)]);
+  if (written.size() < queued_.size()) written.resize(queued_.size(), Pair{-2, -2, 0});
+  for (int i = 0; i < n; ++i) SetEntry(written, i, queued_[static_cast<std::size_t>(i)]);
   // Entries of a longer earlier run would keep their tables alive.
-  for (std::size_t i = queued_.size(); i < written_.size(); ++i) {
+  for (std::size_t i = queued_.size(); i < written.size(); ++i) {
     lua_pushnil(L);
     lua_rawseti(L, -2, static_cast<int>(2 * i + 1));
     lua_pushnil(L);
     lua_rawseti(L, -2, static_cast<int>(2 * i + 2));
   }
-  written_.resize(queued_.size());
+  written.resize(queued_.size());
   lua_pushinteger(L, n);
+  running_ = which;
   runningBatch = this;
   runningRun = run;
   const int status = lua_pcall(L, 2, 0, top + 1);
@@ -160,9 +164,10 @@ void HostFrameBatch::Retarget(const Slot& slot, const SelfCall& call) {
   if (batch == nullptr || slot.run != runningRun || slot.index < 0) return;
   lua_State* L = batch->core_->L;
   if (L == nullptr || !lua_checkstack(L, 3)) return;
-  if (static_cast<std::size_t>(slot.index) >= batch->written_.size()) return;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, batch->runTableRef_);
-  batch->SetEntry(slot.index, batch->PairOf(call, slot));
+  std::vector<Pair>& written = batch->written_[batch->running_];
+  if (static_cast<std::size_t>(slot.index) >= written.size()) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, batch->runTableRef_[batch->running_]);
+  batch->SetEntry(written, slot.index, batch->PairOf(call, slot));
   lua_pop(L, 1);
 }
 

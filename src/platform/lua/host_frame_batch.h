@@ -57,15 +57,18 @@ class HostFrameBatch final : public FrameBatch {
   bool EnsureDispatcher();
   Pair PairOf(const SelfCall& call, const Slot& slot) const;
   // Expects the run table on top of the stack; writes only what differs from the table.
-  void SetEntry(int index, Pair pair);
+  void SetEntry(std::vector<Pair>& written, int index, Pair pair);
 
   StateCore* core_;
   std::vector<Pair> queued_;  // kept between runs, so a frame allocates nothing
   std::vector<Slot*> slots_;
-  std::vector<Pair> written_;  // what the run table holds, by entry
+  // Per step (Update, LateUpdate): a run table, and what it holds by entry. Apart, so that the
+  // two steps of a frame do not overwrite each other's entries.
+  std::vector<Pair> written_[2];
+  int runTableRef_[2] = {-2, -2};  // LUA_NOREF
+  int running_ = 0;                // the step of the run going on
   std::uint64_t nextRun_ = 1;
-  int dispatcherRef_ = -2;  // LUA_NOREF
-  int runTableRef_ = -2;
+  int dispatcherRef_ = -2;
 };
 
 }  // namespace engine::lua
