@@ -28,8 +28,10 @@ demo: setup
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	bash scripts/build-content $(RELEASE_DIR)
+	# The whole road from a fresh persistent folder, then again on the same folder (everything current).
+	rm -rf $(RELEASE_DIR)/content/persistent
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
-	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene ScriptDemo --frames 10
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "assets/my_downloading_ui.h"
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
@@ -26,6 +27,8 @@
 namespace host {
 namespace {
 
+constexpr double kDemoLimitSeconds = 120;
+
 // The sample content that `make demo` builds sits in <build>/content; the host is <build>/apps/client.
 std::filesystem::path DefaultContentFolder() {
   std::error_code ec;
@@ -36,15 +39,18 @@ std::filesystem::path DefaultContentFolder() {
 
 }  // namespace
 
-ClientHost::ClientHost(HostOptions options) : options_(std::move(options)) {}
+ClientHost::ClientHost(HostOptions options)
+    : options_(std::move(options)), printer_(demo::TerminalPrinter::StdoutIsTerminal()) {}
 
 bool ClientHost::Prepare() {
   engine::RegisterHttpWebRequests();
-  auto content = DefaultContentFolder();
+  const std::filesystem::path content =
+      options_.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options_.contentDir);
   if (options_.dataDir.empty()) options_.dataDir = (content / "persistent").string();
   if (options_.packagePath.empty()) options_.packagePath = (content / "torvik.apk").string();
   if (options_.builtinPath.empty()) options_.builtinPath = content.string();
-  if (options_.demo && options_.frames < 0 && options_.seconds < 0) options_.frames = 150;
+  // The demo runs until the road completes or fails; this only bounds a road that hangs.
+  if (options_.demo && options_.frames < 0 && options_.seconds < 0) options_.seconds = kDemoLimitSeconds;
 
   std::error_code ec;
   std::filesystem::create_directories(options_.dataDir, ec);
@@ -66,18 +72,45 @@ bool ClientHost::Prepare() {
     if (!servers_.Start(content)) return false;
   }
   const std::string signOnUrl = servers_.signOnUrl();
-  RuntimeData::SetLoader(
-      [signOnUrl](std::string_view) -> std::optional<std::string> { return BuildRecordText(signOnUrl); });
+  RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> {
+    return demo::BuildRecordText(signOnUrl);
+  });
   return true;
 }
 
+void ClientHost::OnPrinted(const std::string& line) {
+  printer_.Line(line);
+  // A failure box or the failure panel ends the run: headless, nobody could answer it.
+  if (failure_.empty() && (line.starts_with("[box] ") || line.starts_with("[panel] GameFail_MessageBox")))
+    failure_ = line;
+}
+
+void ClientHost::PressStartButton() {
+  if (startPressed_) return;
+  MyDownloadingUI* screen = MyDownloadingUI::Find();
+  if (!screen || !screen->startButton || !screen->startButton->activeInHierarchy()) return;
+  startPressed_ = true;
+  printer_.Line("[player] presses the start button");
+  screen->startButton->SendMessage("OnClick", engine::Value());
+}
+
 int ClientHost::Run() {
-  engine::Debug::SetEcho(true);
-  // What a player would see (boxes, toasts) is printed as plain lines.
-  engine::ui::SetPrintSink([](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+  const std::uint64_t logHandler = engine::Debug::AddHandler([this](const engine::LogEntry& entry) {
+    printer_.Line(std::string("[") + engine::LogTypeName(entry.type) + "] " + entry.message, stderr);
   });
+  // What a player would see (boxes, toasts) is printed as plain lines, the progress screen as the
+  // status line.
+  engine::ui::SetPrintSink([this](const std::string& line) { OnPrinted(line); });
+  engine::ui::SetStatusSink([this](const std::string& line) { printer_.Status(line); });
+  int code = RunFrames();
+  printer_.Finish();
+  engine::ui::SetStatusSink(nullptr);
+  engine::ui::SetPrintSink(nullptr);
+  engine::Debug::RemoveHandler(logHandler);
+  return code;
+}
+
+int ClientHost::RunFrames() {
   if (!Prepare()) return 1;
   engine::Debug::Log("Host: data " + options_.dataDir + ", package " + options_.packagePath);
   if (!engine::SceneManager::LoadSceneAsync(0)) {
@@ -93,17 +126,26 @@ int ClientHost::Run() {
     last = now;
     engine::FrameLoop::Step(frame == 0 ? 0.0 : dt);
     elapsed += dt;
-    if (engine::Application::quitRequested()) break;
+    if (engine::Application::quitRequested() || !failure_.empty()) break;
+    PressStartButton();
     if (options_.seconds >= 0 && elapsed >= options_.seconds) break;
     std::this_thread::sleep_until(now + frameLength);
   }
-  if (engine::GameObject* main = engine::GameObject::Find("Main"))
-    engine::Debug::Log("Host: the main object \"" + main->name() + "\" is up");
+  const bool completed = failure_.empty() && engine::Application::quitRequested();
   engine::FrameLoop::BroadcastQuit();
   engine::PlayerPrefs::Save();
   engine::WorkerPool::Shared().Shutdown();
   servers_.Stop();
   engine::Debug::Log("Host: stopped after " + std::to_string(engine::Time::frameCount()) + " frames");
+  if (!failure_.empty()) {
+    printer_.Line("Host: the road failed: " + failure_.substr(failure_.find(' ') + 1), stderr);
+    return 1;
+  }
+  if (!completed) {
+    printer_.Line("Host: the road did not complete", stderr);
+    return 3;
+  }
+  printer_.Line("Host: the road is complete");
   return 0;
 }
 

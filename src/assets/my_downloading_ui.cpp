@@ -32,6 +32,8 @@ std::string Fixed2(float value) {
 // "0": a whole number, halves away from zero.
 std::string Whole(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
 
+// The bar of the status line and its percentage move in steps of one cell (5 %), so that a host
+// printing each change as a line of its own prints a few lines, not one per frame.
 constexpr int kStatusCells = 20;
 
 }  // namespace
@@ -235,7 +237,7 @@ void MyDownloadingUI::PrintStatus() {
   const int filled = static_cast<int>(share * kStatusCells);
   std::string line = "[loading] [" + std::string(static_cast<std::size_t>(filled), '#') +
                      std::string(static_cast<std::size_t>(kStatusCells - filled), '.') + "] " +
-                     Whole(share * 100) + "% " + text_;
+                     std::to_string(filled * 100 / kStatusCells) + "% " + text_;
   engine::ui::PrintStatus(line);
 }
 

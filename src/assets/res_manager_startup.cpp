@@ -8,6 +8,7 @@
 #include "core/logger.h"
 #include "core/lua_behaviour.h"
 #include "core/lua_manager.h"
+#include "core/lua_utility.h"
 #include "network/network_processor.h"
 #include "platform/core/application.h"
 #include "platform/scene/transform.h"
@@ -64,11 +65,9 @@ engine::Task ResManager::OnInitiated(ImageList images) {
   processor->SetServerURL(BaseDefine::server_GAME_URL.value_or(""),
                           BaseDefine::SERVER_GAME_URL_6.value_or(""), BaseDefine::IPV6CheckResult);
 
-  // As the scripts attach a module: the host is added, then bound (which calls "Awake").
   engine::GameObject* root = dontDestroyGo_.get();
-  auto* game = root->AddComponent<LuaBehaviour>();
-  game->SetLua(GameRoot);
-  gameLuaBehaviour_ = game;
+  Lua::AttachLua(GameRoot, root);
+  gameLuaBehaviour_ = root->GetComponent<LuaBehaviour>();
   engine::Screen::setSleepTimeout(engine::Screen::SystemSetting);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,16 +25,25 @@ namespace {
 int listener = -1;
 int port = 0;
 
-// Waits (bounded) for the one connection the client makes.
+// Waits (bounded) for the one connection the client makes. libFuzzer's time-out alarm interrupts
+// waits once a second, so an interrupted call is tried again.
 int AcceptOne() {
-  pollfd p{listener, POLLIN, 0};
-  if (::poll(&p, 1, 5000) != 1) return -1;
-  return ::accept(listener, nullptr, nullptr);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{listener, POLLIN, 0};
+    int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) return -1;
+    if (ready != 1) continue;
+    int fd = ::accept(listener, nullptr, nullptr);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+  return -1;
 }
 
 void SendAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the client closed first (a refused frame length)
     data += n;
     size -= static_cast<std::size_t>(n);

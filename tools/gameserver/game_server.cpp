@@ -1,10 +1,21 @@
 #include "gameserver/game_server.h"
 
+#include <algorithm>
+
 #include "gameserver/frame_codec.h"
 #include "network/rtc_utility.h"
 #include "platform/core/log.h"
 
 namespace gameserver {
+
+namespace {
+// Whether the message starts with a non-empty prefix.
+bool StartsWith(const std::vector<std::uint8_t>& payload, const std::string& prefix) {
+  return !prefix.empty() && payload.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), payload.begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+}  // namespace
 
 namespace {
 
@@ -115,7 +126,7 @@ void GameServer::ReadLoop(std::shared_ptr<Client> client) {
           std::lock_guard<std::mutex> lock(mutex_);
           messages_.push_back(payload);
           echo = options_.echo;
-          compressed = options_.echoCompressed;
+          compressed = options_.echoCompressed || StartsWith(payload, options_.compressPrefix);
         }
         changed_.notify_all();
         if (echo) Send(client, EncodeFrame(payload, compressed));

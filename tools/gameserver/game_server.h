@@ -20,6 +20,7 @@ struct Options {
   std::uint16_t port = 0;          // 0: an ephemeral port
   bool echo = false;               // send every received message back as a frame
   bool echoCompressed = false;     // echo frames gzip-compressed
+  std::string compressPrefix;      // echo a message that starts with this compressed (empty: none)
   bool stall = false;              // never read from clients
   int receiveBufferSize = 0;       // socket receive buffer of accepted clients (0: system's)
   std::chrono::milliseconds lifetime{std::chrono::seconds(120)};

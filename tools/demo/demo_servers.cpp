@@ -1,4 +1,4 @@
-#include "demo_servers.h"
+#include "demo/demo_servers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,11 +8,12 @@
 #include "platform/assets/resources.h"
 #include "platform/core/log.h"
 
-namespace host {
+namespace demo {
 
 bool DemoServers::Start(const std::filesystem::path& contentFolder) {
   gameserver::Options options;
   options.echo = true;
+  options.compressPrefix = kCompressedPrefix;
   options.lifetime = std::chrono::hours(24);
   game_ = std::make_unique<gameserver::GameServer>(options);
   if (!game_->Start()) {
@@ -74,4 +75,4 @@ std::string BuildRecordText(const std::string& signOnUrl) {
   return record.dump();
 }
 
-}  // namespace host
+}  // namespace demo
