@@ -1,5 +1,6 @@
 #include "boot/export_table.h"
 
+#include "assets/image_sync_task_lua.h"
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
@@ -36,6 +37,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"GameStart", &RegisterGameStart},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
+    {"ImageSyncTask", &RegisterImageSyncTask},
     {"Tracker", &RegisterTracker},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
