@@ -10,8 +10,12 @@
 #include "core/my_packer_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/aihelp_service_lua.h"
+#include "network/deeplink_handler_lua.h"
+#include "network/device_services_lua.h"
 #include "network/my_http_web_response_lua.h"
 #include "network/network_processor_lua.h"
+#include "network/payment_manager_lua.h"
+#include "network/remote_config_helper_lua.h"
 #include "network/tracker_lua.h"
 
 namespace {
@@ -32,10 +36,16 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ResManager", &RegisterResManager},
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
+    {"PaymentManager", &RegisterPaymentManager},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
+    {"NotificationHelper", &RegisterNotificationHelper},
+    {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
+    {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
+    {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"Tracker", &RegisterTracker},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };

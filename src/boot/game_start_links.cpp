@@ -5,6 +5,8 @@
 #include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "network/device_services.h"
+#include "network/payment_manager.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/game_object.h"
@@ -43,6 +45,10 @@ GameStartLinks Defaults() {
   };
   l.clearSounds = [] {
     if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
+  };
+  l.stopServicesForRestart = [] {
+    PlatformUtilies::StopBroadcast();
+    PaymentManager::DestroyAll();
   };
   l.createMainFromTemplate = []() -> engine::GameObject* {
     auto asset =

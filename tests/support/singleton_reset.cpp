@@ -11,6 +11,10 @@
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
 #include "network/aihelp_service.h"
+#include "network/deeplink_handler.h"
+#include "network/device_services.h"
+#include "network/payment_manager.h"
+#include "network/remote_config_helper.h"
 #include "network/tracker.h"
 #include "platform/assets/asset_memory.h"
 #include "platform/assets/resources.h"
@@ -45,6 +49,12 @@ void ResetSingletons() {
   UICommon::ResetForTests();
   TorvikHot::Emoji::UnicodeParser::Reset();
   AIhelpService::ResetForTests();
+  DeeplinkHandler::ResetForTests();
+  PaymentManager::ResetForTests();
+  RemoteConfigHelper::ResetForTests();
+  OfflineNotifier::ResetForTests();
+  PlatformUtilies::gameReplayCallback = {};
+  PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
   // The core floor.
   LocalizationManager::Clear();
