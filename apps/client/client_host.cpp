@@ -40,7 +40,7 @@ std::filesystem::path DefaultContentFolder() {
 }  // namespace
 
 ClientHost::ClientHost(HostOptions options)
-    : options_(std::move(options)), printer_(TerminalPrinter::StdoutIsTerminal()) {}
+    : options_(std::move(options)), printer_(demo::TerminalPrinter::StdoutIsTerminal()) {}
 
 bool ClientHost::Prepare() {
   engine::RegisterHttpWebRequests();

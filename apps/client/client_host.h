@@ -9,8 +9,8 @@
 #include <string>
 
 #include "demo/demo_servers.h"
+#include "demo/terminal_printer.h"
 #include "host_options.h"
-#include "terminal_printer.h"
 
 namespace host {
 
@@ -28,7 +28,7 @@ class ClientHost {
 
   HostOptions options_;
   demo::DemoServers servers_;
-  TerminalPrinter printer_;
+  demo::TerminalPrinter printer_;
   std::string failure_;  // the first failure box's line
   bool startPressed_ = false;
 };

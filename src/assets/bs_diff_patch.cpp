@@ -1,5 +1,7 @@
 #include "assets/bs_diff_patch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "platform/codec/bzip2.h"
+#include "platform/core/file_access.h"
 
 namespace TorvikHot {
 namespace {
@@ -226,6 +229,7 @@ void BSDiffPatch::ApplyFile(const std::string& oldPath, const std::string& patch
   if (!old) throw std::runtime_error("cannot open the old file " + oldPath);
   std::ofstream out(newPath, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot create " + newPath);
+  ::chmod(newPath.c_str(), engine::kPrivateFileMode);  // a bundle of the data folder, as every file there
   Apply(
       old,
       [&patchPath]() -> std::unique_ptr<std::istream> {

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 #include "assets/bundle_manager.h"
+#include "assets/catalogue_writer.h"
 #include "assets/decode_coroutine.h"
 #include "assets/download_behaviour.h"
 #include "assets/download_task.h"
@@ -19,6 +18,7 @@
 #include "core/utils.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
 #include "platform/core/format.h"
 #include "platform/core/time.h"
 #include "platform/scene/type_registry.h"
@@ -32,11 +32,12 @@ namespace {
 
 bool HasHash(const std::optional<std::string>& hash) { return hash && !hash->empty(); }
 
+// Empty when the file cannot be read; what is not a regular file is refused unopened.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text, error;
+  if (engine::ReadRegularFile(path, text, error) == engine::FileRead::kNotRegular)
+    Logger::LogError("Refused to read " + path + ": " + error);
+  return text;
 }
 
 }  // namespace
@@ -297,9 +298,11 @@ void DownloadOpenningBundles::StartDownload(std::uint32_t size) {
 }
 
 void DownloadOpenningBundles::WriteManifest() {
+  // Off the main thread: the catalogue is rewritten after every bundle, and a frame must not wait
+  // for the disk each time.
   const std::string path = ResManager::ManifestPath();
   UpdateFiles::Before("write", path);
-  manifest->WriteTo(path);
+  TorvikHot::AssetsRes::CatalogueWriter::Write(path, manifest->ToText());
 }
 
 ENGINE_REGISTER_TYPE(DownloadOpenningBundles, "DownloadOpenningBundles", engine::MonoBehaviour, )

@@ -1,9 +1,8 @@
 // The opening update as bundle tasks report: registration once "manifest2" has matched, the end
 // of the required part, progress, and the final refresh of "manifest_".
 #include <exception>
-#include <fstream>
-#include <sstream>
 
+#include "assets/catalogue_text.h"
 #include "assets/download_behaviour.h"
 #include "assets/download_openning_bundles.h"
 #include "assets/download_task.h"
@@ -61,8 +60,8 @@ void DownloadOpenningBundles::OnBundleDownloaded(std::string name, std::uint32_t
   if (IsRequired(priority) && requireDownloaded == requireCount && !catalogueRefused_) LoadOver(false, false);
   if (++totalDownloaded == totalCount) {
     if (newManifest && !catalogueRefused_) {
-      UpdateFiles::Before("write", ResManager::ManifestPath());
-      manifest->RefrshSave(*newManifest, ResManager::ManifestPath());
+      manifest->Refresh(*newManifest);
+      WriteManifest();
     }
     engine::Object::Destroy(this);
   }
@@ -113,11 +112,9 @@ void DownloadOpenningBundles::AddAb(const ABPtr& record) {
 std::shared_ptr<FullManifest> DownloadOpenningBundles::ReadManifest(const std::string& path) {
   std::shared_ptr<FullManifest> read;
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    read = FullManifest::ReadFromString(text.str());
+    auto text = TorvikHot::AssetsRes::ReadWholeFile(path);  // refuses what is not a regular file
+    if (!text) throw std::runtime_error("Cannot read " + path);
+    read = FullManifest::ReadFromString(*text);
   } catch (const std::exception& e) {
     Logger::LogException(e);
   }

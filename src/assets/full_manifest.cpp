@@ -334,6 +334,11 @@ std::shared_ptr<FullManifest> FullManifest::Copy() const {
 }
 
 bool FullManifest::RefrshSave(const FullManifest& newManifest, const std::string& manifestPath) {
+  Refresh(newManifest);
+  return WriteTo(manifestPath);
+}
+
+void FullManifest::Refresh(const FullManifest& newManifest) {
   RemoveWhere([&](const ABPtr& local) {
     ABPtr fresh = newManifest.Get(local->bundle);
     if (!fresh || fresh->hash != local->hash) return true;
@@ -347,7 +352,6 @@ bool FullManifest::RefrshSave(const FullManifest& newManifest, const std::string
   });
   assetsMap_.reset();
   imageString_ = newManifest.imageString_;
-  return WriteTo(manifestPath);
 }
 
 std::optional<std::vector<TexInfo>> FullManifest::GetTexInfos() const {

@@ -74,6 +74,8 @@ class FullManifest : public ABFetcher {
   // Takes the new catalogue's fields for records with an equal hash, drops the others, takes its
   // image line and writes the result to `manifestPath`.
   bool RefrshSave(const FullManifest& newManifest, const std::string& manifestPath);
+  // RefrshSave without the write.
+  void Refresh(const FullManifest& newManifest);
 
   // None without an image line; throws CatalogueFormatError for a malformed entry.
   std::optional<std::vector<TexInfo>> GetTexInfos() const;

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "assets/bundle_manager.h"
+#include "assets/bundle_mover.h"
+#include "assets/catalogue_writer.h"
 #include "assets/safe_file_name.h"
 #include "core/base_define.h"
 #include "core/logger.h"
@@ -57,6 +59,8 @@ void ResManager::InitPaths() {
     Logger::LogError("Cannot create the bundle folder " + *localResPath_ + ": " + error);
   inpackBundlePath_ = "jar:file://" + engine::Application::dataPath() + "!/assets/";
   LoadManifest();
+  // Bundles copied out of the package during an earlier run become local ones now.
+  BundleMover::Init();
 }
 
 void ResManager::LoadManifest() {
@@ -119,6 +123,8 @@ void ResManager::ForgetInManifest(const std::string& bundle, bool onlyWhenSaved)
   local->Remove(bundle);
   std::error_code ec;
   if (onlyWhenSaved && !std::filesystem::is_regular_file(ManifestPath(), ec)) return;
+  // At once, after whatever the opening update's writer still has, so that the writes keep their order.
+  TorvikHot::AssetsRes::CatalogueWriter::WaitIdle();
   local->WriteTo(ManifestPath());
 }
 

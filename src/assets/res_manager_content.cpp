@@ -3,6 +3,7 @@
 
 #include "assets/bundle_manager.h"
 #include "assets/bundle_manager_script_source.h"
+#include "assets/bundle_mover.h"
 #include "assets/res_manager.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
@@ -38,6 +39,7 @@ void ResManager::InstallLoaderServices() {
   BundleManager::Services services = BundleManager::Instance().services();
   services.bundleToLocalFile = [](const std::string& bundle) { return BundleToLocalFile(bundle); };
   services.inpackManifest = [] { return GetInpackManifest(); };
+  services.moveToLocal = [](const std::string& bundle) { BundleMover::Move(bundle); };
   BundleManager::Instance().SetServices(std::move(services));
   // Script bundles reach the script state through the bundle loader.
   LuaManager::SetBundleSource(&BundleManagerScriptSource::Shared());

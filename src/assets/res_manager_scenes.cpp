@@ -1,5 +1,6 @@
 // ResManager: scene loads one at a time, the persistent root, and the full reset of a restart.
 #include "assets/bundle_manager.h"
+#include "assets/catalogue_writer.h"
 #include "assets/res_manager.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
@@ -83,6 +84,9 @@ void ResManager::DestroyDontDestroyGo() {
 }
 
 void ResManager::Clear() {
+  // What the restart does next (deleting "manifest_", reading it again) must not meet a write
+  // still under way.
+  TorvikHot::AssetsRes::CatalogueWriter::WaitIdle();
   BundleManager::Instance().Clear(true);
   ResetStatic();
   ClearRegistries();

@@ -3,7 +3,9 @@
 // objects and reaching their tables, objects from asset templates, the engine null test, UI
 // sprites with a fallback image, texture rescaling, fitting box colliders to what an object
 // shows, random numbers from the shared generator, label switches, physics stepping, vibration
-// and quitting. It holds no state of its own. Main thread only.
+// and quitting; files below the persistent data folder, the scripts' text hash, the one-time copy
+// of the built-in configuration text and the device queries of the Android side. It holds no
+// state of its own. Main thread only.
 //
 // Assets, atlases and map-sprite bounds come from the layers above through Services, each with a
 // working default (built-in resources; no atlas; no map sprite) until the boot installs the asset
@@ -83,4 +85,29 @@ class Lua {
   static void SetArabic2(engine::UILabel* label, bool on);
   static void ActivePhysicsAutoSimulation(bool on);
   static void Vibrate();
+
+  // --- files and hashing ---
+  // Paths come from downloaded scripts: one that resolves outside the persistent data folder
+  // (after "..", symbolic links) is refused, with std::invalid_argument, or false where the
+  // function answers a bool. A relative path is taken below the persistent data folder.
+  // Creates the folder and its missing parents; returns the resolved folder path.
+  static std::string DirectoryCreate(const std::string& path);
+  static bool DirectoryExists(const std::string& path);
+  // Writes the texture as JPEG, replacing the file; false (and an engine error line) when the
+  // write fails. A texture that cannot be encoded throws std::invalid_argument.
+  static bool WriteBytesToFile(const std::string& path, engine::Texture2D* texture);
+  // Appends the UTF-8 text, creating the file. Throws std::runtime_error when that fails.
+  static void AppendFile(const std::string& path, std::string_view text);
+  // Creates the file or empties it. Throws std::runtime_error when that fails.
+  static void ClearFile(const std::string& path);
+  // SHA-256 of the text's bytes, 64 lower-case hexadecimal digits.
+  static std::string GetSHA256Hash(std::string_view text);
+  // Copies the built-in text "config" to <persistent data>/lz4_spinenew/config once; never throws.
+  static void LoadConfig();
+
+  // --- device queries (Android side; a failed call throws engine::services::ServiceError) ---
+  // "" when the answer is null or empty.
+  static std::string GetCPU();
+  static std::int32_t GetMaxCpuFreq();
+  static std::int32_t GetAndroidDeviceLevel();
 };

@@ -1,5 +1,7 @@
 #include "core/lua_utility_lua.h"
 
+#include <filesystem>
+#include <lua.hpp>
 #include <stdexcept>
 
 #include "core/lua_utility.h"
@@ -107,6 +109,42 @@ int Vibrate(CallContext&) {
   return 0;
 }
 
+// The folder as the scripts see a directory object: its full path, its own name, that it exists.
+int DirectoryCreate(CallContext& c) {
+  const std::string folder = Lua::DirectoryCreate(c.String(1));
+  lua_State* L = c.state();
+  lua_newtable(L);
+  lua_pushstring(L, folder.c_str());
+  lua_setfield(L, -2, "FullName");
+  lua_pushstring(L, std::filesystem::path(folder).filename().string().c_str());
+  lua_setfield(L, -2, "Name");
+  lua_pushboolean(L, 1);
+  lua_setfield(L, -2, "Exists");
+  return 1;
+}
+int DirectoryExists(CallContext& c) { return c.Push(Lua::DirectoryExists(c.String(1))); }
+int WriteBytesToFile(CallContext& c) {
+  return c.Push(Lua::WriteBytesToFile(c.String(1), c.Object<engine::Texture2D>(2)));
+}
+int AppendFile(CallContext& c) {
+  Lua::AppendFile(c.String(1), c.String(2));
+  return 0;
+}
+int ClearFile(CallContext& c) {
+  Lua::ClearFile(c.String(1));
+  return 0;
+}
+int GetSHA256Hash(CallContext& c) { return c.Push(Lua::GetSHA256Hash(c.String(1))); }
+int LoadConfig(CallContext&) {
+  Lua::LoadConfig();
+  return 0;
+}
+int GetCPU(CallContext& c) { return c.Push(Lua::GetCPU()); }
+int GetMaxCpuFreq(CallContext& c) { return c.Push(static_cast<double>(Lua::GetMaxCpuFreq())); }
+int GetAndroidDeviceLevel(CallContext& c) {
+  return c.Push(static_cast<double>(Lua::GetAndroidDeviceLevel()));
+}
+
 }  // namespace
 
 void RegisterLua(engine::lua::ClassRegistry& registry) {
@@ -131,5 +169,15 @@ void RegisterLua(engine::lua::ClassRegistry& registry) {
       .Method("SetArabic", &SetArabic)
       .Method("SetArabic2", &SetArabic2)
       .Method("ActivePhysicsAutoSimulation", &ActivePhysicsAutoSimulation)
-      .Method("Vibrate", &Vibrate);
+      .Method("Vibrate", &Vibrate)
+      .Method("DirectoryCreate", &DirectoryCreate)
+      .Method("DirectoryExists", &DirectoryExists)
+      .Method("WriteBytesToFile", &WriteBytesToFile)
+      .Method("AppendFile", &AppendFile)
+      .Method("ClearFile", &ClearFile)
+      .Method("GetSHA256Hash", &GetSHA256Hash)
+      .Method("LoadConfig", &LoadConfig)
+      .Method("GetCPU", &GetCPU)
+      .Method("GetMaxCpuFreq", &GetMaxCpuFreq)
+      .Method("GetAndroidDeviceLevel", &GetAndroidDeviceLevel);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -98,6 +99,7 @@ TEST(BSDiffPatch, AppliesBsdiffPatchesLikeBspatch) {
     EXPECT_EQ(out.size(), newBytes.size());
     EXPECT_TRUE(out == newBytes);
     EXPECT_TRUE(out == testsupport::ReadFile(dir / "bspatch-out"));
+    EXPECT_EQ(std::filesystem::status(dir / "out").permissions(), std::filesystem::perms(0600));  // private
   }
 }
 

@@ -245,6 +245,7 @@ TEST_F(DownloadTaskTest, LocalCopyIsPatchedAndThePatchFileRemoved) {
   EXPECT_EQ(world.cluster().requestCount("Patches/"), 1u);
   EXPECT_EQ(world.cluster().requestCount("/b1"), 1u);  // only the first run's download
   EXPECT_TRUE(log.contains("Patched:b1"));
+  world.WaitForQuiet();  // the catalogue's last write
   for (const auto& entry : std::filesystem::directory_iterator(world.BundleFolder()))
     EXPECT_FALSE(TorvikHot::AssetsRes::UpdateFiles::IsLeftoverName(entry.path().filename().string()))
         << entry.path();

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "assets/download_openning_bundles.h"
 #include "assets/full_manifest.h"
 #include "assets/my_manifest.h"
 #include "assets/res_manager.h"
@@ -102,8 +103,13 @@ TEST_F(RoadRun, FromBootToTheScriptsQuitEveryMilestoneInOrder) {
 TEST_F(RoadRun, ARestartFromTheScriptsSignsOnAgainAndFindsEverythingCurrent) {
   Boot();
   ASSERT_TRUE(StepUntilLine("[Network] the game server answered every message"));
-  // Let the optional bundles arrive too, so that the second update has nothing left to fetch.
-  ASSERT_TRUE(StepUntil([&] { return std::filesystem::exists(BundleFolder() / "demo_extra"); }));
+  // Let the optional bundles arrive too and "manifest_" be refreshed (the updater then removes
+  // itself), so that the second update has nothing left to fetch.
+  ASSERT_TRUE(StepUntil([&] {
+    return ResManager::Instance() != nullptr &&
+           ResManager::Instance()->GetComponent<DownloadOpenningBundles>() == nullptr;
+  }));
+  ASSERT_TRUE(std::filesystem::exists(BundleFolder() / "demo_extra"));
   ResManager* front = ResManager::Instance();
   ASSERT_NE(front, nullptr);
   engine::GameObject* main = front->gameObject();
@@ -139,7 +145,7 @@ TEST_F(RoadRun, ARestartFromTheScriptsSignsOnAgainAndFindsEverythingCurrent) {
   EXPECT_NE(LuaManager::Instance().GetMainState(), firstState);
   EXPECT_GE(Find("ResManager OnInitiated", restartAt), 0);
   // Everything was current: the second update fetched no bundle and no patch.
-  EXPECT_GE(Find("ResourceNoNeedDownload", restartAt), 0);
+  EXPECT_GE(Find("ResourceNoNeedDownload", restartAt), 0) << Joined();
 }
 
 }  // namespace

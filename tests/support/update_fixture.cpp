@@ -4,6 +4,7 @@
 
 #include "assets/ab.h"
 #include "assets/bundle_manager.h"
+#include "assets/catalogue_writer.h"
 #include "assets/checked_file.h"
 #include "assets/decode_coroutine.h"
 #include "assets/download_behaviour.h"
@@ -134,7 +135,8 @@ void UpdateWorld::Forget() {
 void UpdateWorld::WaitForQuiet() {
   for (int i = 0; i < 2000; ++i) {
     engine::MainThread::Drain();
-    if (engine::HttpClient::Shared().activeCount() == 0 && engine::WorkerPool::Shared().PendingCount() == 0) {
+    if (engine::HttpClient::Shared().activeCount() == 0 && engine::WorkerPool::Shared().PendingCount() == 0 &&
+        TorvikHot::AssetsRes::CatalogueWriter::WaitIdle()) {
       // A file step picked up by a pool thread holds the shared lock until it has placed its file.
       std::lock_guard lock(TorvikHot::DecodeCoroutine::SharedLock());
       return;
@@ -271,6 +273,7 @@ std::string UpdateWorld::BundleFolder() const {
 }
 
 std::optional<std::map<std::string, bool>> UpdateWorld::LocalBundlesMatch() const {
+  TorvikHot::AssetsRes::CatalogueWriter::WaitIdle();
   std::shared_ptr<FullManifest> local;
   try {
     local = FullManifest::Read(BundleFolder() + ResManager::ManifestName);
