@@ -7,6 +7,7 @@
 #include "core/logger.h"
 #include "network/device_services.h"
 #include "network/payment_manager.h"
+#include "network/social_network_connector.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/game_object.h"
@@ -49,6 +50,7 @@ GameStartLinks Defaults() {
   l.stopServicesForRestart = [] {
     PlatformUtilies::StopBroadcast();
     PaymentManager::DestroyAll();
+    SocialNetworkConnector::DestoryAll();
   };
   l.createMainFromTemplate = []() -> engine::GameObject* {
     auto asset =

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/logger.h"
+#include "core/lua_utility.h"
 #include "network/android_bridges.h"
-#include "network/payment_digest.h"
 #include "platform/scene/game_object.h"
 
 PaymentManager* PaymentManager::_instance = nullptr;
@@ -35,8 +35,8 @@ void GoogleCheckout::GetChannelProducts(const std::string& productIds) {
 }
 
 void GoogleCheckout::ChannelPay(const Bill& bill) {
-  AndroidBridge::GoogleBridge::pay(PaymentDigest(bill.OrderId), bill.ProductId, 0,
-                                   PaymentDigest(std::to_string(bill.userId)));
+  AndroidBridge::GoogleBridge::pay(Lua::GetSHA256Hash(bill.OrderId), bill.ProductId, 0,
+                                   Lua::GetSHA256Hash(std::to_string(bill.userId)));
 }
 
 void GoogleCheckout::ConfirmPay(const std::string& productId) {

@@ -1,12 +1,9 @@
-// The identity-number and name checks, on numbers with real check characters, and the digest
-// that carries order and user ids to the billing side.
+// The identity-number and name checks, on numbers with real check characters.
 #include "network/cn_id_check.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-
-#include "network/payment_digest.h"
 
 namespace {
 
@@ -76,11 +73,6 @@ TEST(CNIDCheckTest, NamesAreTwoToFourCharactersOfTheRange) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CNIDCheck::IsCNName(c.name), c.ok) << c.name;
-}
-
-TEST(PaymentDigestTest, IsLowerCaseHexSha256) {
-  EXPECT_EQ(PaymentDigest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(PaymentDigest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "boot/export_table.h"
 #include "boot/game_start_links.h"
+#include "core/lua_utility.h"
 #include "network/deeplink_handler.h"
 #include "network/device_services.h"
-#include "network/payment_digest.h"
 #include "network/payment_manager.h"
 #include "network/remote_config_helper.h"
 #include "network/tracker.h"
@@ -128,8 +128,8 @@ TEST_F(PlatformBridgesTest, PaymentRequestsReachTheBillingSideWithDigestsOnly) {
                        R"(initSDK["paymentmanager","PaymentCallback"])",
                        R"(initProductList["gem_1,gem_2"])",
                        // SHA-256 of "order-9" and of "1234567890123", never the texts themselves
-                       R"(pay[")" + PaymentDigest("order-9") + R"(","gem_1",0,")" +
-                           PaymentDigest("1234567890123") + R"("])",
+                       R"(pay[")" + Lua::GetSHA256Hash("order-9") + R"(","gem_1",0,")" +
+                           Lua::GetSHA256Hash("1234567890123") + R"("])",
                        R"(consumeProduct["gem_1"])",
                    }));
   EXPECT_EQ(PaymentCalls(), (std::vector<std::string>{"PayFailed -100 "}));  // the WeChat pay
