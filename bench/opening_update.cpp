@@ -44,6 +44,7 @@ struct Content {
     for (int i = 0; i < kBundles; ++i)
       world.ServerBundle("bench" + std::to_string(i), 1, testsupport::RandomBytes(kBundleBytes, 1000 + i));
     world.Publish();
+    world.bundleSizeMb = 1024;  // no size question: the player has agreed
   }
   void Throttle() {
     for (std::size_t i = 0; i < world.cluster().size(); ++i)

@@ -45,7 +45,8 @@ ClientHost::ClientHost(HostOptions options)
 
 bool ClientHost::Prepare() {
   engine::RegisterHttpWebRequests();
-  auto content = DefaultContentFolder();
+  const std::filesystem::path content =
+      options_.contentDir.empty() ? DefaultContentFolder() : std::filesystem::path(options_.contentDir);
   if (options_.dataDir.empty()) options_.dataDir = (content / "persistent").string();
   if (options_.packagePath.empty()) options_.packagePath = (content / "torvik.apk").string();
   if (options_.builtinPath.empty()) options_.builtinPath = content.string();

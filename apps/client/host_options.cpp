@@ -18,7 +18,7 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* HostUsage() {
   return "usage: torvik-client [--demo] [--frames N] [--seconds S] [--data DIR] [--package FILE] "
-         "[--builtin DIR] [--fps N] [--scene NAME]";
+         "[--builtin DIR] [--content DIR] [--fps N] [--scene NAME]";
 }
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error) {
@@ -45,6 +45,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     else if (a == "--data") o.dataDir = *v;
     else if (a == "--package") o.packagePath = *v;
     else if (a == "--builtin") o.builtinPath = *v;
+    else if (a == "--content") o.contentDir = *v;
     else if (a == "--scene") o.bootScene = *v;
     else {
       error = "unknown option " + std::string(a);

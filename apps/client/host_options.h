@@ -12,6 +12,7 @@ struct HostOptions {
   std::string dataDir;      // persistent data folder
   std::string packagePath;  // the package zip
   std::string builtinPath;  // folder (or file) of the built-in resources archive
+  std::string contentDir;   // the built sample content (default: <build>/content); the others' default
   double frameRate = 30;
   std::string bootScene = "Boot";  // the built-in scene opened as build index 0
 };

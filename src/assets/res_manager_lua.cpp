@@ -108,6 +108,13 @@ int DestroyDontDestroyGo(CallContext& c) {
   return 0;
 }
 
+int GetDownloadingBundle(CallContext& c) {
+  c.Self<ResManager>().GetDownloadingBundle(c.String(2));
+  return 0;
+}
+
+int GetBundleSize(CallContext& c) { return c.Push(c.Self<ResManager>().GetBundleSize()); }
+
 int OnGameServerConnect(CallContext& c) {
   c.Self<ResManager>().OnGameServerConnect();
   return 0;
@@ -134,5 +141,7 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
       .Method("LoadSceneAdd", &LoadSceneAdd)
       .Method("AddDontDestroyGo", &AddDontDestroyGo)
       .Method("DestroyDontDestroyGo", &DestroyDontDestroyGo)
+      .Method("GetDownloadingBundle", &GetDownloadingBundle)
+      .Method("GetBundleSize", &GetBundleSize)
       .Method("OnGameServerConnect", &OnGameServerConnect);
 }

@@ -66,6 +66,16 @@ TEST_F(ResManagerLuaTest, ScriptsReachTheRegistriesAndAssets) {
   EXPECT_EQ(r[5], LuaValue(true));
 }
 
+TEST_F(ResManagerLuaTest, ScriptsAskTheProgressOfABundleBeingDownloaded) {
+  // No download runner on the object: nothing is selected and the progress is 0.
+  auto r = Run(R"(
+    local res = ResManager.Instance
+    res:GetDownloadingBundle("ui_p")
+    return res:GetBundleSize() == 0)");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0], LuaValue(true));
+}
+
 TEST_F(ResManagerLuaTest, PreloadCallsTheScriptOnceTheAssetIsCached) {
   Run(R"(
     loaded = false

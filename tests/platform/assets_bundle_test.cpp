@@ -5,6 +5,7 @@
 #include "support/content_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/core/main_thread.h"
 #include "support/content_fixture.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 

@@ -1,10 +1,6 @@
 #include "support/content_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "content/content_builder.h"
-#include "platform/core/main_thread.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -57,24 +53,6 @@ std::filesystem::path PackageBuilder::WriteTo(const std::filesystem::path& file)
   for (const auto& [name, bytes] : entries_) entries.push_back({name, bytes});
   content::WritePackage(file, std::move(entries));
   return file;
-}
-
-bool DrainUntil(const std::function<bool()>& done, int maxDrains) {
-  for (int i = 0; i < maxDrains; ++i) {
-    if (done()) return true;
-    engine::MainThread::Drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
-bool WaitForPosted(std::size_t count) {
-  for (int i = 0; i < 4000; ++i) {
-    if (engine::MainThread::Pending() >= count) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
 }
 
 std::string MakePng(int width, int height, const std::vector<unsigned char>& rgba) {

@@ -1,6 +1,5 @@
 #pragma once
-// Builders for bundles, packages and built-in archives in a test's temporary folder, and waits for
-// work that finishes on a later main-thread drain.
+// Builders for bundles, packages and built-in archives in a test's temporary folder.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,12 +36,6 @@ class PackageBuilder {
  private:
   std::vector<std::pair<std::string, std::string>> entries_;
 };
-
-// Drains the main-thread queue until `done` holds, waiting briefly for worker threads between
-// drains; false when it did not happen within the bound.
-bool DrainUntil(const std::function<bool()>& done, int maxDrains = 4000);
-// Waits (bounded) until a worker has posted something to the main thread, without draining.
-bool WaitForPosted(std::size_t count = 1);
 
 // A tiny RGBA PNG with the given pixel values (row-major, 4 bytes per pixel).
 std::string MakePng(int width, int height, const std::vector<unsigned char>& rgba);

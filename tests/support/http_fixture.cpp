@@ -12,15 +12,6 @@
 
 namespace testsupport {
 
-bool DrainUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  return WaitFor(
-      [&] {
-        engine::MainThread::Drain();
-        return condition();
-      },
-      limit);
-}
-
 engine::HttpResponse Fetch(engine::HttpClient& client, engine::HttpRequestOptions options) {
   auto request = client.Send(std::move(options));
   if (!DrainUntil([&] { return request->isDone(); })) {

@@ -25,6 +25,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return true;
 }
 
+bool DrainUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  return WaitFor(
+      [&] {
+        engine::MainThread::Drain();
+        return condition();
+      },
+      limit);
+}
+
+bool WaitForPosted(std::size_t count, std::chrono::milliseconds limit) {
+  return WaitFor([&] { return engine::MainThread::Pending() >= count; }, limit);
+}
+
 StepWait WhileHttpInFlight(double dt, int maxFrames) {
   return {.dt = dt, .maxFrames = maxFrames, .patience = std::chrono::seconds(5), .busy = [] {
             return engine::HttpClient::Shared().activeCount() > 0;

@@ -5,6 +5,7 @@
 // until the other thread has handed its work to the main thread. Hand-stepped frame time is never
 // spent waiting, so frame counts and frame times stay exact.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 #include "support/frame_driver.h"
@@ -14,6 +15,15 @@ namespace testsupport {
 // Waits in real time, at most `limit`, until `condition` holds; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Without frames: runs what other threads post to the main thread until `condition` holds, at
+// most `limit`; returns whether it held.
+bool DrainUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Waits, at most `limit`, until other threads have posted `count` actions to the main thread,
+// without running them.
+bool WaitForPosted(std::size_t count = 1, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // How StepUntil steps and waits between frames.
 struct StepWait {

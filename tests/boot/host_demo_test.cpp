@@ -1,0 +1,72 @@
+// The headless host as `make demo` runs it, as a program of its own on the sample content built into
+// a temporary folder: its exit code says whether the road completed, its output is plain lines when
+// it is not a terminal, and a failure box or the failure panel ends it with its text.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "content/content_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  int code = -1;
+  std::string output;
+};
+
+class HostDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Client())) GTEST_SKIP() << "the host is not built: " << Client();
+    content::BuildContent(fs::path(TORVIK_SOURCE_DIR) / "content", dir.path() / "content");
+  }
+  static fs::path Client() { return fs::path(TORVIK_BINARY_DIR) / "apps/client/torvik-client"; }
+  // The host with the demo's servers on the built content; standard output and error together.
+  HostRun Demo() {
+    const std::string command = Client().string() + " --demo --seconds 60 --content " +
+                                (dir.path() / "content").string() + " --data " +
+                                (dir.path() / "persistent").string() + " 2>&1";
+    HostRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
+  HostRun first = Demo();
+  EXPECT_EQ(first.code, 0) << first.output;
+  EXPECT_NE(first.output.find("\n[loading] [....................] 0% Checking for updates\n"),
+            std::string::npos)
+      << first.output;
+  EXPECT_EQ(first.output.find('\r'), std::string::npos);  // no redrawing into a pipe
+  EXPECT_NE(first.output.find("[player] presses the start button"), std::string::npos);
+  EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
+
+  HostRun second = Demo();
+  EXPECT_EQ(second.code, 0) << second.output;
+  EXPECT_NE(second.output.find("ResourceNoNeedDownload"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("Host: the road is complete"), std::string::npos);
+}
+
+TEST_F(HostDemoTest, TheFailurePanelEndsTheRunWithItsNameAndCodeOne) {
+  // Without the package the boot cannot read its catalogue: the failure panel comes up.
+  fs::remove(dir.path() / "content" / content::kPackageFileName);
+  HostRun run = Demo();
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("Host: the road failed: GameFail_MessageBox"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Host: the road is complete"), std::string::npos);
+}
+
+}  // namespace
