@@ -1,5 +1,6 @@
 #include "boot/export_table.h"
 
+#include "assets/image_sync_task_lua.h"
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
@@ -49,6 +50,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"GameStart", &RegisterGameStart},
     {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
+    {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},

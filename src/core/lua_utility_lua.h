@@ -3,7 +3,9 @@
 // AttachLua, SetLua, AttachCallBackLua, CreateGoFromRes, CreateGoFromRes2(name, position,
 // rotation {x, y, z, w}), SetUISprite, PointScaleTexture, BilinearScaleTexture, AutoScaleCollider,
 // RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2,
-// ActivePhysicsAutoSimulation and Vibrate. Module functions take the module path first, then the
+// ActivePhysicsAutoSimulation, Vibrate; DirectoryCreate (a table with FullName, Name, Exists),
+// DirectoryExists, WriteBytesToFile, AppendFile, ClearFile, GetSHA256Hash, LoadConfig, GetCPU,
+// GetMaxCpuFreq and GetAndroidDeviceLevel. Module functions take the module path first, then the
 // object.
 #include "platform/lua/lua_class.h"
 

@@ -7,6 +7,7 @@
 
 #include "platform/net/name_lookup.h"
 #include "platform/net/tcp_socket.h"
+#include "support/full_listener.h"
 
 namespace {
 
@@ -101,6 +102,38 @@ TEST(NetSocket, ConnectToClosedPortFailsWithReason) {
   EXPECT_FALSE(s->Connect({engine::IPAddress::Loopback(), port}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(s->Connected());
+}
+
+// Connects to a listener whose queue is full hang in the handshake; each way of ending one must
+// end it promptly instead of leaving it to the kernel's retries.
+TEST(NetSocket, ConnectThatCannotCompleteEndsOnCloseOrSendTimeOut) {
+  testsupport::FullListener full;
+  engine::IPEndPoint target{engine::IPAddress::Loopback(), full.port};
+
+  {  // closed before the connect began: refused at once
+    auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
+    s->Close();
+    std::string error;
+    EXPECT_FALSE(s->Connect(target, &error));
+    EXPECT_NE(error.find("closed"), std::string::npos) << error;
+  }
+  {  // closed by another thread while the connect waits in its handshake
+    auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
+    std::string error;
+    auto connecting = std::async(std::launch::async, [&] { return s->Connect(target, &error); });
+    ASSERT_TRUE(full.WaitForNewHandshake());
+    s->Close();
+    EXPECT_FALSE(connecting.get());
+    EXPECT_NE(error.find("closed"), std::string::npos) << error;
+    EXPECT_FALSE(s->Connected());
+  }
+  {  // the send time-out bounds the connect, as it does for a blocking connect
+    auto s = engine::TcpSocket::Create(engine::AddressFamily::InterNetwork);
+    ASSERT_TRUE(s->SetSendTimeout(200));
+    std::string error;
+    EXPECT_FALSE(s->Connect(target, &error));
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST(NameLookup, LiteralsAnswerAtOnceAndAbandonedLookupsAnswerNobody) {

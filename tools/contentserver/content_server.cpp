@@ -30,6 +30,8 @@ ContentServer::ContentServer(std::filesystem::path root, ContentServerOptions op
     : root_(std::move(root)), options_(std::move(options)) {
   http_.server().Get("/(.*)",
                      [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  http_.server().Post(
+      "/(.*)", [this](const httplib::Request& req, httplib::Response& res) { HandleUpload(req, res); });
 }
 
 ContentServer::~ContentServer() { Stop(); }
@@ -96,6 +98,47 @@ std::size_t ContentServer::requestCount(const std::string& pathPart) const {
   return static_cast<std::size_t>(
       std::count_if(requests_.begin(), requests_.end(),
                     [&](const ContentRequest& r) { return r.path.find(pathPart) != std::string::npos; }));
+}
+
+std::vector<ContentUpload> ContentServer::uploads() const {
+  std::lock_guard lock(mutex_);
+  return uploads_;
+}
+
+void ContentServer::HandleUpload(const httplib::Request& req, httplib::Response& res) {
+  ContentUpload upload;
+  upload.path = req.path;
+  const bool complete = req.has_file("uid") && req.has_file("localPath") && req.has_file("fileUpload");
+  if (complete) {
+    upload.uid = req.get_file_value("uid").content;
+    upload.localPath = req.get_file_value("localPath").content;
+    const auto file = req.get_file_value("fileUpload");
+    upload.fileName = file.filename;
+    upload.contentType = file.content_type;
+    upload.bytes = file.content;
+  }
+  const bool decimal = !upload.uid.empty() && upload.uid.size() <= 20 &&
+                       upload.uid.find_first_not_of("0123456789") == std::string::npos;
+  std::optional<fs::path> target;
+  if (complete && decimal) {
+    const std::size_t slash = upload.path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : upload.path.substr(0, slash + 1);
+    target = Resolve(folder + upload.uid);
+  }
+  if (target) {
+    std::error_code ec;
+    fs::create_directories(target->parent_path(), ec);
+    std::ofstream out(*target, std::ios::binary | std::ios::trunc);
+    out.write(upload.bytes.data(), static_cast<std::streamsize>(upload.bytes.size()));
+    upload.status = out ? 200 : 500;
+  } else {
+    upload.status = 400;
+  }
+  res.status = upload.status;
+  res.set_content(upload.status == 200 ? "ok" : "bad upload", "text/plain");
+  Record(upload.path, ContentMode::Answer, upload.status);
+  std::lock_guard lock(mutex_);
+  uploads_.push_back(std::move(upload));
 }
 
 void ContentServer::ClearRequests() {

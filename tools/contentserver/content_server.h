@@ -40,6 +40,19 @@ struct ContentRequest {
   int status = 0;  // the status line sent (0 when none was)
 };
 
+// One avatar upload: a multipart form POST with the text fields "uid" and "localPath" and the file
+// part "fileUpload". An accepted upload is stored beside the address it was posted to, named by
+// the uid ("<folder>/upload" stores "<folder>/<uid>"), so that a later GET of that name finds it.
+struct ContentUpload {
+  std::string path;  // as posted
+  std::string uid;
+  std::string localPath;
+  std::string fileName;
+  std::string contentType;
+  std::string bytes;
+  int status = 0;  // 200 accepted; 400 a field missing or a uid that is not a decimal number
+};
+
 struct ContentServerOptions {
   std::string host = "127.0.0.1";  // 127.0.0.1, ::1 or localhost only
   int port = 0;                    // 0: an ephemeral port
@@ -74,9 +87,11 @@ class ContentServer {
   // Requests whose path contains `pathPart`.
   std::size_t requestCount(const std::string& pathPart) const;
   void ClearRequests();
+  std::vector<ContentUpload> uploads() const;
 
  private:
   void Handle(const httplib::Request& req, httplib::Response& res);
+  void HandleUpload(const httplib::Request& req, httplib::Response& res);
   ContentBehaviour Choose(const std::string& path);
   void Record(const std::string& path, ContentMode mode, int status);
   // The file under the root for a request path, or nullopt for a path that would leave it.
@@ -92,6 +107,7 @@ class ContentServer {
   std::deque<ContentBehaviour> queued_;
   std::vector<std::pair<std::string, ContentBehaviour>> pathRules_;
   std::vector<ContentRequest> requests_;
+  std::vector<ContentUpload> uploads_;
   std::thread watchdog_;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/net/tcp_socket.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -26,12 +28,25 @@ std::shared_ptr<TcpSocket> TcpSocket::Create(AddressFamily family) {
   int af = family == AddressFamily::InterNetworkV6 ? AF_INET6 : AF_INET;
   int fd = ::socket(af, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (fd < 0) throw SocketError(errno, "socket");
-  return std::shared_ptr<TcpSocket>(new TcpSocket(fd, family));
+  return Adopt(fd, family);
 }
 
-TcpSocket::TcpSocket(int fd, AddressFamily family) : fd_(fd), family_(family) {}
+std::shared_ptr<TcpSocket> TcpSocket::Adopt(int fd, AddressFamily family) {
+  int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    int code = errno;
+    ::close(fd);
+    throw SocketError(code, "eventfd");
+  }
+  return std::shared_ptr<TcpSocket>(new TcpSocket(fd, wake, family));
+}
 
-TcpSocket::~TcpSocket() { ::close(fd_); }
+TcpSocket::TcpSocket(int fd, int wakeFd, AddressFamily family) : fd_(fd), wakeFd_(wakeFd), family_(family) {}
+
+TcpSocket::~TcpSocket() {
+  ::close(fd_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
 
 int TcpSocket::LiveDescriptor() const {
   if (closed_.load()) throw SocketError(EBADF, "socket closed");
@@ -77,20 +92,69 @@ int TcpSocket::SendTimeout() const {
 }
 
 bool TcpSocket::Connect(const IPEndPoint& endpoint, std::string* error) {
-  sockaddr_storage address;
-  socklen_t len = endpoint.address.ToSockaddr(endpoint.port, address);
-  int rc;
-  do {
-    rc = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), len);
-  } while (rc != 0 && errno == EINTR && !closed_.load());
-  // A shutdown from another thread aborts a pending connect; the socket may still read as
-  // connected for a moment, so the closed flag decides.
-  if (rc != 0 || closed_.load()) {
-    if (error) *error = rc != 0 ? ErrorText(errno) : "socket closed while connecting";
+  if (closed_.load()) {
+    if (error) *error = "socket closed while connecting";
     return false;
   }
-  connected_.store(true);
-  return true;
+  sockaddr_storage address;
+  socklen_t len = endpoint.address.ToSockaddr(endpoint.port, address);
+  // Non-blocking for the connect only, so a Close from another thread can end the wait whenever
+  // it comes; the socket is blocking again before it is used for the stream.
+  int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) {
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  int rc = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), len);
+  bool ok = rc == 0;
+  if (!ok) {
+    if (errno == EINPROGRESS || errno == EINTR) {
+      ok = AwaitConnect(error);
+    } else if (error) {
+      *error = ErrorText(errno);
+    }
+  }
+  ::fcntl(fd_, F_SETFL, flags);
+  // The closed flag decides: a close racing a finished connect still counts as a close.
+  if (ok && closed_.load()) {
+    if (error) *error = "socket closed while connecting";
+    ok = false;
+  }
+  if (ok) connected_.store(true);
+  return ok;
+}
+
+bool TcpSocket::AwaitConnect(std::string* error) {
+  // The send time-out bounds the connect too, as it does for a blocking connect on this system.
+  int timeoutMs = SendTimeout();
+  if (timeoutMs <= 0) timeoutMs = -1;
+  pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
+  for (;;) {
+    int n = ::poll(fds, 2, timeoutMs);
+    if (n < 0 && errno == EINTR) {
+      if (closed_.load()) break;
+      continue;
+    }
+    if (n < 0) {
+      if (error) *error = ErrorText(errno);
+      return false;
+    }
+    if (n == 0) {
+      if (error) *error = ErrorText(ETIMEDOUT);
+      return false;
+    }
+    if ((fds[1].revents & POLLIN) != 0 || closed_.load()) break;
+    int code = 0;
+    socklen_t codeLen = sizeof code;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &code, &codeLen) != 0) code = errno;
+    if (code != 0) {
+      if (error) *error = ErrorText(code);
+      return false;
+    }
+    return true;
+  }
+  if (error) *error = "socket closed while connecting";
+  return false;
 }
 
 void TcpSocket::SendAll(const std::uint8_t* data, std::size_t size) {
@@ -156,7 +220,12 @@ std::shared_ptr<TcpSocket> TcpSocket::Accept() {
         ::close(fd);
         return nullptr;
       }
-      auto s = std::shared_ptr<TcpSocket>(new TcpSocket(fd, family_));
+      std::shared_ptr<TcpSocket> s;
+      try {
+        s = Adopt(fd, family_);
+      } catch (const SocketError&) {
+        return nullptr;  // out of descriptors: the peer sees a closed connection
+      }
       s->connected_.store(true);
       return s;
     }
@@ -180,6 +249,9 @@ bool TcpSocket::Shutdown() {
 
 void TcpSocket::Close() {
   closed_.store(true);
+  std::uint64_t one = 1;
+  // Wakes a connect that is waiting (or about to wait); the counter stays readable afterwards.
+  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
   Shutdown();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A blocking TCP stream socket (IPv4 or IPv6). Shutdown and Close may be called from any thread:
-// they wake a thread blocked in connect, accept, poll or receive. The descriptor itself is
-// released only when the last owner lets go, so a blocked thread never sees a reused number.
+// they wake a thread blocked in connect, accept, poll or receive. A Close that comes before the
+// connecting thread has even reached its connect still stops it: the connect waits on a wake
+// descriptor that Close signals, so it never runs through the kernel's retries after a close.
+// The descriptor itself is released only when the last owner lets go, so a blocked thread never
+// sees a reused number.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +45,8 @@ class TcpSocket {
   int SendBufferSize() const;
   int SendTimeout() const;
 
-  // Blocking connect. False (with the reason in `error`) when refused, unreachable or aborted.
+  // Blocking connect. False (with the reason in `error`) when refused, unreachable, closed (before
+  // or during the connect) or not answered within the send time-out, when one is set.
   bool Connect(const IPEndPoint& endpoint, std::string* error = nullptr);
   // Last known state: set by a connect or accept, cleared by shutdown, close and stream errors.
   bool Connected() const { return connected_.load(); }
@@ -71,10 +75,15 @@ class TcpSocket {
   bool Closed() const { return closed_.load(); }
 
  private:
-  TcpSocket(int fd, AddressFamily family);
+  TcpSocket(int fd, int wakeFd, AddressFamily family);
+  // Owns `fd` from here on (closed on failure); throws SocketError.
+  static std::shared_ptr<TcpSocket> Adopt(int fd, AddressFamily family);
   int LiveDescriptor() const;
+  // Waits for a non-blocking connect to finish; false with the reason when it fails or is closed.
+  bool AwaitConnect(std::string* error);
 
   int fd_;
+  int wakeFd_;  // readable once Close was called
   AddressFamily family_;
   std::atomic<bool> connected_{false};
   std::atomic<bool> closed_{false};
