@@ -2,14 +2,16 @@
 // step over the hosts), against 1,000 bare lua_pcalls of an empty function in the same state;
 // the engine's step over hosts without "Update" shows what the host call path itself adds. A
 // second baseline calls 1,000 closures with their own tables, as the hosts' functions are. Also
-// the cost of a new bound script state (paid at every sign-on attempt). Goal: the host call path
-// at most 1.5x the bare calls.
+// the cost of a new bound script state (paid at every sign-on attempt), with the real export
+// table, and the whole frame (every walk over the behaviours) of 1,000 hosts with Update and
+// LateUpdate. Goal: the host call path at most 1.5x the bare calls.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 #include <string>
 #include <vector>
 
+#include "boot/export_table.h"
 #include "core/logger.h"
 #include "core/lua_behaviour.h"
 #include "core/lua_manager.h"
@@ -27,6 +29,8 @@ class OneBundle : public ScriptBundleSource {
   std::optional<std::vector<std::pair<std::string, std::string>>> LoadTexts(const std::string&) override {
     return std::vector<std::pair<std::string, std::string>>{
         {"assets/lua2/bench.txt", "local M = {} function M.Update(self) end return M"},
+        {"assets/lua2/frame.txt",
+         "local M = {} function M.Update(self) end function M.LateUpdate(self) end return M"},
         {"assets/lua2/utils/luadata.txt", "return {}"},
         {"assets/lua2/none.txt", "return {}"}};
   }
@@ -61,6 +65,26 @@ void BM_HostsUpdate(benchmark::State& s) {
   LuaManager::SetBundleSource(nullptr);
 }
 BENCHMARK(BM_HostsUpdate)->Unit(benchmark::kMicrosecond);
+// A whole frame step (starts, Update, LateUpdate, frame tasks, end-of-frame destruction) of 1,000
+// hosts whose module has Update and LateUpdate: 2,000 script calls.
+void BM_HostsWholeFrame(benchmark::State& s) {
+  testsupport::FrameDriver driver;
+  OneBundle bundle;
+  ReadyManager(bundle);
+  for (int i = 0; i < kHosts; ++i) {
+    auto* go = engine::GameObject::Create("host");
+    go->SetActive(false);
+    go->AddComponent<LuaBehaviour>()->lua = "frame";
+    go->SetActive(true);
+  }
+  driver.Step();
+  for (auto _ : s) driver.Step();
+  s.SetItemsProcessed(s.iterations() * kHosts);
+  testsupport::FrameDriver::ResetWorld();
+  LuaManager::Instance().DestroyLuaState();
+  LuaManager::SetBundleSource(nullptr);
+}
+BENCHMARK(BM_HostsWholeFrame)->Unit(benchmark::kMicrosecond);
 // The same 1,000 hosts with modules that have no "Update": the engine step alone.
 void BM_HostsNoUpdate(benchmark::State& s) {
   testsupport::FrameDriver driver;
@@ -167,6 +191,19 @@ void BM_CreateAndRegisterState(benchmark::State& s) {
   LuaManager::Instance().DestroyLuaState();
 }
 BENCHMARK(BM_CreateAndRegisterState)->Unit(benchmark::kMicrosecond);
+// The same with the game's export table, the list every sign-on attempt binds.
+void BM_CreateAndRegisterStateRealExports(benchmark::State& s) {
+  BindCustom::Install();
+  for (auto _ : s) {
+    LuaManager::ClearInstance();
+    LuaManager& m = LuaManager::Instance();
+    m.StartInit();
+    benchmark::DoNotOptimize(m.CanLoad());
+  }
+  LuaManager::Instance().DestroyLuaState();
+  LuaManager::SetExportList(nullptr);
+}
+BENCHMARK(BM_CreateAndRegisterStateRealExports)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -185,5 +222,8 @@ int main(int argc, char** argv) {
                       {.label = "host call path / bare calls of 1,000 closures with tables",
                        .run = "BM_HostsUpdate",
                        .baseline = "BM_BareClosures",
-                       .subtract = "BM_HostsNoUpdate"}});
+                       .subtract = "BM_HostsNoUpdate"},
+                      {.label = "whole frame of 1,000 hosts (Update + LateUpdate) / 1,000 bare lua_pcalls",
+                       .run = "BM_HostsWholeFrame",
+                       .baseline = "BM_BarePcalls"}});
 }

@@ -23,6 +23,7 @@ LuaTable LuaBehaviourBase::TryGetLuaTable() {
     if (update_.Valid()) updateCall_ = engine::lua::SelfCall::Of(update_, table_->table());
     if (lateUpdate_.Valid()) lateUpdateCall_ = engine::lua::SelfCall::Of(lateUpdate_, table_->table());
   }
+  frameSlot_.binding = engine::lua::HostFrameBatch::NewBinding();
   // Copied: a field's setter may reach this host again (another host's table referring back).
   LuaTable table = table_->table();
   if (table.Valid()) {
@@ -31,6 +32,7 @@ LuaTable LuaBehaviourBase::TryGetLuaTable() {
     table_->SetValue("behaviour", engine::lua::ObjectValue(this));
     PassExtras(table);
   }
+  RetargetFrameStep();
   return table;
 }
 
@@ -56,6 +58,26 @@ void LuaBehaviourBase::RecycleLuaTable() {
   lateUpdate_ = {};
   // The handle releases its own references (the cached functions among them).
   table_.reset();
+  frameSlot_.binding = engine::lua::HostFrameBatch::NewBinding();
+  RetargetFrameStep();
+}
+
+engine::FrameBatch* LuaBehaviourBase::QueueFrameStep(engine::FrameStep step, bool due) {
+  engine::lua::HostFrameBatch* batch = engine::lua::HostFrameBatch::Main();
+  if (batch == nullptr) return nullptr;
+  queuedStep_ = step;
+  const engine::lua::SelfCall& call = step == engine::FrameStep::Update ? updateCall_ : lateUpdateCall_;
+  return batch->Queue(call, due, frameSlot_) ? batch : nullptr;
+}
+
+void LuaBehaviourBase::RetargetFrameStep() {
+  engine::lua::HostFrameBatch::Retarget(
+      frameSlot_, queuedStep_ == engine::FrameStep::Update ? updateCall_ : lateUpdateCall_);
+}
+
+void LuaBehaviourBase::SetFrameStepDue(bool due) {
+  frameSlot_.due = due;
+  RetargetFrameStep();
 }
 
 void LuaBehaviourBase::Forward(const char* name, const LuaValue& argument) {
@@ -77,8 +99,15 @@ void LuaBehaviourBase::Awake() {
 }
 
 void LuaBehaviourBase::Start() { Forward("Start"); }
-void LuaBehaviourBase::OnEnable() { Forward("OnEnable"); }
-void LuaBehaviourBase::OnDisable() { Forward("OnDisable"); }
+void LuaBehaviourBase::OnEnable() {
+  SetFrameStepDue(true);
+  Forward("OnEnable");
+}
+
+void LuaBehaviourBase::OnDisable() {
+  SetFrameStepDue(false);
+  Forward("OnDisable");
+}
 
 void LuaBehaviourBase::Update() {
   if (updateCall_.valid()) CallCached(updateCall_);
@@ -89,6 +118,7 @@ void LuaBehaviourBase::LateUpdate() {
 }
 
 void LuaBehaviourBase::OnDestroy() {
+  SetFrameStepDue(false);
   if (!table_) return;
   Forward("OnDestroy");
   RecycleLuaTable();

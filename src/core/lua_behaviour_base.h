@@ -9,11 +9,16 @@
 // A host whose `lua` is empty when its table is made gets the data module "Utils/LuaData" and
 // receives no calls. "Update" and "LateUpdate" are looked up once, when the table is made. A
 // missing function is skipped; a failing call is logged and the native step goes on.
+//
+// Consecutive hosts of the update order are stepped in one run (one entry into the state, see
+// HostFrameBatch); their Update and LateUpdate overrides are then not called. A subclass whose
+// Update or LateUpdate does work of its own returns null from QueueFrameStep for that step.
 // Main thread only.
 #include <memory>
 #include <string>
 
 #include "core/my_lua_table.h"
+#include "platform/lua/host_frame_batch.h"
 #include "platform/lua/lua_frame_call.h"
 #include "platform/lua/lua_ref.h"
 #include "platform/scene/mono_behaviour.h"
@@ -64,11 +69,15 @@ class LuaBehaviourBase : public engine::MonoBehaviour {
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
+  engine::FrameBatch* QueueFrameStep(engine::FrameStep step, bool due) override;
 
  private:
   // A lifecycle call: class modules with a table only.
   void Forward(const char* name, const LuaValue& argument = {});
   void CallCached(const engine::lua::SelfCall& call);
+  // Tells the run this host is queued in (if one is going on) what to call now.
+  void RetargetFrameStep();
+  void SetFrameStepDue(bool due);
 
   std::unique_ptr<MyLuaTable> table_;
   engine::lua::LuaFunction update_;
@@ -77,4 +86,6 @@ class LuaBehaviourBase : public engine::MonoBehaviour {
   engine::lua::SelfCall updateCall_;
   engine::lua::SelfCall lateUpdateCall_;
   bool classModule_ = true;
+  engine::FrameStep queuedStep_ = engine::FrameStep::Update;
+  engine::lua::HostFrameBatch::Slot frameSlot_;
 };

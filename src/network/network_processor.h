@@ -59,6 +59,10 @@ class NetworkProcessor : public LuaBehaviour {
  protected:
   void Awake() override;
   void Update() override;
+  // Its Update does native work around the script's: called one by one, never in a run.
+  engine::FrameBatch* QueueFrameStep(engine::FrameStep step, bool due) override {
+    return step == engine::FrameStep::Update ? nullptr : LuaBehaviour::QueueFrameStep(step, due);
+  }
   void OnDestroy() override;
 
  private:

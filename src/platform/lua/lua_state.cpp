@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
+#include "platform/lua/host_frame_batch.h"
 #include "platform/lua/lua_error.h"
 #include "platform/lua/lua_path.h"
 #include "platform/lua/lua_state_core.h"
@@ -153,6 +154,7 @@ void LuaState::Dispose() {
   core_->L = nullptr;
   core_->tracebackRef = LUA_NOREF;
   core_->classes.reset();
+  core_->hostBatch.reset();
   core_->textProvider = nullptr;
   inited_ = false;
 }

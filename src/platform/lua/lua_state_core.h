@@ -12,12 +12,14 @@ struct lua_State;
 namespace engine::lua {
 
 class ClassRegistry;
+class HostFrameBatch;
 
 struct StateCore : std::enable_shared_from_this<StateCore> {
   lua_State* L = nullptr;
   std::uint64_t generation = 0;
   int tracebackRef = -2;  // LUA_NOREF
   std::unique_ptr<ClassRegistry> classes;
+  std::unique_ptr<HostFrameBatch> hostBatch;  // made on first use
   // Answers module texts for `require`; null means no module is found.
   std::function<std::optional<std::string>(const std::string&)> textProvider;
 

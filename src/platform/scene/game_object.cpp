@@ -30,16 +30,23 @@ GameObject* GameObject::Create(std::string name) {
   return raw;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  std::vector<Transform*> stack{transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject* go = t->gameObject();
+    Transform* parent = t->parent();
+    go->activeInHierarchy_ = go->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    for (Transform* child : t->children()) stack.push_back(child);
+  }
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool before = activeInHierarchy();
   activeSelf_ = value;
+  RefreshActiveInHierarchy();
   bool after = activeInHierarchy();
   if (before && !after) SceneRuntime::Deactivate(this);
   else if (!before && after) SceneRuntime::Activate(this);

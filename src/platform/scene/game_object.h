@@ -30,7 +30,9 @@ class GameObject final : public Object {
 
   Transform* transform() const { return transform_; }
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept per object (set when it or an ancestor is activated, deactivated or re-parented), so
+  // the frame's walks over every behaviour read a flag instead of the transform chain.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activation sends Awake (first time) and OnEnable down the newly active subtree; deactivation
   // sends OnDisable and stops the frame tasks of its behaviours.
   void SetActive(bool value);
@@ -83,10 +85,13 @@ class GameObject final : public Object {
   Component* Attach(std::unique_ptr<Component> component);
   void DestroyNow() override;
   void DestroyLater() override;
+  // Sets the flag of this object and its subtree from the parent's and their own.
+  void RefreshActiveInHierarchy();
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   bool destroying_ = false;
   int layer_ = 0;

@@ -14,6 +14,21 @@
 
 namespace engine {
 
+enum class FrameStep { Update, LateUpdate };
+
+// A runner that does one frame step for many behaviours of one kind in a single go (script
+// hosts: one entry into the script engine for a whole run of them). The runtime queues
+// consecutive behaviours of the update order that share a runner and runs the queue before the
+// next behaviour of another kind steps, so every behaviour is still called in the list's order.
+class FrameBatch {
+ public:
+  // Steps what was queued, in order, and empties the queue.
+  virtual void Run(FrameStep step) = 0;
+
+ protected:
+  ~FrameBatch() = default;
+};
+
 class MonoBehaviour : public Behaviour {
  public:
   ~MonoBehaviour() override;
@@ -41,6 +56,15 @@ class MonoBehaviour : public Behaviour {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
+  // Queues this behaviour's Update or LateUpdate on a runner and returns the runner; null: the
+  // runtime calls it itself. `due` tells whether the step is due now (enabled and active in the
+  // hierarchy); an earlier behaviour of the same run may still change that, and the runner must
+  // see the change (queued but not due yet is how a re-enabled one is still called).
+  virtual FrameBatch* QueueFrameStep(FrameStep step, bool due) {
+    (void)step;
+    (void)due;
+    return nullptr;
+  }
 
  private:
   friend class SceneRuntime;

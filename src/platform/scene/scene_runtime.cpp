@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
@@ -213,6 +214,7 @@ void SceneRuntime::DestroyObjectNow(GameObject* root) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), root->transform()), siblings.end());
     root->transform()->parent_ = nullptr;
+    root->RefreshActiveInHierarchy();
   } else {
     RemoveRoot(root);
   }
@@ -269,17 +271,42 @@ void SceneRuntime::RunStarts() {
   });
 }
 
-void SceneRuntime::RunUpdates() {
-  ForEachActiveBehaviour([](MonoBehaviour* mb) {
-    if (mb->started_) Notice(mb, [&] { mb->Update(); });
-  });
+// Behaviours that queue themselves on a runner are stepped by it, a run of consecutive ones at
+// a time; any other behaviour ends the run first, so the order is the list's. Started behaviours
+// that are not due are queued too: an earlier one of the run may enable them.
+void SceneRuntime::RunFrameStep(FrameStep step) {
+  auto& list = state().behaviours;
+  FrameBatch* open = nullptr;
+  auto runOpen = [&] {
+    if (FrameBatch* batch = std::exchange(open, nullptr)) Notice(nullptr, [&] { batch->Run(step); });
+  };
+  std::size_t n = list.size();
+  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    MonoBehaviour* mb = list[i];
+    if (!mb || mb->destroying_ || !mb->started_) continue;
+    bool due = mb->enabled_ && mb->gameObject()->activeInHierarchy();
+    if (FrameBatch* batch = mb->QueueFrameStep(step, due)) {
+      if (batch != open) runOpen();
+      open = batch;
+      continue;
+    }
+    if (open) {
+      // The run may have disabled or destroyed this one.
+      runOpen();
+      mb = list[i];
+      if (!mb || mb->destroying_ || !mb->isActiveAndEnabled()) continue;
+    } else if (!due) {
+      continue;
+    }
+    if (step == FrameStep::Update) Notice(mb, [&] { mb->Update(); });
+    else Notice(mb, [&] { mb->LateUpdate(); });
+  }
+  runOpen();
 }
 
-void SceneRuntime::RunLateUpdates() {
-  ForEachActiveBehaviour([](MonoBehaviour* mb) {
-    if (mb->started_) Notice(mb, [&] { mb->LateUpdate(); });
-  });
-}
+void SceneRuntime::RunUpdates() { RunFrameStep(FrameStep::Update); }
+
+void SceneRuntime::RunLateUpdates() { RunFrameStep(FrameStep::LateUpdate); }
 
 void SceneRuntime::BroadcastPause(bool paused) {
   ForEachActiveBehaviour([&](MonoBehaviour* mb) { Notice(mb, [&] { mb->OnApplicationPause(paused); }); });

@@ -75,6 +75,7 @@ class SceneRuntime {
   static void Free(GameObject* go);
   template <class F>
   static void ForEachActiveBehaviour(F&& f);
+  static void RunFrameStep(FrameStep step);
 };
 
 }  // namespace engine

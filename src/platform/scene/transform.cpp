@@ -55,6 +55,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Touch();
 
+  go->RefreshActiveInHierarchy();
   bool nowActive = go->activeInHierarchy();
   if (wasActive && !nowActive) SceneRuntime::Deactivate(go);
   else if (!wasActive && nowActive) SceneRuntime::Activate(go);
