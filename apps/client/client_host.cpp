@@ -9,6 +9,7 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
+#include "demo/demo_device.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -70,6 +71,7 @@ bool ClientHost::Prepare() {
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;
+    demo::ProgramDevice();  // a launch deep link, remote settings and a billing side that delivers
   }
   const std::string signOnUrl = servers_.signOnUrl();
   RuntimeData::SetLoader([signOnUrl](std::string_view) -> std::optional<std::string> {

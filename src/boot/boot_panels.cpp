@@ -5,6 +5,8 @@
 #include "boot/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_utility.h"
+#include "network/cn_id_manager.h"
+#include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
 #include "platform/core/log.h"
@@ -54,6 +56,16 @@ void BootPanels::ConnectServices() {
     return front ? front->GetUIAtlas(image) : nullptr;
   };
   Lua::SetServices(std::move(lua));
+  // The real-name panel comes from its bundle template, made on first use.
+  CNIDCheckUI::SetPanelFactory([]() -> engine::GameObject* {
+    auto asset =
+        BundleManager::Instance().GetAsset<engine::JsonAsset>("APSPanel.prefab", engine::AssetKind::Prefab);
+    std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
+    if (!graph) return nullptr;
+    engine::InstantiateOptions options;
+    options.resolver = &engine::BundleAssetResolver::Shared();
+    return engine::Instantiate(*graph, options);
+  });
   engine::services::AndroidMessages::SetReceiver(
       [](const std::string& object, const std::string& method, const std::string& text) {
         engine::GameObject* target = engine::GameObject::Find(object);

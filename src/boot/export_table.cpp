@@ -12,8 +12,14 @@
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
 #include "network/aihelp_service_lua.h"
+#include "network/cn_id_manager_lua.h"
+#include "network/deeplink_handler_lua.h"
+#include "network/device_services_lua.h"
 #include "network/my_http_web_response_lua.h"
 #include "network/network_processor_lua.h"
+#include "network/payment_manager_lua.h"
+#include "network/remote_config_helper_lua.h"
+#include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 
 namespace {
@@ -34,12 +40,22 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ResManager", &RegisterResManager},
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
+    {"PaymentManager", &RegisterPaymentManager},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
+    {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"AppleSigninHelper", &RegisterAppleSigninHelper},
+    {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"CNIDManager", &RegisterCNIDManager},
+    {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
+    {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
+    {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };

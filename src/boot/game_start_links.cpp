@@ -5,6 +5,9 @@
 #include "assets/res_manager.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
+#include "network/device_services.h"
+#include "network/payment_manager.h"
+#include "network/social_network_connector.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/game_object.h"
@@ -43,6 +46,11 @@ GameStartLinks Defaults() {
   };
   l.clearSounds = [] {
     if (SoundManager::Instance != nullptr) SoundManager::Instance->Clear();
+  };
+  l.stopServicesForRestart = [] {
+    PlatformUtilies::StopBroadcast();
+    PaymentManager::DestroyAll();
+    SocialNetworkConnector::DestoryAll();
   };
   l.createMainFromTemplate = []() -> engine::GameObject* {
     auto asset =

@@ -9,6 +9,7 @@
 #include "boot/initial_attribution.h"
 #include "core/logger.h"
 #include "core/lua_utility.h"
+#include "network/deeplink_handler.h"
 #include "network/tracker.h"
 #include "platform/core/application.h"
 #include "platform/core/file_access.h"
@@ -36,6 +37,8 @@ std::string Initial::InpackManifestUrl() {
 }
 
 void Initial::Awake() {
+  // First, so that the launch address is recorded before anything else of the boot runs.
+  DeeplinkHandler::Init();
   BootPanels::ConnectServices();
   Lua::ActivePhysicsAutoSimulation(false);
   InitFacebook();

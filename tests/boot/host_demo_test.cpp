@@ -52,6 +52,13 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
       << first.output;
   EXPECT_EQ(first.output.find('\r'), std::string::npos);  // no redrawing into a pipe
   EXPECT_NE(first.output.find("[player] presses the start button"), std::string::npos);
+  // The demo device: a launch deep link, remote settings read by "Game", a delivered purchase.
+  for (const char* line :
+       {"[Game] deep links: 1, latest torvik://demo/open?gift=1",
+        "[Game] remote config: will_pay=true, greeting=hello from the remote settings",
+        "[Payment] prices demo_gems;0.99", "[Payment] purchase demo-order-1 delivered (demo_gems)"})
+    EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
+  EXPECT_EQ(first.output.find("demo-token"), std::string::npos);  // the purchase token is never printed
   EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
 
   HostRun second = Demo();

@@ -1,5 +1,6 @@
 // The boot from a cold start to the login scene, against a real package and built-in templates.
 #include "boot/initial_fixture.h"
+#include "network/deeplink_handler.h"
 #include "platform/physics/physics.h"
 #include "platform/services/android.h"
 #include "platform/services/sdk.h"
@@ -42,6 +43,21 @@ TEST_F(InitialTest, StartsTheServicesOnceAndReusesTheAttributionHolder) {
   EXPECT_EQ(engine::GameObject::Find(Initial::kAttributionHolder), holder);
   EXPECT_EQ(holder->GetComponents<engine::MonoBehaviour>().size(), 1u);
   EXPECT_EQ(services::Services::Calls(services::kAppsFlyer, "StartSDK").size(), 1u);
+}
+
+TEST_F(InitialTest, TheLaunchAddressIsRecordedBeforeTheFirstFrameAndLaterOnesFollow) {
+  WritePackage();
+  engine::Application::setAbsoluteURL("torvik://launch?gift=7");
+  const long frameAtBoot = frames.frame();
+  Boot();
+  EXPECT_EQ(frames.frame(), frameAtBoot);
+  ASSERT_EQ(DeeplinkHandler::Count(), 1);
+  EXPECT_EQ(DeeplinkHandler::GetUrl(0), "torvik://launch?gift=7");
+  engine::Application::ActivateDeepLink("torvik://later");
+  ASSERT_TRUE(StepUntil([&] { return LoginSceneIn(); }));
+  Boot();  // a second boot in the process (a panel restart) records the launch address no more
+  EXPECT_EQ(DeeplinkHandler::Count(), 2);
+  EXPECT_EQ(DeeplinkHandler::LatestUrl(), "torvik://later");
 }
 
 TEST_F(InitialTest, FacebookIsInitialisedWhenItIsNotYet) {

@@ -11,6 +11,12 @@
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
 #include "network/aihelp_service.h"
+#include "network/cn_id_manager.h"
+#include "network/deeplink_handler.h"
+#include "network/device_services.h"
+#include "network/payment_manager.h"
+#include "network/remote_config_helper.h"
+#include "network/social_network_connector.h"
 #include "network/tracker.h"
 #include "platform/assets/asset_memory.h"
 #include "platform/assets/resources.h"
@@ -45,6 +51,16 @@ void ResetSingletons() {
   UICommon::ResetForTests();
   TorvikHot::Emoji::UnicodeParser::Reset();
   AIhelpService::ResetForTests();
+  DeeplinkHandler::ResetForTests();
+  PaymentManager::ResetForTests();
+  RemoteConfigHelper::ResetForTests();
+  OfflineNotifier::ResetForTests();
+  SocialNetworkConnector::ResetForTests();
+  CNIDManager::ResetForTests();
+  CNIDCheckUI::ResetForTests();
+  CNIDCommon::ResetForTests();
+  PlatformUtilies::gameReplayCallback = {};
+  PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
   // The core floor.
   LocalizationManager::Clear();

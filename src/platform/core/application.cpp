@@ -67,6 +67,20 @@ const std::vector<std::string>& Application::openedUrls() { return state().opene
 const std::string& Application::absoluteURL() { return state().absoluteUrl; }
 void Application::setAbsoluteURL(std::string url) { state().absoluteUrl = std::move(url); }
 
+namespace {
+std::vector<std::function<void(const std::string&)>>& deepLinkHandlers() {
+  static std::vector<std::function<void(const std::string&)>> handlers;
+  return handlers;
+}
+}  // namespace
+
+void Application::AddDeepLinkActivatedHandler(std::function<void(const std::string& url)> handler) {
+  deepLinkHandlers().push_back(std::move(handler));
+}
+void Application::ActivateDeepLink(const std::string& url) {
+  for (const auto& handler : deepLinkHandlers()) handler(url);
+}
+
 void Application::Reset() {
   std::lock_guard lock(stateMutex());
   state() = AppState{};

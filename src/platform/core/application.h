@@ -1,5 +1,6 @@
 #pragma once
 // Application services: folders, platform identity, reachability, screen, quit and open-address.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class Application {
 
   static const std::string& absoluteURL();  // launch deep link
   static void setAbsoluteURL(std::string url);
+  // The notice of an address that activates the running application (main thread). A handler
+  // added stays for the life of the process, as the device's own notice does.
+  static void AddDeepLinkActivatedHandler(std::function<void(const std::string& url)> handler);
+  static void ActivateDeepLink(const std::string& url);
 
   static void Reset();  // tests
 };

@@ -1,0 +1,69 @@
+#include "network/device_services_lua.h"
+
+#include "network/device_services.h"
+
+namespace {
+
+using engine::lua::CallContext;
+
+// An absent script text reads as empty, as the device side treats it.
+std::string Text(const CallContext& c, int index) { return c.IsNil(index) ? std::string() : c.String(index); }
+
+int False(CallContext& c) { return c.Push(false); }
+int Nothing(CallContext&) { return 0; }
+
+int LaunchImageChooser(CallContext& c) {
+  PlatformUtilies::LaunchImageChooser(c.String(1), c.String(2));
+  return 0;
+}
+int SetClipboardContent(CallContext& c) {
+  PlatformUtilies::setClipboardContent(Text(c, 1));
+  return 0;
+}
+int ShareContent(CallContext& c) {
+  PlatformUtilies::shareContent(Text(c, 1), Text(c, 2));
+  return 0;
+}
+int StopBroadcast(CallContext&) {
+  PlatformUtilies::StopBroadcast();
+  return 0;
+}
+int NotifyReplayState(CallContext& c) {
+  PlatformUtilies::NotifyReplayState(Text(c, 1));
+  return 0;
+}
+
+int IsNotificationOpen(CallContext& c) { return c.Push(NotificationHelper::IsNotificationOpen()); }
+
+int DeviceToken(CallContext& c) { return c.Push(OfflineNotifier::DeviceToken()); }
+int GetuiCID(CallContext& c) { return c.Push(OfflineNotifier::GetuiCID()); }
+
+}  // namespace
+
+void RegisterNotificationHelper(engine::lua::ClassRegistry& registry) {
+  registry.StaticClass("NotificationHelper").Method("IsNotificationOpen", &IsNotificationOpen);
+}
+
+void RegisterOfflineNotifier(engine::lua::ClassRegistry& registry) {
+  registry.Class<OfflineNotifier>("OfflineNotifier")
+      .StaticProperty("DeviceToken", &DeviceToken)
+      .StaticProperty("GetuiCID", &GetuiCID);
+}
+
+void RegisterPlatformUtilies(engine::lua::ClassRegistry& registry) {
+  auto utilities = registry.StaticClass("PlatformUtilies");
+  utilities.Method("LaunchImageChooser", &LaunchImageChooser)
+      .Method("setClipboardContent", &SetClipboardContent)
+      .Method("shareContent", &ShareContent)
+      .Method("StopRecording", &StopBroadcast)
+      .Method("StopBroadcast", &StopBroadcast)
+      .Method("NotifyReplayState", &NotifyReplayState);
+  for (const char* name :
+       {"IsSupportRecord", "CanBroadcast", "IsBroadcasting", "GetMicphoneEnabled", "GetCameraEnabled"})
+    utilities.Method(name, &False);
+  // Recording, broadcasting and the partner platform are not on this device; a callback handed
+  // to StartRecording or ShowBroadcastView is never called.
+  for (const char* name : {"StartRecording", "ShowBroadcastView", "SetMicphoneEnabled", "SetCameraEnabled",
+                           "NotifyOsmirQuit", "SubmitGameDataForOsmir", "shareToWechat"})
+    utilities.Method(name, &Nothing);
+}
