@@ -4,6 +4,7 @@
 // "engine.Behaviour", "engine.MonoBehaviour", the value types "engine.Vector2", "engine.Vector3",
 // "engine.Color", the statics "engine.Time" and "engine.Debug", and "engine.Texture2D" and
 // "engine.BoxCollider".
+#include "platform/core/math.h"
 #include "platform/lua/lua_class.h"
 
 namespace engine::lua {
@@ -13,5 +14,10 @@ void RegisterEngineObjects(ClassRegistry& r);
 void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
 void RegisterEngineRenderData(ClassRegistry& r);
+
+// Vector arguments and results of the engine classes' members: an "engine.Vector3" value, or a
+// script error naming the argument.
+engine::Vector3 VectorArg(CallContext& c, int index);
+int PushVector(CallContext& c, engine::Vector3 v);
 
 }  // namespace engine::lua

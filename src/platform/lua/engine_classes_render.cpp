@@ -10,15 +10,6 @@ namespace engine::lua {
 
 namespace {
 
-engine::Vector3 VectorArg(CallContext& c, int index) {
-  LuaValue value = c.Value(index);
-  const lua::Vector3* v = value.As<lua::Vector3>();
-  if (v == nullptr)
-    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
-  return {v->x, v->y, v->z};
-}
-int PushVector(CallContext& c, engine::Vector3 v) { return c.Push(lua::Vector3{v.x, v.y, v.z}); }
-
 int TextureWidth(CallContext& c) { return c.Push(c.Self<Texture2D>().width()); }
 int TextureHeight(CallContext& c) { return c.Push(c.Self<Texture2D>().height()); }
 

@@ -17,16 +17,6 @@ int PushObjectOf(CallContext& c, engine::Object* object) {
   return 1;
 }
 
-int PushVector(CallContext& c, engine::Vector3 v) { return c.Push(lua::Vector3{v.x, v.y, v.z}); }
-
-engine::Vector3 VectorArg(CallContext& c, int index) {
-  LuaValue value = c.Value(index);
-  const lua::Vector3* v = value.As<lua::Vector3>();
-  if (v == nullptr)
-    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
-  return {v->x, v->y, v->z};
-}
-
 // --- Object ---
 
 int ObjectName(CallContext& c) { return c.Push(c.Self<engine::Object>().name()); }
@@ -192,5 +182,15 @@ void RegisterEngineObjects(ClassRegistry& r) {
       .Property("isActiveAndEnabled", &BehaviourActiveAndEnabled);
   EngineClass<MonoBehaviour>(r, "engine.MonoBehaviour").Base<Behaviour>();
 }
+
+engine::Vector3 VectorArg(CallContext& c, int index) {
+  LuaValue value = c.Value(index);
+  const lua::Vector3* v = value.As<lua::Vector3>();
+  if (v == nullptr)
+    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
+  return {v->x, v->y, v->z};
+}
+
+int PushVector(CallContext& c, engine::Vector3 v) { return c.Push(lua::Vector3{v.x, v.y, v.z}); }
 
 }  // namespace engine::lua
