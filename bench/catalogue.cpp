@@ -65,28 +65,33 @@ const std::string& Catalogue(int scale) {
 }
 
 // Baseline: lines with std::getline, fields and list items as std::string_view cuts.
+// Cuts one catalogue line into its "="-separated fields and their ","-separated pieces, as the
+// reader must at the least; the number of pieces.
+inline std::size_t CutFields(std::string_view line) {
+  std::size_t pieces = 0;
+  while (true) {
+    std::size_t eq = line.find('=');
+    std::string_view field = line.substr(0, eq);
+    for (std::size_t start = 0;;) {
+      std::size_t comma = field.find(',', start);
+      benchmark::DoNotOptimize(field.substr(start, comma - start).size());
+      ++pieces;
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    if (eq == std::string_view::npos) break;
+    line.remove_prefix(eq + 1);
+  }
+  return pieces;
+}
+
 void BM_SplitOnly(benchmark::State& state) {
   const std::string& text = Catalogue(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::istringstream in(text);
     std::string line;
     std::size_t pieces = 0;
-    while (std::getline(in, line)) {
-      std::string_view rest(line);
-      while (true) {
-        std::size_t eq = rest.find('=');
-        std::string_view field = rest.substr(0, eq);
-        for (std::size_t start = 0;;) {
-          std::size_t comma = field.find(',', start);
-          benchmark::DoNotOptimize(field.substr(start, comma - start).size());
-          ++pieces;
-          if (comma == std::string_view::npos) break;
-          start = comma + 1;
-        }
-        if (eq == std::string_view::npos) break;
-        rest.remove_prefix(eq + 1);
-      }
-    }
+    while (std::getline(in, line)) pieces += CutFields(line);
     benchmark::DoNotOptimize(pieces);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -199,19 +204,7 @@ void BM_FileSplitOnly(benchmark::State& state) {
       std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      while (true) {
-        std::size_t eq = line.find('=');
-        std::string_view field = line.substr(0, eq);
-        for (std::size_t start = 0;;) {
-          std::size_t comma = field.find(',', start);
-          benchmark::DoNotOptimize(field.substr(start, comma - start).size());
-          ++pieces;
-          if (comma == std::string_view::npos) break;
-          start = comma + 1;
-        }
-        if (eq == std::string_view::npos) break;
-        line.remove_prefix(eq + 1);
-      }
+      pieces += CutFields(line);
     }
     benchmark::DoNotOptimize(pieces);
   });

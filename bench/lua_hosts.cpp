@@ -47,16 +47,21 @@ LuaManager& ReadyManager(OneBundle& bundle) {
   return m;
 }
 
+// kHosts inactive objects, each given a host of `module`, then activated.
+void MakeHosts(const char* module) {
+  for (int i = 0; i < kHosts; ++i) {
+    auto* go = engine::GameObject::Create("host");
+    go->SetActive(false);
+    go->AddComponent<LuaBehaviour>()->lua = module;
+    go->SetActive(true);
+  }
+}
+
 void BM_HostsUpdate(benchmark::State& s) {
   testsupport::FrameDriver driver;
   OneBundle bundle;
   ReadyManager(bundle);
-  for (int i = 0; i < kHosts; ++i) {
-    auto* go = engine::GameObject::Create("host");
-    go->SetActive(false);
-    go->AddComponent<LuaBehaviour>()->lua = "bench";
-    go->SetActive(true);
-  }
+  MakeHosts("bench");
   driver.Step();  // Start
   for (auto _ : s) engine::SceneRuntime::RunUpdates();
   s.SetItemsProcessed(s.iterations() * kHosts);
@@ -71,12 +76,7 @@ void BM_HostsWholeFrame(benchmark::State& s) {
   testsupport::FrameDriver driver;
   OneBundle bundle;
   ReadyManager(bundle);
-  for (int i = 0; i < kHosts; ++i) {
-    auto* go = engine::GameObject::Create("host");
-    go->SetActive(false);
-    go->AddComponent<LuaBehaviour>()->lua = "frame";
-    go->SetActive(true);
-  }
+  MakeHosts("frame");
   driver.Step();
   for (auto _ : s) driver.Step();
   s.SetItemsProcessed(s.iterations() * kHosts);
@@ -90,12 +90,7 @@ void BM_HostsNoUpdate(benchmark::State& s) {
   testsupport::FrameDriver driver;
   OneBundle bundle;
   ReadyManager(bundle);
-  for (int i = 0; i < kHosts; ++i) {
-    auto* go = engine::GameObject::Create("host");
-    go->SetActive(false);
-    go->AddComponent<LuaBehaviour>()->lua = "none";
-    go->SetActive(true);
-  }
+  MakeHosts("none");
   driver.Step();
   for (auto _ : s) engine::SceneRuntime::RunUpdates();
   testsupport::FrameDriver::ResetWorld();
