@@ -2,6 +2,7 @@
 
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
+#include "boot/bundle_template.h"
 #include "boot/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_utility.h"
@@ -57,15 +58,7 @@ void BootPanels::ConnectServices() {
   };
   Lua::SetServices(std::move(lua));
   // The real-name panel comes from its bundle template, made on first use.
-  CNIDCheckUI::SetPanelFactory([]() -> engine::GameObject* {
-    auto asset =
-        BundleManager::Instance().GetAsset<engine::JsonAsset>("APSPanel.prefab", engine::AssetKind::Prefab);
-    std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
-    if (!graph) return nullptr;
-    engine::InstantiateOptions options;
-    options.resolver = &engine::BundleAssetResolver::Shared();
-    return engine::Instantiate(*graph, options);
-  });
+  CNIDCheckUI::SetPanelFactory([] { return InstantiateBundleTemplate("APSPanel.prefab"); });
   engine::services::AndroidMessages::SetReceiver(
       [](const std::string& object, const std::string& method, const std::string& text) {
         engine::GameObject* target = engine::GameObject::Find(object);

@@ -1,17 +1,14 @@
 #include "boot/game_start_links.h"
 
-#include "assets/bundle_manager.h"
 #include "assets/my_downloading_ui.h"
 #include "assets/res_manager.h"
+#include "boot/bundle_template.h"
 #include "core/localization_manager.h"
 #include "core/logger.h"
 #include "network/device_services.h"
 #include "network/payment_manager.h"
 #include "network/social_network_connector.h"
-#include "platform/assets/asset.h"
-#include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/object_graph.h"
 #include "presentation/sound_manager.h"
 #include "presentation/ui_common.h"
 
@@ -52,15 +49,7 @@ GameStartLinks Defaults() {
     PaymentManager::DestroyAll();
     SocialNetworkConnector::DestoryAll();
   };
-  l.createMainFromTemplate = []() -> engine::GameObject* {
-    auto asset =
-        BundleManager::Instance().GetAsset<engine::JsonAsset>("Main.prefab", engine::AssetKind::Prefab);
-    std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
-    if (!graph) return nullptr;
-    engine::InstantiateOptions options;
-    options.resolver = &engine::BundleAssetResolver::Shared();
-    return engine::Instantiate(*graph, options);
-  };
+  l.createMainFromTemplate = [] { return InstantiateBundleTemplate("Main.prefab"); };
   return l;
 }
 
