@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -12,6 +13,7 @@ void FrameDriver::ResetWorld() {
   engine::MainThread::BindToCurrentThread();
   engine::MainThread::Drain();  // leftovers run against the world they were posted for
   engine::SceneRuntime::Reset();
+  engine::NavMeshWorld::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
   engine::LayerMask::Reset();

@@ -4,6 +4,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -39,6 +40,7 @@ void FrameLoop::Step(double dt) {
   RunHooks(FramePhase::Early);
   SceneRuntime::RunStarts();
   SceneRuntime::RunUpdates();
+  NavMeshWorld::Step(Time::deltaTime());
   TaskScheduler::RunFrameStep();
   SceneRuntime::RunLateUpdates();
   RunHooks(FramePhase::Render);
