@@ -180,7 +180,9 @@ TEST(NavMeshSampling, AreaMaskAndAgentTypeChooseTheMesh) {
     NavMeshHit hit;
     bool got = NavMeshWorld::Instance().SamplePosition(c.p, 3.5f, c.mask, c.type, &hit);
     EXPECT_EQ(got, c.hit) << c.mask << " type " << c.type;
-    if (got) EXPECT_NEAR(hit.position.x, c.x, 0.08f);
+    if (got) {
+      EXPECT_NEAR(hit.position.x, c.x, 0.08f);
+    }
   }
 }
 
