@@ -11,6 +11,9 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "movement/city_paths_lua.h"
+#include "movement/wander_lua.h"
+#include "movement/zombie_agents_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -48,8 +51,17 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"CNIDManager", &RegisterCNIDManager},
+    {"CityPathManager", &RegisterCityPathManager},
+    {"WanderAgent", &RegisterWanderAgent},
+    {"WanderArea", &RegisterWanderArea},
+    {"WanderAreaCollection", &RegisterWanderAreaCollection},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
+    {"InZombieAgent", &RegisterInZombieAgent},
+    {"InZombieSpawnData", &RegisterInZombieSpawnData},
+    {"InZombiesSimulator", &RegisterInZombiesSimulator},
+    {"Velmar_ZombieAgent", &RegisterVelmar_ZombieAgent},
+    {"Velmar_ZombieSimlator", &RegisterVelmar_ZombieSimlator},
     {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
@@ -57,6 +69,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"TorvikJobs.Path.PathManager", &RegisterPathManager},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 

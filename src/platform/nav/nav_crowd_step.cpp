@@ -46,7 +46,11 @@ bool NearestOnMesh(NavMeshAgent& a, const float* p, dtPolyRef* ref, float* neare
   HalfExtents(a, ext);
   NearestPolyQuery q(s.mesh->query, p);
   s.mesh->query->queryPolygons(p, ext, s.filter, &q);
-  if (!q.ref) return false;
+  // Detour clamps a query box to each tile's bounds, so polygons at a tile's edge come back for
+  // boxes that miss the tile: keep only a point inside the box.
+  if (!q.ref || std::fabs(q.point[0] - p[0]) > ext[0] || std::fabs(q.point[1] - p[1]) > ext[1] ||
+      std::fabs(q.point[2] - p[2]) > ext[2])
+    return false;
   *ref = q.ref;
   dtVcopy(nearest, q.point);
   return true;

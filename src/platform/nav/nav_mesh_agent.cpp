@@ -123,9 +123,15 @@ int NavMeshAgent::GetCornersNonAlloc(Vector3* corners, int capacity) const {
   NavCrowdState& s = *state_;
   if (capacity <= 0 || !hasPath()) return 0;
   corners[0] = {s.npos[0], s.npos[1], s.npos[2]};
-  std::vector<float> verts(static_cast<std::size_t>(capacity) * 3);
-  std::vector<unsigned char> flags(capacity);
-  std::vector<dtPolyRef> polys(capacity);
+  // Detour writes into buffers of its own layout; reused ones keep the call free of allocation.
+  thread_local std::vector<float> verts;
+  thread_local std::vector<unsigned char> flags;
+  thread_local std::vector<dtPolyRef> polys;
+  if (static_cast<int>(flags.size()) < capacity) {
+    verts.resize(static_cast<std::size_t>(capacity) * 3);
+    flags.resize(capacity);
+    polys.resize(capacity);
+  }
   // The corridor's corners leave out the agent's own position, which the path's start takes.
   int n = s.corridor.findCorners(verts.data(), flags.data(), polys.data(), capacity, s.mesh->query, s.filter);
   n = std::min(n, capacity - 1);
@@ -136,7 +142,7 @@ int NavMeshAgent::GetCornersNonAlloc(Vector3* corners, int capacity) const {
 float NavMeshAgent::remainingDistance() const {
   if (pathPending()) return std::numeric_limits<float>::infinity();
   if (!hasPath()) return 0;
-  std::vector<Vector3> corners(NavMeshWorld::kMaxPathPolys + 1);
+  thread_local std::vector<Vector3> corners(NavMeshWorld::kMaxPathPolys + 1);
   int n = GetCornersNonAlloc(corners.data(), static_cast<int>(corners.size()));
   float d = 0;
   for (int i = 1; i < n; ++i) d += Vector3::Distance(corners[i - 1], corners[i]);
