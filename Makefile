@@ -32,6 +32,8 @@ demo: setup
 	rm -rf $(RELEASE_DIR)/content/persistent
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
+	# Crowds: wanderers on a grid graph and zombies on the baked navigation mesh, for eight seconds.
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene CrowdDemo --seconds 20
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/nav/nav_crowd_state.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/nav_mesh_world_internal.h"

@@ -9,6 +9,7 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
+#include "demo/crowd_demo.h"
 #include "demo/demo_device.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
@@ -68,6 +69,7 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(options_.bootScene);
+  demo::RegisterCrowdDemo();  // the built-in scene "CrowdDemo" (--scene CrowdDemo)
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

@@ -27,6 +27,7 @@ constexpr int kQuickSearchResult = 32;
 constexpr int kQueueIterations = 100;
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionIterations = 4;
+constexpr float kReplaceReach = 3;
 
 // Room to find the mesh under or beside an agent.
 void HalfExtents(const NavMeshAgent& a, float* ext) {
@@ -38,12 +39,15 @@ void HalfExtents(const NavMeshAgent& a, float* ext) {
 float CollisionRange(const NavMeshAgent& a) { return a.radius * 12; }
 float OptimizationRange(const NavMeshAgent& a) { return a.radius * 30; }
 
-bool NearestOnMesh(NavMeshAgent& a, const float* p, dtPolyRef* ref, float* nearest) {
+// `reach` widens the box: an agent whose polygons went away (data removed or replaced) looks
+// further for the new data than one placed where it stands.
+bool NearestOnMesh(NavMeshAgent& a, const float* p, dtPolyRef* ref, float* nearest, float reach = 1) {
   NavCrowdState& s = a.crowd();
   *ref = 0;
   if (!s.mesh) return false;
   float ext[3];
   HalfExtents(a, ext);
+  for (float& e : ext) e *= reach;
   NearestPolyQuery q(s.mesh->query, p);
   s.mesh->query->queryPolygons(p, ext, s.filter, &q);
   // Detour clamps a query box to each tile's bounds, so polygons at a tile's edge come back for
@@ -89,7 +93,7 @@ void CheckPathValidity(NavMeshAgent& a, float dt) {
   if (!query->isValidPolyRef(agentRef, s.filter)) {
     // The polygon under the agent went away (its data was removed or replaced): place it again.
     float nearest[3];
-    NearestOnMesh(a, agentPos, &agentRef, nearest);
+    NearestOnMesh(a, agentPos, &agentRef, nearest, kReplaceReach);
     if (!agentRef) {
       s.corridor.reset(0, agentPos);
       s.partial = false;
@@ -108,7 +112,7 @@ void CheckPathValidity(NavMeshAgent& a, float dt) {
     if (!query->isValidPolyRef(s.targetRef, s.filter)) {
       float nearest[3];
       dtPolyRef ref = 0;
-      NearestOnMesh(a, s.targetPos, &ref, nearest);
+      NearestOnMesh(a, s.targetPos, &ref, nearest, kReplaceReach);
       s.targetRef = ref;
       if (ref) dtVcopy(s.targetPos, nearest);
       replan = true;

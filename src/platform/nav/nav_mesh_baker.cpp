@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -37,6 +38,44 @@ void NavBuildSource::AddQuad(Vector3 min, Vector3 max, int area) {
     areas.resize(triangles.size() / 3 - 2, 0);
     areas.push_back(area);
     areas.push_back(area);
+  }
+}
+
+bool ParseNavGeometry(std::string_view text, NavBuildSource* source, NavBuildSettings* settings,
+                      std::string* error) {
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!json.is_object()) return fail("navigation geometry is not a JSON object");
+  try {
+    NavBuildSettings s;
+    if (auto a = json.find("agent"); a != json.end()) {
+      s.agent.agentTypeId = a->value("agentTypeId", 0);
+      s.agent.radius = a->value("radius", s.agent.radius);
+      s.agent.height = a->value("height", s.agent.height);
+      s.agent.climb = a->value("climb", s.agent.climb);
+      s.agent.maxSlope = a->value("maxSlope", s.agent.maxSlope);
+    }
+    s.cellSize = json.value("cellSize", s.cellSize);
+    s.cellHeight = json.value("cellHeight", s.cellHeight);
+    s.minRegionArea = json.value("minRegionArea", s.minRegionArea);
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return fail("cell sizes must be above 0");
+    NavBuildSource src;
+    for (const auto& q : json.at("quads")) {
+      if (!q.is_array() || q.size() < 6)
+        return fail("a quad is [x0, y0, z0, x1, y1, z1] with an optional area");
+      src.AddQuad({q[0].get<float>(), q[1].get<float>(), q[2].get<float>()},
+                  {q[3].get<float>(), q[4].get<float>(), q[5].get<float>()},
+                  q.size() > 6 ? q[6].get<int>() : 0);
+    }
+    *source = std::move(src);
+    *settings = s;
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    if (error) *error = std::string("navigation geometry: ") + e.what();
+    return false;
   }
 }
 

@@ -5,6 +5,7 @@
 // process with the same call.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/nav/nav_mesh_data.h"
@@ -25,6 +26,13 @@ struct NavBuildSettings {
   float cellHeight = 0.1f;
   int minRegionArea = 8;  // cells; smaller islands are dropped
 };
+
+// Authored geometry as JSON, the content builder's input:
+//   {"agent": {"agentTypeId": 0, "radius": 0.3, "height": 1, "climb": 0.4, "maxSlope": 45},
+//    "cellSize": 0.2, "cellHeight": 0.1, "quads": [[x0, y0, z0, x1, y1, z1, area], ...]}
+// (area optional). False with the reason in `error` for text of another shape.
+bool ParseNavGeometry(std::string_view json, NavBuildSource* source, NavBuildSettings* settings,
+                      std::string* error = nullptr);
 
 // None (with the reason in `error`) when the geometry is empty or yields no walkable polygon.
 std::shared_ptr<const NavMeshData> BakeNavMesh(const NavBuildSource& source, const NavBuildSettings& settings,
