@@ -167,8 +167,9 @@ std::string AB::FindUnsafeBundleName() const {
 std::string AB::FindUnsafeAssetPath() const {
   std::string_view front = prefix ? std::string_view(*prefix) : std::string_view();
   std::string_view back = postfix ? std::string_view(*postfix) : std::string_view();
+  TorvikHot::AssetsRes::AssetPathCheck check(front, back);
   for (std::string_view asset : assets)
-    if (!TorvikHot::AssetsRes::IsSafeAssetPath(front, asset, back))
+    if (!check.IsSafe(asset))
       return "unsafe asset path \"" + std::string(front) + std::string(asset) + std::string(back) +
              "\" of bundle " + bundle;
   return {};
