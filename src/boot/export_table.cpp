@@ -11,6 +11,8 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "guide/guide_item_for_lua_lua.h"
+#include "guide/guide_manager_wrapper_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -45,6 +47,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"CNIDManager", &RegisterCNIDManager},
@@ -57,6 +60,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
