@@ -8,6 +8,7 @@
 #include "demo/guide_content.h"
 #include "platform/core/application.h"
 #include "platform/core/main_thread.h"
+#include "platform/lua/lua_state.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/box_collider.h"
 #include "platform/ui/ui_camera.h"
@@ -82,6 +83,16 @@ engine::GameObject* GuideWorld::ClickAt(engine::Vector2 screen) { return engine:
 
 engine::GameObject* GuideWorld::Drop(engine::GameObject* dragged, engine::GameObject* onto) {
   return engine::UICamera::Drop(ScreenOf(onto), dragged);
+}
+
+bool GuideWorld::RunLua(const std::string& code) {
+  engine::lua::LuaFunction chunk =
+      LuaManager::Instance().DoFunction("return function() " + code + " end", "test");
+  return chunk.Valid() && chunk.Call().has_value();
+}
+
+engine::lua::LuaValue GuideWorld::Global(const std::string& name) {
+  return LuaManager::Instance().GetMainState()->GetGlobal(name);
 }
 
 std::vector<std::string> GuideWorld::GuideLog() const {

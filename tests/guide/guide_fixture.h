@@ -12,6 +12,7 @@
 #include "guide/guide_manager.h"
 #include "guide/guide_utils.h"
 #include "platform/core/math.h"
+#include "platform/lua/lua_value.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -43,6 +44,11 @@ class GuideWorld : public ::testing::Test {
   engine::GameObject* ClickAt(engine::Vector2 screen);
   engine::GameObject* Drop(engine::GameObject* dragged, engine::GameObject* onto);
   engine::Vector2 ScreenOf(engine::GameObject* target) const;
+
+  // Runs a chunk in the script state (it may set globals); false when it raised an error.
+  bool RunLua(const std::string& code);
+  // A global of the script state.
+  engine::lua::LuaValue Global(const std::string& name);
 
   std::vector<std::string> GuideLog() const;
   bool GuideLogHas(const std::string& text) const;

@@ -33,7 +33,7 @@ constexpr const char* kArrow = R"({"objects": [{
     {"name": "df_ui_dianji", "layer": 5}]
 }]})";
 
-// A full-screen panel on the UI layer that ends its story step when clicked.
+// A full-screen panel on the UI layer; its script ends the story step.
 constexpr const char* kStory = R"({"objects": [{
   "name": "ScenarioGuideUI", "layer": 5,
   "components": [
@@ -54,9 +54,14 @@ return GuideArrow
 )";
 
 constexpr const char* kStoryScript =
-    R"(-- The story panel: a click anywhere on it ends the story step and removes the panel.
+    R"(-- The story panel. The shown one is CurrentStoryPanel; its Close ends the story step and
+-- removes the panel (the game's scripts call it when the story has been read).
 local StoryPanel = {}
-function StoryPanel.OnClick(self)
+function StoryPanel.Awake(self) CurrentStoryPanel = self end
+function StoryPanel.OnDestroy(self)
+  if CurrentStoryPanel == self then CurrentStoryPanel = nil end
+end
+function StoryPanel.Close(self)
   GuideManagerWrapper.Instance:NextStep(nil)
   engine.Object.Destroy(self.gameObject)
 end

@@ -13,8 +13,8 @@
 namespace demo {
 
 // Module path and text of each script the templates host ("Guide/GuideArrow" keeps the effect
-// state it is given in its table's "effectShown" and "effectType"; "Guide/StoryPanel" ends its
-// step when its object is clicked).
+// state it is given in its table's "effectShown" and "effectType"; "Guide/StoryPanel" makes the
+// shown panel the global CurrentStoryPanel, whose Close() ends the story step).
 std::vector<std::pair<std::string, std::string>> GuideScripts();
 // The bundle "guide" with "GuideUIRoot.prefab", "GuideUI_Arrow.prefab" and
 // "ScenarioGuideUI.prefab".
