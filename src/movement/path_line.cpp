@@ -96,52 +96,42 @@ void PathLineDirect::CalABC() {
 }
 
 bool PathLineDirect::GetCrossPos(float minX, float minZ, float size, Vector3 result[2]) const {
+  if (!(size >= 0)) return false;
   const float maxX = minX + size, maxZ = minZ + size;
+  // Most lines of a big map are far from the view: a segment whose box misses the square misses it.
+  if (std::max(FromX, ToX) < minX || std::min(FromX, ToX) > maxX || std::max(FromZ, ToZ) < minZ ||
+      std::min(FromZ, ToZ) > maxZ)
+    return false;
   result[0].y = result[1].y = FromY;
   if (KX != 0) {  // NaN counts as not 0: lines along z come here
+    // The band of z in which the line is inside the square's x range, within the square's z range.
     float tMinZ = minZ, tMaxZ = maxZ;
     if (KZ != 0) {
       const float zAtMinX = KX * minX + BX, zAtMaxX = KX * maxX + BX;
-      if (KX > 0) {
-        if (maxZ < zAtMinX || zAtMaxX < minZ) return false;
-        tMinZ = std::max(minZ, zAtMinX);
-        tMaxZ = std::min(maxZ, zAtMaxX);
-      } else {
-        if (zAtMinX < minZ || maxZ < zAtMaxX) return false;
-        tMinZ = std::max(minZ, zAtMaxX);
-        tMaxZ = std::min(maxZ, zAtMinX);
-      }
+      const float low = std::min(zAtMinX, zAtMaxX), high = std::max(zAtMinX, zAtMaxX);
+      if (maxZ < low || high < minZ) return false;
+      tMinZ = std::max(minZ, low);
+      tMaxZ = std::min(maxZ, high);
     } else if (minX > BZ || maxX < BZ) {
       return false;
     }
+    if (tMaxZ < std::min(FromZ, ToZ) || std::max(FromZ, ToZ) < tMinZ) return false;
+    // Each end is the segment's own end, or where it leaves the band.
+    result[0].z = std::clamp(FromZ, tMinZ, tMaxZ);
+    result[1].z = std::clamp(ToZ, tMinZ, tMaxZ);
     const float fac = (ToY - FromY) / (ToZ - FromZ);
-    if (ToZ > FromZ) {
-      if (tMaxZ < FromZ || ToZ < tMinZ) return false;
-      result[0].z = std::max(tMinZ, FromZ);
-      result[1].z = std::min(tMaxZ, ToZ);
-    } else {
-      if (tMaxZ < ToZ || tMinZ > FromZ) return false;
-      result[0].z = std::min(tMaxZ, FromZ);
-      result[1].z = std::max(tMinZ, ToZ);
-    }
     for (int i = 0; i < 2; ++i) {
       if (DifferentY) result[i].y += fac * (result[i].z - FromZ);
       result[i].x = KZ * result[i].z + BZ;
     }
   } else {
     if (minZ > BX || maxZ < BX) return false;
+    if (minX > std::max(FromX, ToX) || maxX < std::min(FromX, ToX)) return false;
+    result[0].x = std::clamp(FromX, minX, maxX);
+    result[1].x = std::clamp(ToX, minX, maxX);
     // Ends that meet in x and z have no slope to follow (a split at the start of a line, at
     // another height, would otherwise make the heights NaN).
     const float fac = ToX == FromX ? 0.0f : (ToY - FromY) / (ToX - FromX);
-    if (ToX > FromX) {
-      if (minX > ToX || maxX < FromX) return false;
-      result[0].x = std::max(minX, FromX);
-      result[1].x = std::min(maxX, ToX);
-    } else {
-      if (minX > FromX || maxX < ToX) return false;
-      result[0].x = std::min(maxX, FromX);
-      result[1].x = std::max(minX, ToX);
-    }
     for (int i = 0; i < 2; ++i) {
       if (DifferentY) result[i].y += fac * (result[i].x - FromX);
       result[i].z = BX;
