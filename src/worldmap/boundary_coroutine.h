@@ -39,7 +39,9 @@ class BoundaryCoroutine : public engine::CustomYieldInstruction,
 
   // The lists of the last decode; read only once finished.
   const std::vector<engine::Vector3>& vertices() const { return lists_.vertices; }
-  const std::vector<engine::Vector3>& inVertices() const { return isBreak_ ? lists_.vertices : lists_.inVertices; }
+  const std::vector<engine::Vector3>& inVertices() const {
+    return isBreak_ ? lists_.vertices : lists_.inVertices;
+  }
   const std::vector<std::int32_t>& triangles() const { return lists_.triangles; }
 
  private:
