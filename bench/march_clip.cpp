@@ -12,8 +12,8 @@
 
 namespace {
 
-using MarchSimulator::PathLineDirect;
 using engine::Vector3;
+using MarchSimulator::PathLineDirect;
 
 constexpr int kLines = 4096;
 constexpr float kMap = 1200;
@@ -57,10 +57,8 @@ bool LiangBarsky(const PathLineDirect& l, float minX, float minZ, float size, Ve
       continue;
     }
     const float r = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, r);
-    else
-      t1 = std::min(t1, r);
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
   }
   if (t0 > t1) return false;
   const float dy = l.DifferentY ? l.ToY - l.FromY : 0.0f;
@@ -84,7 +82,8 @@ void RunClip(benchmark::State& state, Clip clip) {
     }
   }
   state.counters["segments/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kLines * static_cast<double>(windows.size()), benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * kLines * static_cast<double>(windows.size()),
+      benchmark::Counter::kIsRate);
   benchmark::DoNotOptimize(crossed);
 }
 
