@@ -14,6 +14,8 @@
 #include "guide/guide_manager_wrapper.h"
 #include "guide/guide_recorder.h"
 #include "guide/guide_utils.h"
+#include "movement/map_path_util.h"
+#include "movement/task_runner.h"
 #include "network/aihelp_service.h"
 #include "network/cn_id_manager.h"
 #include "network/deeplink_handler.h"
@@ -72,6 +74,10 @@ void ResetSingletons() {
   PlatformUtilies::gameReplayCallback = {};
   PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
+  // Map movement: the background march service first, as it waits for its worker tasks.
+  MarchSimulator::TaskRunner::Reset();
+  MapPathUtil::ResetForTests();
+  MapPathUtil::RunPathDrawersOnTask = false;
   // The core floor.
   LocalizationManager::Clear();
   BaseDefine::ResetForTests();
