@@ -4,6 +4,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -38,6 +39,7 @@ void FrameLoop::Step(double dt) {
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
   SceneRuntime::RunStarts();
+  if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();
   TaskScheduler::RunFrameStep();
   SceneRuntime::RunLateUpdates();

@@ -4,6 +4,7 @@
 //   2. MainThread::Drain()           work handed over by other threads
 //   3. early hooks                   input injection, finished scene loads
 //   4. Start                         for behaviours that have not started and are enabled
+//      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
 //   7. LateUpdate                    after-frame step
