@@ -4,6 +4,8 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/media/animator.h"
+#include "platform/media/playable_director.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -42,6 +44,8 @@ void FrameLoop::Step(double dt) {
   if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();
   TaskScheduler::RunFrameStep();
+  Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
+  PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();

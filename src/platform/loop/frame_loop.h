@@ -7,6 +7,7 @@
 //      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
+//      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step
 //   8. render hooks                  (headless: whatever the render layer records)
 //   9. end-of-frame waits
