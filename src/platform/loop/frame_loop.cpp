@@ -7,6 +7,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -47,6 +48,7 @@ void FrameLoop::Step(double dt) {
   Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
   PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
+  RenderPass::Run();
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();
   SceneRuntime::RunDeferredDestruction();
