@@ -13,6 +13,8 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "movement/map_path_util_lua.h"
+#include "movement/path_drawer_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -24,6 +26,7 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "presentation/simple_input_handler_lua.h"
+#include "worldmap/terrain_boundary_lua.h"
 
 namespace {
 
@@ -53,6 +56,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"QTree", &RegisterQTree},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"MapPathUtil", &RegisterMapPathUtil},
+    {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
@@ -64,6 +70,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
