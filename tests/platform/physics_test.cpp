@@ -151,7 +151,7 @@ TEST_F(PhysicsTest, RaycastSkipsWhatDoesNotTakePartAndTakesTheNearest) {
 
   GameObject::DestroyImmediate(far->gameObject());
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 8));
-  EXPECT_EQ(Physics::colliders().size(), 1u);
+  EXPECT_EQ(engine::InMemoryList<BoxCollider>::Count(), 1u);
 }
 
 TEST_F(PhysicsTest, ScaleOfParentsAndCentreOffsetMoveTheBox) {

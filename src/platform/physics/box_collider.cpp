@@ -50,9 +50,6 @@ bool OrientedBox::Overlap(const OrientedBox& a, const OrientedBox& b) {
   return true;
 }
 
-BoxCollider::BoxCollider() { Physics::Track(this); }
-BoxCollider::~BoxCollider() { Physics::Untrack(this); }
-
 OrientedBox BoxCollider::WorldBox() const {
   const Transform* t = transform();
   const Quaternion rotation = t->rotation();

@@ -5,11 +5,11 @@
 // widgets with them.
 //
 // Every box collider is known to the physics world from construction to destruction; only those
-// enabled on an object active in the hierarchy take part in casts and trigger checks.
-#include <cstddef>
-
+// enabled on an object active in the hierarchy take part in casts and trigger checks. Every box
+// collider in memory can also be listed (ObjectsInMemory<BoxCollider>), inactive ones included.
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/in_memory_list.h"
 
 namespace engine {
 
@@ -26,11 +26,8 @@ struct OrientedBox {
 
 struct RaycastHit;
 
-class BoxCollider : public Behaviour {
+class BoxCollider : public Behaviour, public InMemoryList<BoxCollider> {
  public:
-  BoxCollider();
-  ~BoxCollider() override;
-
   Vector3 center{0, 0, 0};
   Vector3 size{1, 1, 1};
   bool isTrigger = false;
@@ -46,10 +43,6 @@ class BoxCollider : public Behaviour {
   // unit, the entry must lie within maxDistance, and a ray starting inside the box misses it.
   // Fills the hit on success; whether the collider is enabled does not matter here.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) const;
-
- private:
-  friend class Physics;
-  std::size_t worldSlot_ = 0;  // index in the physics world's list
 };
 
 }  // namespace engine

@@ -14,9 +14,13 @@ namespace {
 
 std::atomic<bool> autoSimulationOn{true};
 
-std::vector<BoxCollider*>& world() {
-  static std::vector<BoxCollider*> list;
-  return list;
+// Every box collider that exists, whatever its state.
+std::vector<BoxCollider*> World() {
+  std::vector<BoxCollider*> all;
+  all.reserve(InMemoryList<BoxCollider>::Count());
+  for (InMemoryList<BoxCollider>* entry : InMemoryList<BoxCollider>::Entries())
+    all.push_back(entry->Instance());
+  return all;
 }
 
 // Pairs of instance ids (smaller first) that overlapped at the last step. Ids are never reused,
@@ -41,7 +45,8 @@ void Physics::setAutoSimulation(bool on) { autoSimulationOn.store(on); }
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask) {
   bool found = false;
-  for (BoxCollider* c : world()) {
+  for (InMemoryList<BoxCollider>* entry : InMemoryList<BoxCollider>::Entries()) {
+    BoxCollider* c = entry->Instance();
     if (!TakesPart(*c) || !OnLayer(*c, layerMask)) continue;
     RaycastHit candidate;
     if (!c->Raycast(origin, direction, candidate, maxDistance)) continue;
@@ -57,7 +62,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 void Physics::Simulate() {
   std::vector<Ref<BoxCollider>> live;
   std::vector<OrientedBox> boxes;
-  for (BoxCollider* c : world()) {
+  for (BoxCollider* c : World()) {
     if (!TakesPart(*c)) continue;
     live.emplace_back(c);
     boxes.push_back(c->WorldBox());
@@ -88,25 +93,9 @@ void Physics::Simulate() {
   }
 }
 
-const std::vector<BoxCollider*>& Physics::colliders() { return world(); }
-
 void Physics::Reset() {
   autoSimulationOn.store(true);
   overlapping().clear();
-}
-
-void Physics::Track(BoxCollider* collider) {
-  collider->worldSlot_ = world().size();
-  world().push_back(collider);
-}
-
-// Swap-remove, so tearing down a scene of many colliders stays linear.
-void Physics::Untrack(BoxCollider* collider) {
-  auto& list = world();
-  const std::size_t slot = collider->worldSlot_;
-  list[slot] = list.back();
-  list[slot]->worldSlot_ = slot;
-  list.pop_back();
 }
 
 }  // namespace engine

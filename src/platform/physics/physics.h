@@ -1,5 +1,6 @@
 #pragma once
-// The physics world: every box collider, ray casts against them and the trigger-enter notices.
+// The physics world: every box collider (the colliders in memory), ray casts against them and the
+// trigger-enter notices.
 //
 // A cast sees colliders that are enabled, on an object active in the hierarchy and on a layer of
 // the mask; a ray starting inside a box does not hit that box. The nearest entry within the
@@ -40,15 +41,8 @@ class Physics {
   // One physics step: the trigger-enter notices (above).
   static void Simulate();
 
-  // Every box collider that exists (in no fixed order).
-  static const std::vector<BoxCollider*>& colliders();
   // Automatic simulation on again, no overlaps remembered (tests).
   static void Reset();
-
- private:
-  friend class BoxCollider;
-  static void Track(BoxCollider* collider);
-  static void Untrack(BoxCollider* collider);
 };
 
 }  // namespace engine
