@@ -4,7 +4,10 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/media/animator.h"
+#include "platform/media/playable_director.h"
 #include "platform/nav/nav_mesh_world.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -40,9 +43,12 @@ void FrameLoop::Step(double dt) {
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
   SceneRuntime::RunStarts();
+  if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();
   NavMeshWorld::Step(Time::deltaTime());
   TaskScheduler::RunFrameStep();
+  Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
+  PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
   RenderPass::Run();
   RunHooks(FramePhase::Render);
