@@ -4,6 +4,7 @@
 
 #include "movement/in_zombie_spawn_data.h"
 #include "movement/wander_update.h"
+#include "movement/zombie_controller.h"
 #include "movement/zombie_simulators.h"
 #include "platform/core/application.h"
 #include "platform/nav/nav_mesh_world.h"
@@ -230,6 +231,41 @@ TEST_F(ZombieSceneTest, TheSecondSceneSwitchesBetweenAgentAndObstacle) {
   EXPECT_FALSE(WanderUpdate::Instance()->updateList().Contains(step));
   driver.Step();
   EXPECT_EQ(handle, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZombieController, PlaysItsStateAtARandomSpeedAndWalksStraightAhead) {
+  testsupport::FrameDriver driver;
+  auto clip = std::make_shared<engine::AnimationClip>();
+  for (int i = 0; i < 20; ++i) {
+    auto* go = GameObject::Create("zombie");
+    go->SetActive(false);
+    go->transform()->set_eulerAngles({0, 90, 0});
+    auto* animator = go->AddComponent<engine::Animator>();
+    animator->controller = std::make_shared<engine::AnimatorController>();
+    animator->controller->AddState("Idle", clip);
+    animator->controller->AddState("Walk", clip);
+    auto* z = go->AddComponent<ZombieController>();
+    z->animName = "Walk";
+    z->moveSpeed = 2;
+    go->SetActive(true);
+    driver.Step(1, 0.1);  // Start, then the first step
+    EXPECT_EQ(animator->currentStateName(), "Walk");
+    EXPECT_GE(z->speedScale, 0.5f);
+    EXPECT_LT(z->speedScale, 1.0f);
+    EXPECT_EQ(animator->speed, z->speedScale);
+    float s = go->transform()->localScale().x;
+    EXPECT_GE(s, 0.9f);
+    EXPECT_LT(s, 1.1f);
+    Vector3 before = go->transform()->position();
+    driver.Step(10, 0.1);
+    Vector3 moved = go->transform()->position() - before;
+    EXPECT_NEAR(moved.x, z->speedScale * 2, 1e-3f);  // one second along +x, its forward
+    EXPECT_NEAR(moved.z, 0, 1e-3f);
+  }
 }
 
 }  // namespace
