@@ -10,8 +10,8 @@
 #include "guide/guide_manager.h"
 #include "platform/codec/ordered_json.h"
 #include "platform/core/main_thread.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "ratio_reporter.h"
 #include "support/frame_driver.h"
 
