@@ -20,7 +20,7 @@ namespace Guide {
 
 GuideManager* GuideManager::Instance() {
   if (!manager_) {
-    manager_.reset(new GuideManager());
+    manager_ = new GuideManager();
     GuideManager& m = *manager_;
     m.RegisterUI(Code(EnumCode::ClickUI), std::make_unique<ClickGuideUIImp>());
     m.RegisterUI(Code(EnumCode::DragUI), std::make_unique<DragGuideUIImp>());
@@ -30,11 +30,12 @@ GuideManager* GuideManager::Instance() {
     m.RegisterItem<ScenarioGuideItem>(Code(EnumCode::ScriptGuide));
   }
   GuideExtension::set_init(true);
-  return manager_.get();
+  return manager_;
 }
 
 void GuideManager::ResetForTests() {
-  manager_.reset();
+  delete manager_;
+  manager_ = nullptr;
   GuideExtension::ResetForTests();
 }
 
@@ -68,13 +69,7 @@ void GuideManager::ActiveGuide() {
     if (!error) return;
     const bool queued = std::find(prepareGuides.begin(), prepareGuides.end(), head) != prepareGuides.end();
     if (!queued) return;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Utils::LogError(e.what());
-    } catch (...) {
-    }
-    Reset();
+    ResetAfter(error);
   });
 }
 
@@ -152,6 +147,17 @@ void GuideManager::NextStep(engine::GameObject* obj) {
   internalNextStep();
 }
 
+void GuideManager::ResetAfter(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Utils::LogError(e.what());
+  } catch (...) {
+    Utils::LogError("a guide task failed");
+  }
+  Reset();
+}
+
 void GuideManager::PostOnNextStep(engine::GameObject* obj) { onNextStep(obj, CurrentStep()); }
 
 void GuideManager::StartStepTask(engine::Task task) {
@@ -159,13 +165,7 @@ void GuideManager::StartStepTask(engine::Task task) {
   const std::uint64_t run = run_;
   behaviour_->StartGuarded(std::move(task), [this, run](std::exception_ptr error) {
     if (!error || run != run_) return;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Utils::LogError(e.what());
-    } catch (...) {
-    }
-    Reset();
+    ResetAfter(error);
   });
 }
 

@@ -1,19 +1,21 @@
 #pragma once
-// The engine's shared random generator (one per process, main thread): float ranges include
-// both ends, integer ranges exclude the maximum.
+// The engine's random generator (xorshift128, seeded from the clock at start), apart from the
+// game's own generator: scripts and engine-side effects such as a shake draw from it. Main thread
+// only.
 #include <cstdint>
 
 namespace engine {
 
 class Random {
  public:
-  // In [min, max] (both ends possible).
+  // Uniform in [min, max], both ends included (min when max < min).
   static float Range(float min, float max);
-  // In [min, max); min when the range is empty.
+  // Uniform in [min, max) (min when max <= min).
   static std::int32_t Range(std::int32_t min, std::int32_t max);
-  // In [0, 1].
+  // Uniform in [0, 1], both ends included.
   static float value();
-  static void InitState(std::uint32_t seed);
+  // Restarts the sequence from a seed: the same seed gives the same numbers.
+  static void InitState(std::int32_t seed);
 };
 
 }  // namespace engine
