@@ -21,6 +21,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "worldmap/terrain_utils_lua.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"QTree", &RegisterQTree},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"TerrainUtils", &RegisterTerrainUtils},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
