@@ -138,7 +138,8 @@ int ClientHost::RunFrames() {
   // The demo's built-in scenes run on what the completed road brought in.
   bool scenesShown = true;
   if (completed && options_.demo) {
-    const demo::SceneStage stage([this](const std::string& line) { printer_.Line(line); }, 1.0 / options_.frameRate);
+    const demo::SceneStage stage([this](const std::string& line) { printer_.Line(line); },
+                                 1.0 / options_.frameRate);
     scenesShown = demo::RunDemoScenes(stage);
   }
   engine::FrameLoop::BroadcastQuit();

@@ -19,7 +19,8 @@ constexpr std::int64_t kMaxEntries = std::int64_t{1} << 28;
 AllianceMap::AllianceMap(std::int32_t rows, std::int32_t columns) {
   const std::int64_t r = std::int64_t{rows} * 4, col = std::int64_t{columns} * 4;
   if (rows < 0 || columns < 0 || r * col > kMaxEntries)
-    throw std::invalid_argument("AllianceMap: a grid of " + std::to_string(rows) + " x " + std::to_string(columns));
+    throw std::invalid_argument("AllianceMap: a grid of " + std::to_string(rows) + " x " +
+                                std::to_string(columns));
   rows_ = static_cast<std::int32_t>(r);
   columns_ = static_cast<std::int32_t>(col);
   hitsMap_.assign(static_cast<std::size_t>(r * col), 0);
@@ -64,7 +65,8 @@ bool AllianceMap::Build(std::vector<std::int32_t>& data) {
     Piece p{std::int64_t{data[r * 4]} - hitLeft_, std::int64_t{data[r * 4 + 1]} - hitTop_, data[r * 4 + 2],
             data[r * 4 + 3]};
     if (p.height <= 0) continue;
-    const std::int64_t width = std::min(p.width, columns_ - p.left), height = std::min(p.height, rows_ - p.top);
+    const std::int64_t width = std::min(p.width, columns_ - p.left),
+                       height = std::min(p.height, rows_ - p.top);
     if (width != p.width || height != p.height) clipped = true;
     p.width = width;
     p.height = height;

@@ -7,6 +7,7 @@
 
 #include "core/truncate_to_int.h"
 #include "platform/core/perlin.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
@@ -111,6 +112,17 @@ std::array<std::uint32_t, 4>& TerrainUtils::GetSlopeIndexByDir(std::uint32_t dir
     slopeIndexArray[k] = v;
   }
   return slopeIndexArray;
+}
+
+std::shared_ptr<engine::Mesh> TerrainUtils::CreateSquareMesh(float scale) {
+  const float h = scale / 2;
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->MarkDynamic();
+  mesh->set_vertices({{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}});
+  mesh->set_triangles({0, 2, 1, 1, 2, 3});
+  mesh->set_normals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+  mesh->RecalculateNormals();
+  return mesh;
 }
 
 void TerrainUtils::AddToParent(engine::Transform* t, engine::Transform* parent) {

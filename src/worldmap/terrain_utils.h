@@ -5,12 +5,14 @@
 // random numbers. Reads cells of the current map (TerrainMapData). Main thread only.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 
 #include "platform/core/math.h"
 
 namespace engine {
+class Mesh;
 class Transform;
 class UIGrid;
 }  // namespace engine
@@ -68,6 +70,8 @@ class TerrainUtils {
   // Fills and returns the shared scratch array (valid until the next call).
   static std::array<std::uint32_t, 4>& GetSlopeIndexByDir(std::uint32_t dir);
 
+  // A new dynamic mesh of one flat quad of side `scale` centred on the origin, facing up; no UVs.
+  static std::shared_ptr<engine::Mesh> CreateSquareMesh(float scale);
   static void AddToParent(engine::Transform* t, engine::Transform* parent);
   static void RemoveGridChildren(engine::UIGrid* grid);
 

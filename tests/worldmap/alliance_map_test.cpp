@@ -69,17 +69,18 @@ TEST(AllianceMap, SoftAlphaInsideTheTerritory) {
   struct Case {
     float x, z, alpha;
   } cases[] = {
-      {2.5f, 0.5f, 0.75f},   // middle of a top-edge cell
-      {2.5f, 0.1f, 0.15f},   // near the outer border
-      {2.5f, 0.9f, 1.0f},    // capped at 1
-      {2.5f, 2.5f, 1.0f},    // inside
-      {0.2f, 0.6f, 0.3f},    // top-left corner: the nearer of the two borders
-      {4.5f, 3.5f, 0.75f},   // bottom-right corner
-      {0.5f, 2.5f, 0.75f},   // left edge
-      {5.5f, 2.5f, 0.0f},    // outside
-      {-0.5f, 0.5f, 0.0f},   // column -1
+      {2.5f, 0.5f, 0.75f},  // middle of a top-edge cell
+      {2.5f, 0.1f, 0.15f},  // near the outer border
+      {2.5f, 0.9f, 1.0f},   // capped at 1
+      {2.5f, 2.5f, 1.0f},   // inside
+      {0.2f, 0.6f, 0.3f},   // top-left corner: the nearer of the two borders
+      {4.5f, 3.5f, 0.75f},  // bottom-right corner
+      {0.5f, 2.5f, 0.75f},  // left edge
+      {5.5f, 2.5f, 0.0f},   // outside
+      {-0.5f, 0.5f, 0.0f},  // column -1
   };
-  for (const Case& c : cases) EXPECT_NEAR(map.GetInAlliance(c.x, c.z, 1), c.alpha, 1e-5) << c.x << ", " << c.z;
+  for (const Case& c : cases)
+    EXPECT_NEAR(map.GetInAlliance(c.x, c.z, 1), c.alpha, 1e-5) << c.x << ", " << c.z;
   EXPECT_NEAR(map.GetInAlliance(5.0f, 1.0f, 2), 0.75f, 1e-5) << "a unit of two world units per cell";
 }
 
@@ -114,7 +115,7 @@ TEST(AllianceMap, UnusableUnitsAndPointsAreNotInTheTerritory) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   struct Case {
     float x, z, unit;
-  } cases[] = {{1, 1, 0}, {1, 1, -1}, {1, 1, nan}, {nan, 1, 1}, {1, nan, 1},
+  } cases[] = {{1, 1, 0},   {1, 1, -1},   {1, 1, nan},        {nan, 1, 1},   {1, nan, 1},
                {inf, 1, 1}, {-inf, 1, 1}, {3e38f, 1, 1e-30f}, {1, 1, 1e-45f}};
   for (const Case& c : cases) {
     EXPECT_FALSE(map.IsInAlliance(c.x, c.z, c.unit)) << c.x << ", " << c.z << " / " << c.unit;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/render/mesh.h"
 #include "support/map_stream.h"
 #include "worldmap/terrain_map_data.h"
 #include "worldmap/terrain_utils.h"
@@ -224,6 +225,22 @@ TEST_F(TerrainCellsTest, PerlinGroundLayers) {
     TerrainUtils::ValidGroundIndex(c.alpha, s0, s1);
     EXPECT_TRUE(s0 && s1) << "flags are never cleared";
   }
+}
+
+TEST_F(TerrainCellsTest, SquareMeshIsOneUpFacingQuadAroundTheOrigin) {
+  auto mesh = TerrainUtils::CreateSquareMesh(3);
+  ASSERT_TRUE(mesh);
+  EXPECT_TRUE(mesh->isDynamic());
+  const std::vector<engine::Vector3> corners = {
+      {-1.5f, 0, -1.5f}, {1.5f, 0, -1.5f}, {-1.5f, 0, 1.5f}, {1.5f, 0, 1.5f}};
+  EXPECT_EQ(mesh->vertices(), corners);
+  EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 2, 1, 1, 2, 3}));
+  for (const engine::Vector3& n : mesh->normals()) {
+    EXPECT_NEAR(n.x, 0, 1e-6);
+    EXPECT_NEAR(n.y, 1, 1e-6) << "the winding faces up, so recomputed normals stay up";
+    EXPECT_NEAR(n.z, 0, 1e-6);
+  }
+  EXPECT_TRUE(mesh->uv().empty());
 }
 
 TEST_F(TerrainCellsTest, RandomNumbersStayInTheirRanges) {

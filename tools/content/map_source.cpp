@@ -89,7 +89,8 @@ std::string BuildMapFile(std::string_view text, const std::string& fileName) {
   }
   if (rows == 0 || cols <= 0) throw ContentError(fileName + ": a map needs at least one row");
   if (rows > TerrainMapData::kMaxSide || cols > TerrainMapData::kMaxSide)
-    throw ContentError(fileName + ": a map side is at most " + std::to_string(TerrainMapData::kMaxSide) + " cells");
+    throw ContentError(fileName + ": a map side is at most " + std::to_string(TerrainMapData::kMaxSide) +
+                       " cells");
   return TerrainMapData(rows, cols, std::move(words)).Encode();
 }
 

@@ -18,7 +18,8 @@ namespace demo {
 namespace {
 
 char CellChar(std::uint32_t word) {
-  if (TerrainMapData::HasDecorate(word)) return TerrainMapData::GetDecorateState(word) == DecorateState::eRoot ? 'T' : 'o';
+  if (TerrainMapData::HasDecorate(word))
+    return TerrainMapData::GetDecorateState(word) == DecorateState::eRoot ? 'T' : 'o';
   switch (TerrainMapData::GetTerrainType(word)) {
     case TerrainType::eHigh: return '^';
     case TerrainType::eSlope: return 's';
@@ -28,7 +29,8 @@ char CellChar(std::uint32_t word) {
   switch (TerrainMapData::GetBlockType(word)) {
     case BlockType::eBlock: return '#';
     case BlockType::eRoad: return '=';
-    default: return TerrainMapData::GetTheme(word) == static_cast<std::uint32_t>(ThemeType::eDirt) ? ',' : '.';
+    default:
+      return TerrainMapData::GetTheme(word) == static_cast<std::uint32_t>(ThemeType::eDirt) ? ',' : '.';
   }
 }
 
@@ -61,9 +63,11 @@ bool RunWorldMapDemo(const SceneStage& stage) {
   }
   struct Point {
     float x, z;
-  } points[] = {{1.5f, 1.5f}, {13.5f, 1.5f}, {13.5f, 3.1f}, {13.5f, 3.5f}, {13.5f, 3.9f}, {20.5f, 5.5f}, {19.5f, 2.5f}};
+  } points[] = {{1.5f, 1.5f},  {13.5f, 1.5f}, {13.5f, 3.1f}, {13.5f, 3.5f},
+                {13.5f, 3.9f}, {20.5f, 5.5f}, {19.5f, 2.5f}};
   for (const Point& p : points)
-    stage.Print(engine::Format("WorldMapDemo: height at ({0}, {1}) = {2}", p.x, p.z, TerrainUtils::CalY(p.x, p.z)));
+    stage.Print(
+        engine::Format("WorldMapDemo: height at ({0}, {1}) = {2}", p.x, p.z, TerrainUtils::CalY(p.x, p.z)));
   std::uint32_t ox = 0, oz = 0;
   TerrainMapData::GetDecorateOffsetXZ(3, 5, ox, oz);
   std::int32_t rx = 0, rz = 0;
@@ -75,9 +79,11 @@ bool RunWorldMapDemo(const SceneStage& stage) {
   AllianceMap alliance(8, 8);
   std::vector<std::int32_t> pieces = {6, 2, 4, 4, 2, 2, 4, 4};
   alliance.Build(pieces);
-  for (const Point& p : {Point{2.5f, 2.5f}, Point{5.9f, 3.5f}, Point{6.1f, 3.5f}, Point{4.5f, 4.5f}, Point{10.5f, 3.5f}})
+  for (const Point& p :
+       {Point{2.5f, 2.5f}, Point{5.9f, 3.5f}, Point{6.1f, 3.5f}, Point{4.5f, 4.5f}, Point{10.5f, 3.5f}})
     stage.Print(engine::Format("WorldMapDemo: alliance at ({0}, {1}): in = {2}, alpha = {3}", p.x, p.z,
-                               alliance.IsInAlliance(p.x, p.z, 1) ? "yes" : "no", alliance.GetInAlliance(p.x, p.z, 1)));
+                               alliance.IsInAlliance(p.x, p.z, 1) ? "yes" : "no",
+                               alliance.GetInAlliance(p.x, p.z, 1)));
   stage.Step();
   return true;
 }
