@@ -11,6 +11,8 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "movement/map_path_util_lua.h"
+#include "movement/path_drawer_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -21,6 +23,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "worldmap/terrain_boundary_lua.h"
 #include "worldmap/terrain_utils_lua.h"
 
 namespace {
@@ -48,7 +51,10 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"QTree", &RegisterQTree},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"MapPathUtil", &RegisterMapPathUtil},
+    {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"TerrainUtils", &RegisterTerrainUtils},
+    {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
@@ -59,6 +65,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
