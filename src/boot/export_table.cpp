@@ -11,6 +11,8 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "guide/guide_item_for_lua_lua.h"
+#include "guide/guide_manager_wrapper_lua.h"
 #include "movement/map_path_util_lua.h"
 #include "movement/path_drawer_lua.h"
 #include "network/aihelp_service_lua.h"
@@ -49,6 +51,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
@@ -66,6 +69,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
+    {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 
