@@ -80,7 +80,7 @@ std::size_t TerrainMapData::Index(std::int32_t x, std::int32_t z) const {
 }
 
 TerrainMapData& TerrainMapData::Current() {
-  if (!maps()._currentMapData) throw std::logic_error("no world map is current");
+  if (!maps()._currentMapData) throw std::runtime_error("no world map is current");
   return *maps()._currentMapData;
 }
 

@@ -9,7 +9,7 @@
 //   if (TerrainMapData::GetTerrainType(x, z) == TerrainType::eHigh) ...
 //   TerrainMapData::SetAutoData(x, z, 12);                   // the cached copy only
 //
-// A map must be current before any accessor runs; without one they throw std::logic_error, and a
+// A map must be current before any accessor runs; without one they throw std::runtime_error, and a
 // cell outside the map throws std::out_of_range (both reach scripts as script errors).
 #include <cstdint>
 #include <functional>

@@ -37,7 +37,7 @@ float TerrainUtils::CalY(float x, float z) {
   // The range test uses the sizes in TerrainUtils, which scripts may change; the cell read is
   // checked against the map itself.
   const std::shared_ptr<TerrainMapData>& map = TerrainMapData::Data();
-  if (!map) throw std::logic_error("no world map is current");
+  if (!map) throw std::runtime_error("no world map is current");
   const std::uint32_t word = (*map)(xi, zi);
   switch (TerrainMapData::GetTerrainType(word)) {
     case TerrainType::eLow: return -HighLowOffset;

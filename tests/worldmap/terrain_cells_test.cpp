@@ -107,7 +107,7 @@ TEST_F(TerrainCellsTest, WordFieldsAndTheirWrites) {
 }
 
 TEST_F(TerrainCellsTest, OutOfRangeCellsAndNoMapAreErrorsNotReads) {
-  EXPECT_THROW(TMD::GetBlockType(0, 0), std::logic_error);
+  EXPECT_THROW(TMD::GetBlockType(0, 0), std::runtime_error);
   UseMap(3, 2);
   for (auto [x, z] : {std::pair{2, 0}, {0, 3}, {-1, 0}, {0, -1}}) {
     EXPECT_THROW(TMD::GetTheme(x, z), std::out_of_range);

@@ -209,7 +209,7 @@ TEST_F(TerrainMapLoadTest, AFailedLoadLeavesNoCurrentMapKeepsTheSizesAndTriesAga
   EXPECT_THROW(TerrainMapData::SetCurrent_Expe(0), std::invalid_argument);
   EXPECT_FALSE(TerrainMapData::Data());
   EXPECT_EQ(TerrainUtils::MapRowSize, 3);
-  EXPECT_THROW(TerrainMapData::GetBlockType(0, 0), std::logic_error);
+  EXPECT_THROW(TerrainMapData::GetBlockType(0, 0), std::runtime_error);
   assets_["streambytes_map_expe.bytes"] = BuildMapStream(CountingMap(2, 2));
   TerrainMapData::SetCurrent_Expe(0);
   EXPECT_EQ(TerrainUtils::MapRowSize, 2);
