@@ -32,6 +32,7 @@
 #include "network/tracker_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_utils_lua.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"CityPathManager", &RegisterCityPathManager},
