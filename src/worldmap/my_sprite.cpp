@@ -9,7 +9,7 @@
 #include "platform/scene/type_registry.h"
 #include "worldmap/batch_for_sprite.h"
 #include "worldmap/mesh_for_sprite.h"
-#include "worldmap/sequential_updater_hooks.h"
+#include "worldmap/sequential_updater.h"
 
 ENGINE_REGISTER_TYPE(MySprite, "MySprite", engine::MonoBehaviour, )
 
@@ -45,16 +45,16 @@ void MySprite::OnDestroy() {
 
 void MySprite::RegisterStep(bool synchronous) {
   if (synchronous)
-    SequentialUpdaterHooks::RegistUpdate(this, &MySprite::OnUpdate);
+    SequentialUpdater::RegistUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
   else
-    SequentialUpdaterHooks::RegistSplitUpdate(this, &MySprite::OnUpdate);
+    SequentialUpdater::RegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
 }
 
 void MySprite::UnregisterStep(bool synchronous) {
   if (synchronous)
-    SequentialUpdaterHooks::UnRegistUpdate(this, &MySprite::OnUpdate);
+    SequentialUpdater::UnRegistUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
   else
-    SequentialUpdaterHooks::UnRegistSplitUpdate(this, &MySprite::OnUpdate);
+    SequentialUpdater::UnRegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
 }
 
 void MySprite::SetGrids(int xGrids, int yGrids) {

@@ -6,7 +6,7 @@
 #include "assets/bundle_manager.h"
 #include "platform/assets/asset.h"
 #include "platform/scene/type_registry.h"
-#include "worldmap/sequential_updater_hooks.h"
+#include "worldmap/sequential_updater.h"
 
 ENGINE_REGISTER_TYPE(RectsGroup, "RectsGroup", engine::MonoBehaviour, )
 
@@ -126,9 +126,9 @@ void RectsGroup::SetHasNormal(bool value) {
   redraw_ = true;
 }
 
-void RectsGroup::OnEnable() { SequentialUpdaterHooks::RegistLateUpdate(this, &RectsGroup::OnLateUpdate); }
+void RectsGroup::OnEnable() { SequentialUpdater::RegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate)); }
 
-void RectsGroup::OnDisable() { SequentialUpdaterHooks::UnRegistLateUpdate(this, &RectsGroup::OnLateUpdate); }
+void RectsGroup::OnDisable() { SequentialUpdater::UnRegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate)); }
 
 void RectsGroup::OnDestroy() {
   destroyed_ = true;
