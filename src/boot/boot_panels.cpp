@@ -3,6 +3,7 @@
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
 #include "boot/bundle_template.h"
+#include "worldmap/my_sprite.h"
 #include "boot/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_utility.h"
@@ -55,6 +56,11 @@ void BootPanels::ConnectServices() {
   lua.getUIAtlas = [](std::string_view image) -> engine::UIAtlas* {
     ResManager* front = ResManager::Instance();
     return front ? front->GetUIAtlas(image) : nullptr;
+  };
+  lua.mapSpriteBounds = [](engine::GameObject& object) -> std::optional<engine::Bounds> {
+    MySprite* sprite = object.GetComponent<MySprite>();
+    if (!sprite) return std::nullopt;
+    return sprite->GetBounds();
   };
   Lua::SetServices(std::move(lua));
   // The real-name panel comes from its bundle template, made on first use.

@@ -11,6 +11,7 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "movement/path_line_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -21,6 +22,8 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "worldmap/rects_lua.h"
+#include "worldmap/sprites_lua.h"
 
 namespace {
 
@@ -41,12 +44,21 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"ImageResGroup", &RegisterImageResGroup},
+    {"MySprite", &RegisterMySprite},
+    {"PathLine", &RegisterPathLine},
+    {"RectsGroup", &RegisterRectsGroup},
+    {"RectsMesh", &RegisterRectsMesh},
+    {"SequentialSprite", &RegisterSequentialSprite},
+    {"SequentialSpriteGroup", &RegisterSequentialSpriteGroup},
+    {"SpriteManager", &RegisterSpriteManager},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"MiniMap_Sprites", &RegisterMiniMapSprites},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},

@@ -24,6 +24,8 @@ RectsGroup* Live(const engine::Ref<engine::Object>& ref) {
 
 SpriteManager& SpriteManager::Instance() { return *Slot(); }
 
+std::shared_ptr<SpriteManager> SpriteManager::Shared() { return Slot(); }
+
 void SpriteManager::SetInstance(std::shared_ptr<SpriteManager> manager) {
   Slot() = manager ? std::move(manager) : std::make_shared<SpriteManager>();
 }

@@ -42,6 +42,7 @@ class SpriteManager {
   using Key = std::pair<int, int>;
 
   static SpriteManager& Instance();
+  static std::shared_ptr<SpriteManager> Shared();
   // Replaces the instance the scripts and the sprites use (tests; scripts may swap it).
   static void SetInstance(std::shared_ptr<SpriteManager> manager);
 
