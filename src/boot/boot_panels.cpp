@@ -3,7 +3,6 @@
 #include "assets/bundle_manager.h"
 #include "assets/res_manager.h"
 #include "boot/bundle_template.h"
-#include "worldmap/my_sprite.h"
 #include "boot/game_start_links.h"
 #include "core/logger.h"
 #include "core/lua_utility.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/object_graph.h"
 #include "platform/services/android.h"
 #include "platform/ui/headless_print.h"
+#include "worldmap/my_sprite.h"
 
 namespace {
 

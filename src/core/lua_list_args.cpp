@@ -9,8 +9,8 @@ namespace TorvikHot {
 namespace {
 
 [[noreturn]] void Bad(int index, std::size_t entry, const char* what) {
-  throw std::invalid_argument("bad argument #" + std::to_string(index) + " (entry " + std::to_string(entry) + ": " +
-                              what + " expected)");
+  throw std::invalid_argument("bad argument #" + std::to_string(index) + " (entry " + std::to_string(entry) +
+                              ": " + what + " expected)");
 }
 
 template <class T, class Read>
@@ -44,7 +44,8 @@ std::vector<std::int32_t> Int32ListArg(engine::lua::CallContext& c, int index) {
   return ReadList<std::int32_t>(c, index, [index](lua_State* L, std::size_t i) {
     if (lua_type(L, -1) != LUA_TNUMBER) Bad(index, i, "number");
     const double value = lua_tonumber(L, -1);
-    if (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0) Bad(index, i, "32-bit integer");
+    if (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0)
+      Bad(index, i, "32-bit integer");
     return static_cast<std::int32_t>(value);
   });
 }

@@ -28,8 +28,12 @@ void AnimMapBaker::SetAnimData(TorvikBake::BakeModel& model) {
     return;
   }
   _bakedMesh = {};
-  _animData = AnimData{static_cast<int>(model.skin->sharedMesh.vertices.size()), &model.animation->states, model.name,
-                       &*model.animation, &*model.skin, &model};
+  _animData = AnimData{static_cast<int>(model.skin->sharedMesh.vertices.size()),
+                       &model.animation->states,
+                       model.name,
+                       &*model.animation,
+                       &*model.skin,
+                       &model};
   _bakedDataList.clear();
   prepared_ = true;
 }
@@ -46,10 +50,8 @@ void AnimMapBaker::UpdateMapSize(int size) {
   mapHeight = 32;
   bool widthNext = true;
   while (static_cast<long long>(mapWidth) * mapHeight < size) {
-    if (widthNext)
-      mapWidth *= 2;
-    else
-      mapHeight *= 2;
+    if (widthNext) mapWidth *= 2;
+    else mapHeight *= 2;
     widthNext = !widthNext;
   }
 }
@@ -65,11 +67,12 @@ float AnimMapBaker::ClampFloat2HalfRange(float value) {
 std::array<std::uint8_t, 4> AnimMapBaker::Pack2Float2Color(float a, float b) {
   const std::uint16_t ha = engine::FloatToHalf(ClampFloat2HalfRange(a));
   const std::uint16_t hb = engine::FloatToHalf(ClampFloat2HalfRange(b));
-  return {static_cast<std::uint8_t>(ha >> 8), static_cast<std::uint8_t>(ha & 255), static_cast<std::uint8_t>(hb >> 8),
-          static_cast<std::uint8_t>(hb & 255)};
+  return {static_cast<std::uint8_t>(ha >> 8), static_cast<std::uint8_t>(ha & 255),
+          static_cast<std::uint8_t>(hb >> 8), static_cast<std::uint8_t>(hb & 255)};
 }
 
-std::vector<std::uint8_t> AnimMapBaker::WithMips(const std::vector<std::uint8_t>& level0, int width, int height) {
+std::vector<std::uint8_t> AnimMapBaker::WithMips(const std::vector<std::uint8_t>& level0, int width,
+                                                 int height) {
   std::vector<std::uint8_t> out = level0;
   std::vector<std::uint8_t> previous = level0;
   int w = width, h = height;
@@ -83,11 +86,14 @@ std::vector<std::uint8_t> AnimMapBaker::WithMips(const std::vector<std::uint8_t>
           for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 2; ++dx) {
               const int sx = std::min(x * 2 + dx, w - 1), sy = std::min(y * 2 + dy, h - 1);
-              sum += previous[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4 +
+              sum += previous[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(sx)) *
+                                  4 +
                               static_cast<std::size_t>(c)];
               ++n;
             }
-          next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+          next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) *
+                   4 +
                static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + n / 2) / n);
         }
     out.insert(out.end(), next.begin(), next.end());
@@ -130,9 +136,12 @@ void AnimMapBaker::BakePerAnimClip(TorvikBake::AnimationState& state) {
       const auto column = static_cast<std::size_t>(n % mapWidth);
       const auto row = static_cast<std::size_t>(2 * (n / mapWidth));
       const auto xy = Pack2Float2Color(p.x, p.y), z0 = Pack2Float2Color(p.z, 0);
-      std::copy(xy.begin(), xy.end(), pixels.begin() + static_cast<std::ptrdiff_t>((row * static_cast<std::size_t>(mapWidth) + column) * 4));
+      std::copy(xy.begin(), xy.end(),
+                pixels.begin() +
+                    static_cast<std::ptrdiff_t>((row * static_cast<std::size_t>(mapWidth) + column) * 4));
       std::copy(z0.begin(), z0.end(),
-                pixels.begin() + static_cast<std::ptrdiff_t>(((row + 1) * static_cast<std::size_t>(mapWidth) + column) * 4));
+                pixels.begin() + static_cast<std::ptrdiff_t>(
+                                     ((row + 1) * static_cast<std::size_t>(mapWidth) + column) * 4));
     }
     t += step;
   }
@@ -148,7 +157,8 @@ void AnimMapBaker::BakePerAnimClip(TorvikBake::AnimationState& state) {
   _bakedDataList.push_back(std::move(baked));
 }
 
-bool AnimMapBakerVertexSimplifier::SimplifyVertex(const TorvikBake::MeshData& mesh, std::map<int, int>& newToOld,
+bool AnimMapBakerVertexSimplifier::SimplifyVertex(const TorvikBake::MeshData& mesh,
+                                                  std::map<int, int>& newToOld,
                                                   TorvikBake::MeshData& merged) {
   if (mesh.vertices.empty()) {
     Logger::LogError("TrySimplifyVertex failed: Invalid mesh");

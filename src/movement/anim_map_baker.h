@@ -75,7 +75,8 @@ class AnimMapBakerVertexSimplifier {
   static bool SimplifyVertex(const TorvikBake::MeshData& mesh, std::map<int, int>& newToOld,
                              TorvikBake::MeshData& merged);
   template <class T>
-  static std::vector<T> GetNewData(const std::vector<T>& perVertex, int mergedCount, const std::map<int, int>& newToOld) {
+  static std::vector<T> GetNewData(const std::vector<T>& perVertex, int mergedCount,
+                                   const std::map<int, int>& newToOld) {
     std::vector<T> out;
     if (perVertex.empty()) return out;
     out.reserve(static_cast<std::size_t>(mergedCount));

@@ -17,7 +17,8 @@ engine::Quaternion Blend(engine::Quaternion a, engine::Quaternion b, float t) {
 Keyframe Sample(const std::vector<Keyframe>& keys, float time) {
   if (keys.size() == 1 || time <= keys.front().time) return keys.front();
   if (time >= keys.back().time) return keys.back();
-  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& b = *next;
   const Keyframe& a = *(next - 1);
   const float t = (time - a.time) / (b.time - a.time);
@@ -44,16 +45,19 @@ void BakeSkin(const BakeModel& model, MeshData& into) {
   for (std::size_t i = 0; i < model.bones.size(); ++i) {
     const Bone& b = model.bones[i];
     const engine::Matrix4x4 local = engine::Matrix4x4::TRS(b.localPosition, b.localRotation, b.localScale);
-    world[i] = b.parent >= 0 && static_cast<std::size_t>(b.parent) < i ? world[static_cast<std::size_t>(b.parent)] * local
-                                                                         : local;
+    world[i] = b.parent >= 0 && static_cast<std::size_t>(b.parent) < i
+                   ? world[static_cast<std::size_t>(b.parent)] * local
+                   : local;
   }
   std::vector<engine::Matrix4x4> skinning(skin.bones.size());
   for (std::size_t i = 0; i < skin.bones.size(); ++i) {
     const int bone = skin.bones[i];
-    const engine::Matrix4x4 bindPose = i < skin.bindPoses.size() ? skin.bindPoses[i] : engine::Matrix4x4::identity();
-    skinning[i] = (bone >= 0 && static_cast<std::size_t>(bone) < world.size() ? world[static_cast<std::size_t>(bone)]
-                                                                             : engine::Matrix4x4::identity()) *
-                  bindPose;
+    const engine::Matrix4x4 bindPose =
+        i < skin.bindPoses.size() ? skin.bindPoses[i] : engine::Matrix4x4::identity();
+    skinning[i] =
+        (bone >= 0 && static_cast<std::size_t>(bone) < world.size() ? world[static_cast<std::size_t>(bone)]
+                                                                    : engine::Matrix4x4::identity()) *
+        bindPose;
   }
   const MeshData& source = skin.sharedMesh;
   into = source;

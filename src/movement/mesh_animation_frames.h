@@ -22,7 +22,9 @@ class MeshAnimationFrames {
 
   std::uint32_t AnimationID() const { return _id; }
   const std::string& AnimationName() const { return _name; }
-  const std::shared_ptr<engine::Mesh>& operator[](int i) const { return _frames[static_cast<std::size_t>(i)]; }
+  const std::shared_ptr<engine::Mesh>& operator[](int i) const {
+    return _frames[static_cast<std::size_t>(i)];
+  }
   int Length() const { return static_cast<int>(_frames.size()); }
   float PerFrameDuration() const { return 1 / _framePerSecond; }
   float Duration() const { return static_cast<float>(Length()) / _framePerSecond; }

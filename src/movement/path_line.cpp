@@ -29,7 +29,8 @@ std::vector<engine::Vector3>& PathLine::tempList() {
 PathLine::PathLine(RectsGroup* group, float width, float uScale, float vSize)
     : width_(width), uScale_(uScale), vSize_(vSize), group_(group) {}
 
-std::shared_ptr<PathLine> PathLine::Create(const std::string& matRes, float width, float uScale, float vSize) {
+std::shared_ptr<PathLine> PathLine::Create(const std::string& matRes, float width, float uScale,
+                                           float vSize) {
   return Create(LineManager::Instance().GetGroup(matRes), width, uScale, vSize);
 }
 
@@ -54,7 +55,8 @@ void PathLine::Initiate(engine::Vector3 from, engine::Vector3 to) {
   std::vector<engine::Vector3> points;
   points.reserve(static_cast<std::size_t>(n) + 2);
   points.push_back(from);
-  for (int i = 1; i <= n; ++i) points.push_back(from + (to - from) * (1.0f / static_cast<float>(n + 1) * static_cast<float>(i)));
+  for (int i = 1; i <= n; ++i)
+    points.push_back(from + (to - from) * (1.0f / static_cast<float>(n + 1) * static_cast<float>(i)));
   points.push_back(to);
   Initiate(points, 0);
 }
@@ -165,10 +167,13 @@ void PathLine::FillVertices(std::vector<engine::Vector3>& v) {
   std::copy(vertices_.begin(), vertices_.end(), v.begin() + startIndex);
 }
 
-void PathLine::FillUVs(std::vector<engine::Vector2>& uv) { std::copy(uv_.begin(), uv_.end(), uv.begin() + startIndex); }
+void PathLine::FillUVs(std::vector<engine::Vector2>& uv) {
+  std::copy(uv_.begin(), uv_.end(), uv.begin() + startIndex);
+}
 
 void PathLine::FillColor(std::vector<engine::Color>& colors) {
-  std::fill(colors.begin() + startIndex, colors.begin() + startIndex + static_cast<int>(vertices_.size()), color_);
+  std::fill(colors.begin() + startIndex, colors.begin() + startIndex + static_cast<int>(vertices_.size()),
+            color_);
 }
 
 void PathLine::FillUV2s(std::vector<engine::Vector2>& uv2) {

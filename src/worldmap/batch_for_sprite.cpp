@@ -36,8 +36,8 @@ void BatchForSprite::AddTriangles(std::vector<int>& triangles) {
   for (int a = 0; a < sprite_->yGrids(); ++a) {
     const int b = a + 1;
     for (int c = 0; c < sprite_->xGrids(); ++c)
-      triangles.insert(triangles.end(),
-                       {s + c + a * w, s + c + b * w, s + c + a * w + 1, s + c + a * w + 1, s + c + b * w, s + c + b * w + 1});
+      triangles.insert(triangles.end(), {s + c + a * w, s + c + b * w, s + c + a * w + 1, s + c + a * w + 1,
+                                         s + c + b * w, s + c + b * w + 1});
   }
 }
 
@@ -84,6 +84,8 @@ std::shared_ptr<engine::Material> BatchForSprite::GetMaterial() {
   return g ? g->Material() : nullptr;
 }
 
-int BatchForSprite::GetIndex(int column, int row) const { return startIndex_ + column + row * (sprite_->xGrids() + 1); }
+int BatchForSprite::GetIndex(int column, int row) const {
+  return startIndex_ + column + row * (sprite_->xGrids() + 1);
+}
 
 }  // namespace TorvikHot::Sprites

@@ -27,7 +27,8 @@ std::shared_ptr<engine::Mesh> MakeMesh(engine::GameObject& object, engine::MeshF
 
 // Appends one quad: corners v1..v4, UVs uv1..uv4, and the indices a + 1, a + 3, a + 2, a + 2,
 // a + 3, a + 4 with a the last index so far (-1 for none).
-void AppendQuad(std::vector<engine::Vector3>& vertices, std::vector<engine::Vector2>& uvs, std::vector<int>& triangles,
-                const engine::Vector3 (&corners)[4], const engine::Vector2 (&cornerUvs)[4]);
+void AppendQuad(std::vector<engine::Vector3>& vertices, std::vector<engine::Vector2>& uvs,
+                std::vector<int>& triangles, const engine::Vector3 (&corners)[4],
+                const engine::Vector2 (&cornerUvs)[4]);
 
 }  // namespace MiniMapMesh

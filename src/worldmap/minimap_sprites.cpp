@@ -18,12 +18,12 @@
 
 ENGINE_REGISTER_TYPE(MiniMap_Sprites, "MiniMap_Sprites", engine::MonoBehaviour,
                      .Field("resWidth", &MiniMap_Sprites::resWidth)
-                     .Field("camTransform", &MiniMap_Sprites::camTransform)
-                     .Field("container", &MiniMap_Sprites::container)
-                     .Field("margin_load", &MiniMap_Sprites::margin_load)
-                     .Field("margin_scale", &MiniMap_Sprites::margin_scale)
-                     .Field("queenOffset", &MiniMap_Sprites::queenOffset)
-                     .Field("alpha", &MiniMap_Sprites::alpha))
+                         .Field("camTransform", &MiniMap_Sprites::camTransform)
+                         .Field("container", &MiniMap_Sprites::container)
+                         .Field("margin_load", &MiniMap_Sprites::margin_load)
+                         .Field("margin_scale", &MiniMap_Sprites::margin_scale)
+                         .Field("queenOffset", &MiniMap_Sprites::queenOffset)
+                         .Field("alpha", &MiniMap_Sprites::alpha))
 
 namespace {
 
@@ -53,7 +53,8 @@ void MiniMap_Sprites::CreateSpriteCoroutine::Decode() {
     if (numbers.empty()) throw std::invalid_argument("empty icon list");
     std::size_t index = 0;
     do {
-      if (index + 3 > numbers.size()) throw std::out_of_range("icon group cut short at " + std::to_string(index));
+      if (index + 3 > numbers.size())
+        throw std::out_of_range("icon group cut short at " + std::to_string(index));
       const std::int64_t gid = numbers[index], level = numbers[index + 1], n = numbers[index + 2];
       if (level < 0 || level > 9) throw std::out_of_range("icon level outside 0-9: " + std::to_string(level));
       const std::int64_t key = gid * 10 + level;
@@ -65,8 +66,9 @@ void MiniMap_Sprites::CreateSpriteCoroutine::Decode() {
       const auto k = static_cast<std::int32_t>(key);
       auto [it, added] = gid2Sprites.cells.try_emplace(k);
       if (added) gid2Sprites.order.push_back(k);
-      it->second.insert(it->second.end(), numbers.begin() + static_cast<std::ptrdiff_t>(index + 3),
-                        numbers.begin() + static_cast<std::ptrdiff_t>(index + 3 + static_cast<std::size_t>(n)));
+      it->second.insert(
+          it->second.end(), numbers.begin() + static_cast<std::ptrdiff_t>(index + 3),
+          numbers.begin() + static_cast<std::ptrdiff_t>(index + 3 + static_cast<std::size_t>(n)));
       index += static_cast<std::size_t>(n) + 3;
     } while (index < numbers.size());
   } catch (const std::exception& e) {
@@ -96,7 +98,8 @@ engine::Task MiniMap_Sprites::Load() {
   }
 }
 
-bool MiniMap_Sprites::MakeIcon(const engine::ObjectGraph* label, std::int32_t gid, std::int32_t level, std::int32_t c) {
+bool MiniMap_Sprites::MakeIcon(const engine::ObjectGraph* label, std::int32_t gid, std::int32_t level,
+                               std::int32_t c) {
   MySprite* sprite = SpriteManager::Instance().CreateSprite();
   sprite->SetRes("ui_mini_" + std::to_string(gid));
   sprite->SetWidthConstrain(resWidth);
@@ -109,7 +112,8 @@ bool MiniMap_Sprites::MakeIcon(const engine::ObjectGraph* label, std::int32_t gi
     t->SetParent(container, false);
     sprite->gameObject()->set_layer(container->gameObject()->layer());
   }
-  t->set_localPosition({static_cast<float>(c % kMapSide) + 0.5f, 1.8f, static_cast<float>(c / kMapSide) + 0.5f});
+  t->set_localPosition(
+      {static_cast<float>(c % kMapSide) + 0.5f, 1.8f, static_cast<float>(c / kMapSide) + 0.5f});
   spriteTransforms_.push_back(t);
   if (level <= 0) return true;
   engine::InstantiateOptions options;
@@ -123,13 +127,15 @@ bool MiniMap_Sprites::MakeIcon(const engine::ObjectGraph* label, std::int32_t gi
   copy->transform()->set_localPosition({0.1f, -1.9f, -0.7f});
   copy->transform()->set_localRotation(engine::Quaternion::identity());
   copy->set_layer(sprite->gameObject()->layer());
-  if (auto* text = copy->GetComponentInChildren<engine::TextMesh>(true)) text->set_text(std::to_string(level));
+  if (auto* text = copy->GetComponentInChildren<engine::TextMesh>(true))
+    text->set_text(std::to_string(level));
   lvObjects_.push_back(copy);
   return true;
 }
 
 engine::Task MiniMap_Sprites::ProcessSprites() {
-  auto asset = BundleManager::Instance().GetAsset<engine::JsonAsset>("MiniMap_BuildingLv.prefab", engine::AssetKind::Prefab);
+  auto asset = BundleManager::Instance().GetAsset<engine::JsonAsset>("MiniMap_BuildingLv.prefab",
+                                                                     engine::AssetKind::Prefab);
   std::shared_ptr<engine::ObjectGraph> label = asset ? asset->graph() : nullptr;
   int made = 0;
   const std::vector<std::int32_t> keys = routine_->gid2Sprites.order;

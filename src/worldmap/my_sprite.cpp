@@ -16,7 +16,8 @@ ENGINE_REGISTER_TYPE(MySprite, "MySprite", engine::MonoBehaviour, )
 namespace {
 
 const std::vector<engine::Vector3>& UnitQuad() {
-  static const std::vector<engine::Vector3> quad{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
+  static const std::vector<engine::Vector3> quad{
+      {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
   return quad;
 }
 
@@ -44,17 +45,14 @@ void MySprite::OnDestroy() {
 }
 
 void MySprite::RegisterStep(bool synchronous) {
-  if (synchronous)
-    SequentialUpdater::RegistUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
-  else
-    SequentialUpdater::RegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
+  if (synchronous) SequentialUpdater::RegistUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
+  else SequentialUpdater::RegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
 }
 
 void MySprite::UnregisterStep(bool synchronous) {
   if (synchronous)
     SequentialUpdater::UnRegistUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
-  else
-    SequentialUpdater::UnRegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
+  else SequentialUpdater::UnRegistSplitUpdate(SequentialUpdater::Step::Bind(this, &MySprite::OnUpdate));
 }
 
 void MySprite::SetGrids(int xGrids, int yGrids) {
@@ -162,7 +160,8 @@ void MySprite::SetBillboard(engine::Transform* camera) {
 void MySprite::UpdateBillboard(engine::Transform* camera) {
   if (!camera) return;
   const engine::Quaternion rotation = camera->rotation();
-  myTransform_->set_rotation(engine::Quaternion::LookRotation(rotation * engine::Vector3::forward(), rotation * upVector_));
+  myTransform_->set_rotation(
+      engine::Quaternion::LookRotation(rotation * engine::Vector3::forward(), rotation * upVector_));
 }
 
 void MySprite::set_Angle(float radians) {
@@ -209,10 +208,8 @@ engine::Bounds MySprite::GetBounds() {
     float* const his[] = {&hi.x, &hi.y, &hi.z};
     const float values[] = {p.x, p.y, p.z};
     for (int a = 0; a < 3; ++a) {
-      if (values[a] > *his[a])
-        *his[a] = values[a];
-      else if (values[a] < *los[a])
-        *los[a] = values[a];
+      if (values[a] > *his[a]) *his[a] = values[a];
+      else if (values[a] < *los[a]) *los[a] = values[a];
     }
   }
   return engine::Bounds{(lo + hi) * 0.5f, hi - lo};
@@ -236,8 +233,8 @@ void MySprite::UpdateSize() {
   const float ox = flipX_ ? -res_->OffsetX() : res_->OffsetX();
   const float oy = flipY_ ? -res_->OffsetY() : res_->OffsetY();
   const float w = static_cast<float>(res_->width()), h = static_cast<float>(res_->height());
-  const engine::Matrix4x4 local =
-      engine::Matrix4x4::TRS({s.x * ox, s.y * oy, 0}, engine::Quaternion::identity(), {s.x * w, s.y * h, s.z});
+  const engine::Matrix4x4 local = engine::Matrix4x4::TRS(
+      {s.x * ox, s.y * oy, 0}, engine::Quaternion::identity(), {s.x * w, s.y * h, s.z});
   std::vector<engine::Vector3>& out = *localVertices_;
   const std::vector<engine::Vector3>& quads = *quads_;
   for (std::size_t k = 0; k < out.size(); ++k) out[k] = local.MultiplyPoint(quads[k]);

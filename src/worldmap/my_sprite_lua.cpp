@@ -3,8 +3,8 @@
 
 #include "core/lua_list_args.h"
 #include "core/truncate_to_int.h"
-#include "platform/lua/engine_classes.h"
 #include "platform/assets/asset.h"
+#include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
 #include "platform/scene/transform.h"
 #include "worldmap/my_sprite.h"

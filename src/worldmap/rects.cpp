@@ -14,8 +14,6 @@ void Rects::AddTriangles(std::vector<int>& triangles) {
 
 void Rects::SetActive(bool value, RectsGroup* group) {
   if (value == IsActive() || group == nullptr) return;
-  if (value)
-    group->Add(std::static_pointer_cast<IRects>(shared_from_this()));
-  else
-    group->Remove(*this);
+  if (value) group->Add(std::static_pointer_cast<IRects>(shared_from_this()));
+  else group->Remove(*this);
 }

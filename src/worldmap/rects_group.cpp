@@ -17,7 +17,8 @@ int SlotsOf(const IRects& item) { return item.Segments() * 2 + 2; }
 template <class T>
 void MoveRun(std::vector<T>& channel, int source, int destination, int count) {
   if (channel.empty() || count <= 0) return;
-  std::memmove(channel.data() + destination, channel.data() + source, sizeof(T) * static_cast<std::size_t>(count));
+  std::memmove(channel.data() + destination, channel.data() + source,
+               sizeof(T) * static_cast<std::size_t>(count));
 }
 
 template <class T>
@@ -92,8 +93,8 @@ void RectsGroup::Remove(IRects& item) {
   rebuild_ = true;
 }
 
-void RectsGroup::Refresh(const std::shared_ptr<IRects>& item, bool updateVertices, bool updateUv, bool updateColor,
-                         bool updateUv2) {
+void RectsGroup::Refresh(const std::shared_ptr<IRects>& item, bool updateVertices, bool updateUv,
+                         bool updateColor, bool updateUv2) {
   if (destroyed_ || !item) return;
   if (item->StartIndex() < 0) {
     Add(item);
@@ -126,9 +127,13 @@ void RectsGroup::SetHasNormal(bool value) {
   redraw_ = true;
 }
 
-void RectsGroup::OnEnable() { SequentialUpdater::RegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate)); }
+void RectsGroup::OnEnable() {
+  SequentialUpdater::RegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate));
+}
 
-void RectsGroup::OnDisable() { SequentialUpdater::UnRegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate)); }
+void RectsGroup::OnDisable() {
+  SequentialUpdater::UnRegistLateUpdate(SequentialUpdater::LateStep::Bind(this, &RectsGroup::OnLateUpdate));
+}
 
 void RectsGroup::OnDestroy() {
   destroyed_ = true;

@@ -14,8 +14,8 @@ using engine::lua::CallContext;
 bool OptionalBool(CallContext& c, int i) { return c.ArgCount() >= i && !c.IsNil(i) && c.Bool(i); }
 
 int Create(CallContext& c) {
-  engine::lua::PushEngineObject(c.state(),
-                                RectsGroup::Create(c.String(1), OptionalBool(c, 2), OptionalBool(c, 3), OptionalBool(c, 4)));
+  engine::lua::PushEngineObject(
+      c.state(), RectsGroup::Create(c.String(1), OptionalBool(c, 2), OptionalBool(c, 3), OptionalBool(c, 4)));
   return 1;
 }
 int Destroy(CallContext& c) {

@@ -5,9 +5,13 @@
 
 ENGINE_REGISTER_TYPE(SequentialSpriteGroup, "SequentialSpriteGroup", engine::MonoBehaviour, )
 
-SequentialSprite* SequentialSpriteGroup::Sprite() const { return static_cast<SequentialSprite*>(sprite_.get()); }
+SequentialSprite* SequentialSpriteGroup::Sprite() const {
+  return static_cast<SequentialSprite*>(sprite_.get());
+}
 
-void SequentialSpriteGroup::set_Sprite(SequentialSprite* sprite) { sprite_ = engine::Ref<engine::Object>(sprite); }
+void SequentialSpriteGroup::set_Sprite(SequentialSprite* sprite) {
+  sprite_ = engine::Ref<engine::Object>(sprite);
+}
 
 void SequentialSpriteGroup::Initiate(const ImageResGroup& res) {
   resMetas_ = res.Res();
@@ -15,8 +19,7 @@ void SequentialSpriteGroup::Initiate(const ImageResGroup& res) {
   if (!sprite) return;
   if (index_ >= 0 && index_ < static_cast<int>(resMetas_.size()))
     sprite->Initiate(resMetas_[static_cast<std::size_t>(index_)]);
-  else
-    sprite->Initiate(std::vector<ImageResPtr>{});
+  else sprite->Initiate(std::vector<ImageResPtr>{});
   auto found = _dictCallback.find(res.name);
   sprite->SetCallbacks(found == _dictCallback.end() ? nullptr : found->second);
 }
@@ -34,7 +37,8 @@ void SequentialSpriteGroup::RegisterCallback(const std::string& animName, int fr
   set->AddCallback(frameIndex, callback);
 }
 
-void SequentialSpriteGroup::UnRegisterCallback(const std::string& animName, const FrameCallbacks::CallBack& callback) {
+void SequentialSpriteGroup::UnRegisterCallback(const std::string& animName,
+                                               const FrameCallbacks::CallBack& callback) {
   auto found = _dictCallback.find(animName);
   if (found != _dictCallback.end()) found->second->RemoveCallback(callback);
 }

@@ -21,7 +21,8 @@ class SequentialSpriteGroup : public engine::MonoBehaviour {
   void set_Sprite(SequentialSprite* sprite);
   void Initiate(const ImageResGroup& res);
   void SetGroup(int index);
-  void RegisterCallback(const std::string& animName, int frameIndex, const FrameCallbacks::CallBack& callback);
+  void RegisterCallback(const std::string& animName, int frameIndex,
+                        const FrameCallbacks::CallBack& callback);
   void UnRegisterCallback(const std::string& animName, const FrameCallbacks::CallBack& callback);
   int index() const { return index_; }
 

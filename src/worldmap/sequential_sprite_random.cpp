@@ -23,11 +23,14 @@ std::int32_t& Current() {
 std::int32_t SequentialSpriteRandom::Next() {
   std::int32_t& c = Current();
   // 32-bit arithmetic that wraps, as the sequence was defined; done unsigned to stay defined.
-  const auto product = static_cast<std::uint32_t>(c) * static_cast<std::uint32_t>(_F1) + static_cast<std::uint32_t>(_F2);
+  const auto product =
+      static_cast<std::uint32_t>(c) * static_cast<std::uint32_t>(_F1) + static_cast<std::uint32_t>(_F2);
   c = static_cast<std::int32_t>(product) % _MAX;
   return c;
 }
 
-void SequentialSpriteRandom::Seed(std::int64_t seed) { Current() = static_cast<std::int32_t>(10000000 - seed % 1000000); }
+void SequentialSpriteRandom::Seed(std::int64_t seed) {
+  Current() = static_cast<std::int32_t>(10000000 - seed % 1000000);
+}
 
 std::int32_t SequentialSpriteRandom::current() { return Current(); }

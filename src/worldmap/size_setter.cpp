@@ -32,8 +32,7 @@ bool SizeSetter::Update(const ImageRes& image) {
   const auto ow = static_cast<float>(image.OriginWidth());
   const auto oh = static_cast<float>(image.OriginHeight());
   switch (type) {
-    case Type::None:
-      return false;
+    case Type::None: return false;
     case Type::PixelRateX:
       width = scale.x * ow;
       height = scale.x * oh;
@@ -44,14 +43,9 @@ bool SizeSetter::Update(const ImageRes& image) {
       height = scale.y * oh;
       scale.x = width / ow;
       return true;
-    case Type::WidthConstrain:
-      height = (width * oh) / ow;
-      break;
-    case Type::HeightConstrain:
-      width = (height * ow) / oh;
-      break;
-    case Type::WidthHeight:
-      break;
+    case Type::WidthConstrain: height = (width * oh) / ow; break;
+    case Type::HeightConstrain: width = (height * ow) / oh; break;
+    case Type::WidthHeight: break;
   }
   scale.x = width / ow;
   scale.y = height / oh;

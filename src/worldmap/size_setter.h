@@ -8,7 +8,14 @@ class ImageRes;
 
 class SizeSetter {
  public:
-  enum class Type { None = 0, PixelRateX = 1, PixelRateY = 2, WidthConstrain = 3, HeightConstrain = 4, WidthHeight = 5 };
+  enum class Type {
+    None = 0,
+    PixelRateX = 1,
+    PixelRateY = 2,
+    WidthConstrain = 3,
+    HeightConstrain = 4,
+    WidthHeight = 5
+  };
 
   void SetPixelRateX(float rate);
   void SetPixelRateY(float rate);

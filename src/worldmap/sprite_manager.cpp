@@ -36,8 +36,8 @@ SpriteManager::Key SpriteManager::KeyOf(const ImageRes& resMeta, const std::stri
   return {resMeta.textureId(), shaderId};
 }
 
-RectsGroup* SpriteManager::GetGroup(const ImageResPtr& resMeta, const std::string& shaderName, int queueOffset,
-                                    int layer) {
+RectsGroup* SpriteManager::GetGroup(const ImageResPtr& resMeta, const std::string& shaderName,
+                                    int queueOffset, int layer) {
   if (!resMeta) return nullptr;
   const Key key = KeyOf(*resMeta, shaderName);
   auto found = materials_.find(key);
@@ -50,8 +50,8 @@ RectsGroup* SpriteManager::GetGroup(const ImageResPtr& resMeta, const std::strin
   return stored.GetGroup(queueOffset, layer);
 }
 
-std::shared_ptr<engine::Material> SpriteManager::GetMaterial(const ImageResPtr& resMeta, const std::string& shaderName,
-                                                             int queueOffset) {
+std::shared_ptr<engine::Material> SpriteManager::GetMaterial(const ImageResPtr& resMeta,
+                                                             const std::string& shaderName, int queueOffset) {
   RectsGroup* group = GetGroup(resMeta, shaderName, queueOffset, 0);
   return group ? group->Material() : nullptr;
 }
@@ -102,7 +102,8 @@ RectsGroup* SpriteManager::MaterialGroup::GetGroup(int queueOffset, int layer) {
   if (groups_.size() <= slot) groups_.resize(slot + 1);
   RectsGroup* group = Live(groups_[slot]);
   if (group == nullptr) {
-    group = RectsGroup::Create(SpriteMaterials::CopyRaised(*baseMaterial_, queueOffset), true, true, true, false);
+    group =
+        RectsGroup::Create(SpriteMaterials::CopyRaised(*baseMaterial_, queueOffset), true, true, true, false);
     groups_[slot] = engine::Ref<engine::Object>(group);
   }
   if (group) group->gameObject()->set_layer(layer);

@@ -17,8 +17,7 @@ int SetInstance(CallContext& c) {
   // nil puts a fresh manager in place; otherwise the current one stays.
   const int value = c.ArgCount();
   SpriteManager* other = c.IsNil(value) ? nullptr : c.Object<SpriteManager>(value);
-  if (other == nullptr)
-    SpriteManager::SetInstance(nullptr);
+  if (other == nullptr) SpriteManager::SetInstance(nullptr);
   return 0;
 }
 int CreateSprite(CallContext& c) {
@@ -31,8 +30,8 @@ int CreateSequentialSprite(CallContext& c) {
 }
 int CreateSequentialSpriteGroup(CallContext& c) {
   SpriteManager& manager = c.Self<SpriteManager>();
-  SequentialSpriteGroup* group =
-      c.ArgCount() >= 2 ? manager.CreateSequentialSpriteGroup(c.Bool(2)) : manager.CreateSequentialSpriteGroup();
+  SequentialSpriteGroup* group = c.ArgCount() >= 2 ? manager.CreateSequentialSpriteGroup(c.Bool(2))
+                                                   : manager.CreateSequentialSpriteGroup();
   engine::lua::PushEngineObject(c.state(), group);
   return 1;
 }

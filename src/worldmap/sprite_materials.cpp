@@ -8,6 +8,7 @@ std::shared_ptr<engine::Material> MakeBase(const std::string& shaderName, const 
   return std::make_shared<engine::Material>(engine::ObjectNameOf(textureName), shaderName, 2000, "{}");
 }
 std::shared_ptr<engine::Material> CopyRaised(const engine::Material& base, int queueOffset) {
-  return std::make_shared<engine::Material>(base.name(), base.shaderName(), base.renderQueue() + queueOffset, "{}");
+  return std::make_shared<engine::Material>(base.name(), base.shaderName(), base.renderQueue() + queueOffset,
+                                            "{}");
 }
 }  // namespace SpriteMaterials

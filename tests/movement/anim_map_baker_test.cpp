@@ -11,7 +11,8 @@ namespace {
 using namespace TorvikBake;
 using engine::Vector3;
 
-std::shared_ptr<AnimationClip> Clip(std::string name, float length, std::vector<BoneCurve> curves, bool legacy = true) {
+std::shared_ptr<AnimationClip> Clip(std::string name, float length, std::vector<BoneCurve> curves,
+                                    bool legacy = true) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::move(name);
   clip->frameRate = 30;
@@ -38,7 +39,8 @@ BakeModel SlidingModel(int count, int duplicates) {
     skin.sharedMesh.normals.push_back({0, 0, float(i)});
     skin.weights.push_back({});
   }
-  for (int i = 0; i + 2 < count; i += 3) skin.sharedMesh.triangles.insert(skin.sharedMesh.triangles.end(), {i, i + 1, i + 2});
+  for (int i = 0; i + 2 < count; i += 3)
+    skin.sharedMesh.triangles.insert(skin.sharedMesh.triangles.end(), {i, i + 1, i + 2});
   model.skin = skin;
   model.animation = Animation{};
   auto clip = Clip("run", 1, {BoneCurve{0, {Keyframe{0, {0, 0, 0}}, Keyframe{1, {10, 0, 0}}}}});
@@ -47,8 +49,10 @@ BakeModel SlidingModel(int count, int duplicates) {
 }
 
 float Decode(const std::vector<std::uint8_t>& raw, int width, int column, int row, int channel) {
-  const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) * 4 +
-                         static_cast<std::size_t>(channel);
+  const std::size_t at =
+      (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) *
+          4 +
+      static_cast<std::size_t>(channel);
   return engine::HalfToFloat(static_cast<std::uint16_t>(raw[at] << 8 | raw[at + 1]));
 }
 
@@ -56,8 +60,8 @@ TEST(AnimMapBaker, MapSizeDoublesWidthThenHeight) {
   AnimMapBaker baker;
   struct Case {
     int size, width, height;
-  } cases[] = {{1, 32, 32},     {1024, 32, 32},  {1025, 64, 32},  {2048, 64, 32},
-               {2049, 64, 64},  {4096, 64, 64},  {4097, 128, 64}, {8192, 128, 64}};
+  } cases[] = {{1, 32, 32},    {1024, 32, 32}, {1025, 64, 32},  {2048, 64, 32},
+               {2049, 64, 64}, {4096, 64, 64}, {4097, 128, 64}, {8192, 128, 64}};
   for (const Case& c : cases) {
     baker.UpdateMapSize(c.size);
     EXPECT_EQ(baker.mapWidth, c.width) << c.size;
@@ -67,7 +71,8 @@ TEST(AnimMapBaker, MapSizeDoublesWidthThenHeight) {
 
 TEST(AnimMapBaker, HalfPackingHighByteFirstAndClamped) {
   EXPECT_EQ(AnimMapBaker::Pack2Float2Color(1.0f, 0), (std::array<std::uint8_t, 4>{0x3C, 0x00, 0, 0}));
-  EXPECT_EQ(AnimMapBaker::Pack2Float2Color(-2.0f, 0.5f), (std::array<std::uint8_t, 4>{0xC0, 0x00, 0x38, 0x00}));
+  EXPECT_EQ(AnimMapBaker::Pack2Float2Color(-2.0f, 0.5f),
+            (std::array<std::uint8_t, 4>{0xC0, 0x00, 0x38, 0x00}));
   testsupport::LogCapture log;
   Logger::SetDebug(true);
   EXPECT_FLOAT_EQ(AnimMapBaker::ClampFloat2HalfRange(70000), 60000);

@@ -17,8 +17,8 @@ using engine::Vector3;
 class PathLineTest : public ::testing::Test {
  protected:
   testsupport::FrameDriver driver;
-  RectsGroup* group = RectsGroup::Create(std::make_shared<engine::Material>("ribbon", "Unlit/Texture", 3000, "{}"),
-                                         true, true, true, true);
+  RectsGroup* group = RectsGroup::Create(
+      std::make_shared<engine::Material>("ribbon", "Unlit/Texture", 3000, "{}"), true, true, true, true);
 };
 
 TEST_F(PathLineTest, StraightLinesGetInnerPointsEvery2048Widths) {
@@ -26,9 +26,9 @@ TEST_F(PathLineTest, StraightLinesGetInnerPointsEvery2048Widths) {
     float width, uScale, length;
     int points;
   } cases[] = {
-      {1, 1, 5000, 3},       // (5000 / 2048 - 0.5) cut = 1 inner point
-      {1, 1, 3000, 2},       // 0.96 cut = 0
-      {0, 1, 5000, 2},       // width 0: no inner points, not an undefined cast
+      {1, 1, 5000, 3},  // (5000 / 2048 - 0.5) cut = 1 inner point
+      {1, 1, 3000, 2},  // 0.96 cut = 0
+      {0, 1, 5000, 2},  // width 0: no inner points, not an undefined cast
       {std::numeric_limits<float>::quiet_NaN(), 1, 5000, 2},
       {1, 1e7f, 5000, PathLine::kMaxInnerPoints + 2},  // capped, not an unbounded list
   };

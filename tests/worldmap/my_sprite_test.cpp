@@ -124,7 +124,8 @@ TEST_F(MySpriteTest, GridChangeAfterSizingKeepsTheSpriteDrawn) {
 
 TEST_F(MySpriteTest, BadGridsAndQueueOffsetsAreRefused) {
   MySprite* sprite = NewSprite();
-  for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {-2, 3}}) EXPECT_THROW(sprite->SetGrids(x, y), std::invalid_argument);
+  for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {-2, 3}})
+    EXPECT_THROW(sprite->SetGrids(x, y), std::invalid_argument);
   EXPECT_EQ(sprite->Segments(), 1);
   for (int offset : {-1, 5001}) EXPECT_THROW(sprite->set_QueueOffset(offset), std::invalid_argument);
   sprite->set_QueueOffset(5000);
@@ -206,11 +207,13 @@ TEST_F(MySpriteTest, TextureIdsFrom1024OnNeverShareAMaterialKey) {
 }
 
 TEST_F(MySpriteTest, ClearAfterASceneLoadDropsOnlyDeadMaterialGroups) {
-  const ImageResPtr dead = Image("clear_dead.png", Frame(4, 4)), alive = Image("clear_alive.png", Frame(4, 4));
+  const ImageResPtr dead = Image("clear_dead.png", Frame(4, 4)),
+                    alive = Image("clear_alive.png", Frame(4, 4));
   RectsGroup* gone = SpriteManager::Instance().GetGroup(dead, "Unlit/Texture", 0, 0);
   RectsGroup* kept = SpriteManager::Instance().GetGroup(alive, "Unlit/Texture", 0, 0);
   SpriteManager::Instance().GetGroup(alive, "Unlit/Texture", 1, 0)->Destroy();
-  auto deadBase = SpriteManager::Instance().materials().at(SpriteManager::KeyOf(*dead, "Unlit/Texture"))->baseMaterial();
+  auto deadBase =
+      SpriteManager::Instance().materials().at(SpriteManager::KeyOf(*dead, "Unlit/Texture"))->baseMaterial();
   gone->Destroy();
   driver.Step();
   SpriteManager::Instance().Clear();

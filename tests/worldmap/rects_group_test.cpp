@@ -16,7 +16,8 @@ class Strip : public Rects {
   Strip(int segments, float tag) : segments_(segments), tag_(tag) {}
   int Segments() const override { return segments_; }
   void FillVertices(std::vector<engine::Vector3>& v) override {
-    for (int k = 0; k < segments_ * 2 + 2; ++k) v[static_cast<std::size_t>(startIndex + k)] = {tag_, float(k), 0};
+    for (int k = 0; k < segments_ * 2 + 2; ++k)
+      v[static_cast<std::size_t>(startIndex + k)] = {tag_, float(k), 0};
     ++fills;
   }
   void FillUVs(std::vector<engine::Vector2>& uv) override {
@@ -82,7 +83,8 @@ TEST_F(RectsGroupTest, OneQuadItemsDoubleTheCapacity) {
 }
 
 TEST_F(RectsGroupTest, RemovingTheMiddleOfThreeMovesOnlyTheThird) {
-  auto a = std::make_shared<Strip>(1, 10), b = std::make_shared<Strip>(2, 20), c = std::make_shared<Strip>(1, 30);
+  auto a = std::make_shared<Strip>(1, 10), b = std::make_shared<Strip>(2, 20),
+       c = std::make_shared<Strip>(1, 30);
   for (auto& s : {a, b, c}) group->Add(s);
   ASSERT_EQ(c->StartIndex(), 10);
   group->Remove(*b);

@@ -1,4 +1,6 @@
 // The map sprites, strip meshes and ribbons as the scripts drive them, in a real script state.
+#include "worldmap/sprites_lua.h"
+
 #include <gtest/gtest.h>
 
 #include "movement/path_line_lua.h"
@@ -9,7 +11,6 @@
 #include "worldmap/my_sprite.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprite_manager.h"
-#include "worldmap/sprites_lua.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ class SpritesLua : public ::testing::Test {
     engine::MainThread::BindToCurrentThread();
     SpriteManager::SetInstance(nullptr);
     state.OpenLibraries();
-    state.Register({&engine::lua::RegisterEngineValueTypes, &engine::lua::RegisterEngineObjects, &RegisterImageResGroup,
-                    &RegisterMySprite, &RegisterPathLine, &RegisterRectsGroup, &RegisterRectsMesh,
-                    &RegisterSequentialSprite, &RegisterSequentialSpriteGroup, &RegisterSpriteManager});
+    state.Register({&engine::lua::RegisterEngineValueTypes, &engine::lua::RegisterEngineObjects,
+                    &RegisterImageResGroup, &RegisterMySprite, &RegisterPathLine, &RegisterRectsGroup,
+                    &RegisterRectsMesh, &RegisterSequentialSprite, &RegisterSequentialSpriteGroup,
+                    &RegisterSpriteManager});
   }
   std::vector<LuaValue> Run(const std::string& code) {
     auto r = state.DoString(code, "sprites");

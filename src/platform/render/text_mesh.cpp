@@ -2,4 +2,5 @@
 
 #include "platform/scene/type_registry.h"
 
-ENGINE_REGISTER_TYPE(engine::TextMesh, "TextMesh", engine::Component, .Field("text", &engine::TextMesh::text_))
+ENGINE_REGISTER_TYPE(engine::TextMesh, "TextMesh", engine::Component,
+                     .Field("text", &engine::TextMesh::text_))
