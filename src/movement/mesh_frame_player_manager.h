@@ -9,6 +9,7 @@
 
 #include "core/callback_list.h"
 #include "movement/mesh_animation_frames.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/mono_behaviour.h"
 
 class MeshFramePlayerManager : public engine::MonoBehaviour {

@@ -1,3 +1,4 @@
+#include "platform/render/material.h"
 #include "movement/path_line.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "movement/path_line_lua.h"
 
 #include "movement/path_line.h"
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
 #include "worldmap/rects_group.h"

@@ -1,3 +1,4 @@
+#include "platform/render/material.h"
 #include "worldmap/batch_for_sprite.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "core/lua_list_args.h"
 #include "core/truncate_to_int.h"
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
 #include "platform/scene/transform.h"

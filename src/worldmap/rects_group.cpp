@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "assets/bundle_manager.h"
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "platform/scene/type_registry.h"
 #include "worldmap/sequential_updater.h"
 

@@ -1,7 +1,7 @@
 #include "worldmap/rects_lua.h"
 
 #include "core/lua_list_args.h"
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "platform/lua/engine_object.h"
 #include "worldmap/minimap_sprites.h"
 #include "worldmap/rects_group.h"

@@ -1,3 +1,4 @@
+#include "platform/render/material.h"
 #include "worldmap/sprite_manager.h"
 
 #include "assets/res_manager.h"

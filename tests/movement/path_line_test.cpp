@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "support/frame_driver.h"
 #include "worldmap/rects_group.h"
 
@@ -18,7 +18,7 @@ class PathLineTest : public ::testing::Test {
  protected:
   testsupport::FrameDriver driver;
   RectsGroup* group = RectsGroup::Create(
-      std::make_shared<engine::Material>("ribbon", "Unlit/Texture", 3000, "{}"), true, true, true, true);
+      std::make_shared<engine::Material>("ribbon", "Unlit/Texture", 3000, engine::ShaderProperties{}), true, true, true, true);
 };
 
 TEST_F(PathLineTest, StraightLinesGetInnerPointsEvery2048Widths) {

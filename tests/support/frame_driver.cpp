@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -14,6 +15,7 @@ void FrameDriver::ResetWorld() {
   engine::SceneRuntime::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
+  engine::DrawList::Reset();
   engine::LayerMask::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);

@@ -31,6 +31,8 @@
 #include "platform/ui/ui_camera.h"
 #include "presentation/ui_common.h"
 #include "presentation/unicode_parser.h"
+#include "movement/mesh_frame_player_manager.h"
+#include "worldmap/sprite_manager.h"
 
 namespace testsupport {
 
@@ -58,6 +60,9 @@ void ResetSingletons() {
   OfflineNotifier::ResetForTests();
   SocialNetworkConnector::ResetForTests();
   CNIDManager::ResetForTests();
+  // Map sprites and baked-animation players.
+  SpriteManager::SetInstance(nullptr);
+  MeshFramePlayerManager::ResetSettings();
   CNIDCheckUI::ResetForTests();
   CNIDCommon::ResetForTests();
   PlatformUtilies::gameReplayCallback = {};

@@ -1,3 +1,4 @@
+#include "platform/render/material.h"
 #include "worldmap/my_sprite.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/assets/asset.h"
+#include "platform/render/material.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "worldmap/rects_mesh.h"
@@ -34,7 +34,7 @@ class Strip : public Rects {
 };
 
 std::shared_ptr<engine::Material> LineMaterial() {
-  return std::make_shared<engine::Material>("line", "Unlit/Texture", -1, "{}");
+  return std::make_shared<engine::Material>("line", "Unlit/Texture", -1, engine::ShaderProperties{});
 }
 
 class RectsGroupTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -43,6 +44,7 @@ void FrameLoop::Step(double dt) {
   TaskScheduler::RunFrameStep();
   SceneRuntime::RunLateUpdates();
   RenderPass::Run();
+  DrawList::Record();
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();
   SceneRuntime::RunDeferredDestruction();
