@@ -11,7 +11,10 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
-#include "movement/path_line_lua.h"
+#include "movement/map_path_util_lua.h"
+#include "movement/mesh_frame_player_lua.h"
+#include "movement/path_drawer_lua.h"
+#include "movement/strip_path_line_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -24,6 +27,7 @@
 #include "network/tracker_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
+#include "worldmap/terrain_boundary_lua.h"
 
 namespace {
 
@@ -44,6 +48,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"FakeSprite3d", &RegisterFakeSprite3d},
     {"ImageResGroup", &RegisterImageResGroup},
     {"MySprite", &RegisterMySprite},
     {"PathLine", &RegisterPathLine},
@@ -58,10 +63,16 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"QTree", &RegisterQTree},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"MapPathUtil", &RegisterMapPathUtil},
+    {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
+    {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
+    {"MeshFramePlayer", &RegisterMeshFramePlayer},
+    {"MeshFramePlayerManager", &RegisterMeshFramePlayerManager},
     {"GameStart", &RegisterGameStart},
+    {"ParabolaLine", &RegisterParabolaLine},
     {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
@@ -69,6 +80,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 

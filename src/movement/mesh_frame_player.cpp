@@ -13,10 +13,10 @@
 
 ENGINE_REGISTER_TYPE(MeshFramePlayer, "MeshFramePlayer", engine::MonoBehaviour,
                      .Field("_meshFilter", &MeshFramePlayer::_meshFilter)
-                     .Field("_meshRender", &MeshFramePlayer::_meshRender)
-                     .Field("_modelName", &MeshFramePlayer::_modelName)
-                     .Field("_modelData", &MeshFramePlayer::_modelData)
-                     .Field("isActive", &MeshFramePlayer::isActive))
+                         .Field("_meshRender", &MeshFramePlayer::_meshRender)
+                         .Field("_modelName", &MeshFramePlayer::_modelName)
+                         .Field("_modelData", &MeshFramePlayer::_modelData)
+                         .Field("isActive", &MeshFramePlayer::isActive))
 
 void MeshFramePlayer::Awake() {
   if (!_modelData) {
@@ -48,7 +48,8 @@ void MeshFramePlayer::SetActive(bool active) {
 void MeshFramePlayer::Register() {
   MeshFramePlayerManager* manager = MeshFramePlayerManager::Instance();
   if (!manager) {
-    if (!warnedNoManager_) Logger::LogError("MeshFramePlayer " + name() + ": no MeshFramePlayerManager, not stepped");
+    if (!warnedNoManager_)
+      Logger::LogError("MeshFramePlayer " + name() + ": no MeshFramePlayerManager, not stepped");
     warnedNoManager_ = true;
     return;
   }
@@ -93,22 +94,27 @@ void MeshFramePlayer::Play(const std::string& animationName, bool randomStart) {
 
 void MeshFramePlayer::SetMatIndex(int index) {
   if (index < 0 || index >= static_cast<int>(_mats.size()))
-    throw std::out_of_range("material index " + std::to_string(index) + " outside " + std::to_string(_mats.size()));
+    throw std::out_of_range("material index " + std::to_string(index) + " outside " +
+                            std::to_string(_mats.size()));
   if (_meshRender) _meshRender->set_sharedMaterial(_mats[static_cast<std::size_t>(index)]);
 }
 
 void MeshFramePlayer::RegisterCallback(const std::string& animName, float process,
                                        const FrameCallbacks::CallBack& callback) {
   auto animation = Animation(animName);
-  if (!animation) throw std::invalid_argument("no animation " + animName + " in model " + _modelData->_modelName);
+  if (!animation)
+    throw std::invalid_argument("no animation " + animName + " in model " + _modelData->_modelName);
   auto& table = _dictCallback[animation->_id];
   if (!table) table = std::make_shared<FrameCallbacks>();
-  table->AddCallback(static_cast<int>(std::floor(static_cast<float>(animation->Length()) * process)), callback);
+  table->AddCallback(static_cast<int>(std::floor(static_cast<float>(animation->Length()) * process)),
+                     callback);
 }
 
-void MeshFramePlayer::UnRegisterCallback(const std::string& animName, const FrameCallbacks::CallBack& callback) {
+void MeshFramePlayer::UnRegisterCallback(const std::string& animName,
+                                         const FrameCallbacks::CallBack& callback) {
   auto animation = Animation(animName);
-  if (!animation) throw std::invalid_argument("no animation " + animName + " in model " + _modelData->_modelName);
+  if (!animation)
+    throw std::invalid_argument("no animation " + animName + " in model " + _modelData->_modelName);
   auto found = _dictCallback.find(animation->_id);
   if (found != _dictCallback.end()) found->second->RemoveCallback(callback);
 }
@@ -117,7 +123,8 @@ void MeshFramePlayer::DoOnUpdate(float time) {
   if (!_currentFrameData || _isStoped || _isPaused) return;
   _elapsedTime += _speed * time;
   const double frames = static_cast<double>(_elapsedTime) / static_cast<double>(_perFrameDuration);
-  const int f = frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
+  const int f =
+      frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
   _nextFrame = f;
   if (f == _currentFrame) return;
   _currentFrame = f;

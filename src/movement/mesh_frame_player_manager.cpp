@@ -8,7 +8,8 @@
 #include "platform/scene/type_registry.h"
 
 ENGINE_REGISTER_TYPE(MeshFramePlayerManager, "MeshFramePlayerManager", engine::MonoBehaviour, )
-ENGINE_REGISTER_TYPE(MeshDestroy, "MeshDestroy", engine::MonoBehaviour, .Field("meshFilter", &MeshDestroy::meshFilter))
+ENGINE_REGISTER_TYPE(MeshDestroy, "MeshDestroy", engine::MonoBehaviour,
+                     .Field("meshFilter", &MeshDestroy::meshFilter))
 
 namespace {
 engine::Ref<engine::Object>& InstanceSlot() {
@@ -48,11 +49,12 @@ void MeshFramePlayerManager::ResetSettings() {
   _minDelta = 1.0f / 20;
 }
 
-std::shared_ptr<MeshAnimationFrameResource> MeshFramePlayerManager::CheckModelData(const std::string& modelName) {
+std::shared_ptr<MeshAnimationFrameResource> MeshFramePlayerManager::CheckModelData(
+    const std::string& modelName) {
   auto found = _dictAnimFrame.find(modelName);
   if (found != _dictAnimFrame.end() && found->second && found->second->alive()) return found->second;
   auto model = BundleManager::Instance().GetAsset<MeshAnimationFrameResource>(modelName + ".asset",
-                                                                               engine::AssetKind::Object);
+                                                                              engine::AssetKind::Object);
   if (model) _dictAnimFrame[modelName] = model;
   return model;
 }

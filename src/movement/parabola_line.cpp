@@ -10,11 +10,11 @@
 
 ENGINE_REGISTER_TYPE(ParabolaLine, "ParabolaLine", engine::MonoBehaviour,
                      .Field("forwardTransform", &ParabolaLine::forwardTransform)
-                     .Field("Speed", &ParabolaLine::Speed)
-                     .Field("Gravity", &ParabolaLine::Gravity)
-                     .Field("PointCount", &ParabolaLine::PointCount)
-                     .Field("material", &ParabolaLine::material)
-                     .Field("margin", &ParabolaLine::margin))
+                         .Field("Speed", &ParabolaLine::Speed)
+                         .Field("Gravity", &ParabolaLine::Gravity)
+                         .Field("PointCount", &ParabolaLine::PointCount)
+                         .Field("material", &ParabolaLine::material)
+                         .Field("margin", &ParabolaLine::margin))
 
 void ParabolaLine::Awake() { lineRenderer = GetComponent<engine::LineRenderer>(); }
 
@@ -39,7 +39,8 @@ void ParabolaLine::RefreshSelf() {
   if (!lineRenderer) return;
   lineRenderer->set_positionCount(PointCount + 1);
   for (int i = 0; i <= PointCount; ++i)
-    lineRenderer->SetPosition(i, GetPosition(duration / static_cast<float>(PointCount) * static_cast<float>(i)));
+    lineRenderer->SetPosition(i,
+                              GetPosition(duration / static_cast<float>(PointCount) * static_cast<float>(i)));
 }
 
 engine::Vector3 ParabolaLine::GetPosition(float time) const {

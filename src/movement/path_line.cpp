@@ -1,183 +1,143 @@
-#include "platform/render/material.h"
 #include "movement/path_line.h"
 
-#include <cmath>
-#include <numbers>
-#include <stdexcept>
+#include <algorithm>
+#include <limits>
 
-#include "core/my_packer.h"
-#include "movement/line_manager.h"
-#include "worldmap/rects_group.h"
+#include "movement/path_ground.h"
+
+namespace MarchSimulator {
 
 namespace {
 
-constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
-
-// Rotation about the vertical axis; a positive angle turns +z toward +x.
-engine::Vector3 TurnY(engine::Vector3 d, float degrees) {
-  const float r = degrees / kDegrees;
-  const float c = std::cos(r), s = std::sin(r);
-  return {d.x * c + d.z * s, d.y, -d.x * s + d.z * c};
-}
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
-std::vector<engine::Vector3>& PathLine::tempList() {
-  static std::vector<engine::Vector3> list;
-  return list;
+PathLine::PathLine(float fromX, float fromZ, float toX, float toZ, std::int32_t startIndex,
+                   std::int32_t endIndex)
+    : StartIndex(startIndex), EndIndex(endIndex), FromX(fromX), FromZ(fromZ), ToX(toX), ToZ(toZ) {
+  const PathGround& ground = PathGround::Current();
+  FromY = ground.calY(fromX, fromZ);
+  ToY = ground.calY(toX, toZ);
+  CalDifferentY();
 }
 
-PathLine::PathLine(RectsGroup* group, float width, float uScale, float vSize)
-    : width_(width), uScale_(uScale), vSize_(vSize), group_(group) {}
-
-std::shared_ptr<PathLine> PathLine::Create(const std::string& matRes, float width, float uScale,
-                                           float vSize) {
-  return Create(LineManager::Instance().GetGroup(matRes), width, uScale, vSize);
+void PathLine::CalDifferentY() {
+  const float dy = FromY - ToY;
+  DifferentY = dy * dy > _MIN_Y_DELTA;
 }
 
-std::shared_ptr<PathLine> PathLine::Create(RectsGroup* group, float width, float uScale, float vSize) {
-  return std::shared_ptr<PathLine>(new PathLine(group, width, uScale, vSize));
+bool PathLine::IsInScreen(const ViewWindow& view) const {
+  const float cax = view.ScreenX - FromX, caz = view.ScreenZ - FromZ;
+  const float dx = ToX - FromX, dz = ToZ - FromZ;
+  const float r2 = view.MaxDistance;
+  const float ca2 = cax * cax + caz * caz;
+  if (ca2 < r2) return true;
+  const float caDotD = cax * dx + caz * dz;
+  if (caDotD <= 0) return false;
+  const float cbx = view.ScreenX - ToX, cbz = view.ScreenZ - ToZ;
+  if (cbx * cbx + cbz * cbz < r2) return true;
+  if (cbx * -dx + cbz * -dz <= 0) return false;
+  const float d2 = dx * dx + dz * dz;
+  return ca2 * d2 - caDotD * caDotD <= r2 * d2;
 }
 
-std::shared_ptr<engine::Material> PathLine::GetMaterial(const std::string& matRes) {
-  RectsGroup* group = LineManager::Instance().GetGroup(matRes);
-  return group ? group->Material() : nullptr;
+void PathLine::SetFrom(float x, float y, float z) {
+  FromX = x;
+  FromY = y;
+  FromZ = z;
 }
 
-RectsGroup* PathLine::Group() const { return static_cast<RectsGroup*>(group_.get()); }
-
-void PathLine::Initiate(engine::Vector3 from, engine::Vector3 to) {
-  const float length = (to - from).magnitude();
-  // Width 0 or NaN would give an infinite or undefined count: no inner points then.
-  const double spacing = static_cast<double>(width_) * 2048.0 / static_cast<double>(uScale_);
-  double inner = std::trunc(static_cast<double>(length) / spacing - 0.5);
-  if (!std::isfinite(inner) || inner < 0) inner = 0;
-  const int n = inner > kMaxInnerPoints ? kMaxInnerPoints : static_cast<int>(inner);
-  std::vector<engine::Vector3> points;
-  points.reserve(static_cast<std::size_t>(n) + 2);
-  points.push_back(from);
-  for (int i = 1; i <= n; ++i)
-    points.push_back(from + (to - from) * (1.0f / static_cast<float>(n + 1) * static_cast<float>(i)));
-  points.push_back(to);
-  Initiate(points, 0);
+void PathLine::SetTo(float x, float y, float z) {
+  ToX = x;
+  ToY = y;
+  ToZ = z;
 }
 
-void PathLine::Initiate(const std::vector<engine::Vector3>& points, float startU) {
-  startU_ = startU - std::trunc(startU);
-  RectsGroup* group = Group();
-  if (points.size() == 1) {
-    if (IsActive()) SetActive(false, group);
-    vertices_.clear();
-    uv_.clear();
-    throw std::invalid_argument("a ribbon needs at least two points, got one");
-  }
-  if (IsActive() && static_cast<int>(points.size()) == Segments() + 1) {
-    Build(points);
-    if (group) group->Refresh(self(), true, true, false, false);
-    return;
-  }
-  if (IsActive()) SetActive(false, group);
-  Build(points);
-  SetActive(true, group);
+void PathLine::AddOffset(std::int32_t offset) {
+  StartIndex += offset;
+  EndIndex += offset;
 }
 
-void PathLine::InitiatePrepare() { tempList().clear(); }
-
-void PathLine::InitiateAdd(float x, float y, float z) { tempList().push_back({x, y, z}); }
-
-void PathLine::InitiatePush() { Initiate(tempList(), 0); }
-
-void PathLine::InitiateByBytes(std::string_view bytes, float startU) {
-  tempList().clear();
-  TorvikHot::MyPacker::UnpackToVector3s(bytes, tempList());
-  Initiate(tempList(), startU);
+PathLineDirect::PathLineDirect(float fromX, float fromZ, float toX, float toZ, std::int32_t startIndex,
+                               std::int32_t endIndex)
+    : PathLine(fromX, fromZ, toX, toZ, startIndex, endIndex) {
+  CalABC();
 }
 
-void PathLine::Build(const std::vector<engine::Vector3>& p) {
-  vertices_.clear();
-  uv_.clear();
-  float u = startU_;
-  engine::Vector3 previous{};
-  bool side = false;
-  const float h = width_ * 0.5f;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    engine::Vector3 q;
-    bool closed = false;
-    if (i + 1 < n) {
-      q = p[i + 1];
-    } else if (p[i] == p[0]) {
-      q = p[1];
-      closed = true;
+void PathLineDirect::MoveFrom(Vector3 p) {
+  SetFrom(p.x, p.y, p.z);
+  CalDifferentY();
+  CalABC();
+}
+
+void PathLineDirect::MoveTo(Vector3 p) {
+  SetTo(p.x, p.y, p.z);
+  CalDifferentY();
+  CalABC();
+}
+
+void PathLineDirect::CalABC() {
+  KX = BX = KZ = BZ = kNaN;
+  if (FromZ != ToZ) {
+    if (FromX == ToX) {
+      KZ = 0;
+      BZ = FromX;
     } else {
-      q = p[i] + previous;
+      KZ = (FromX - ToX) / (FromZ - ToZ);
+      BZ = (FromZ * ToX - ToZ * FromX) / (FromZ - ToZ);
+      KX = 1 / KZ;
+      BX = -BZ * KX;
     }
-    uv_.push_back({u, 0});
-    uv_.push_back({u, vSize_});
-    const engine::Vector3 s = q - p[i];
-    const float len = s.magnitude();
-    const engine::Vector3 d = len <= 1e-5f ? engine::Vector3{} : s / len;
-    float a = -90, m = h;
-    bool flips = false;
-    if (i > 0) {
-      float theta = std::atan2(d.z, d.x) - std::atan2(previous.z, previous.x);
-      const float pi = std::numbers::pi_v<float>;
-      while (theta >= pi) theta -= 2 * pi;
-      while (theta < -pi) theta += 2 * pi;
-      const float half = theta / 2;
-      const float k = half * kDegrees;
-      if (std::fabs(k) < 50) {
-        a = k - 90;
-        m = h / std::cos(half);
-      } else {
-        a = k;
-        m = h / std::sin(half);
-        flips = true;
-      }
-      if (side) a += 180;
-    }
-    const engine::Vector3 o = TurnY(d, a) * m;
-    vertices_.push_back(GetVertice(p[i] + o));
-    vertices_.push_back(GetVertice(p[i] - o));
-    if (flips) side = !side;
-    previous = {d.x, 0, d.z};
-    if (closed) {
-      const engine::Vector3 first = vertices_[vertices_.size() - 2], second = vertices_.back();
-      vertices_[0] = side ? second : first;
-      vertices_[1] = side ? first : second;
-    }
-    u += len / width_ * uScale_;
+  } else {
+    KX = 0;
+    BX = FromZ;
   }
 }
 
-void PathLine::set_active(bool value) { SetActive(value, Group()); }
-
-void PathLine::set_Color(engine::Color value) {
-  if (value == color_) return;
-  color_ = value;
-  if (RectsGroup* group = Group()) group->Refresh(self(), false, false, true, false);
+bool PathLineDirect::GetCrossPos(float minX, float minZ, float size, Vector3 result[2]) const {
+  if (!(size >= 0)) return false;
+  const float maxX = minX + size, maxZ = minZ + size;
+  // Most lines of a big map are far from the view: a segment whose box misses the square misses it.
+  if (std::max(FromX, ToX) < minX || std::min(FromX, ToX) > maxX || std::max(FromZ, ToZ) < minZ ||
+      std::min(FromZ, ToZ) > maxZ)
+    return false;
+  result[0].y = result[1].y = FromY;
+  if (KX != 0) {  // NaN counts as not 0: lines along z come here
+    // The band of z in which the line is inside the square's x range, within the square's z range.
+    float tMinZ = minZ, tMaxZ = maxZ;
+    if (KZ != 0) {
+      const float zAtMinX = KX * minX + BX, zAtMaxX = KX * maxX + BX;
+      const float low = std::min(zAtMinX, zAtMaxX), high = std::max(zAtMinX, zAtMaxX);
+      if (maxZ < low || high < minZ) return false;
+      tMinZ = std::max(minZ, low);
+      tMaxZ = std::min(maxZ, high);
+    } else if (minX > BZ || maxX < BZ) {
+      return false;
+    }
+    if (tMaxZ < std::min(FromZ, ToZ) || std::max(FromZ, ToZ) < tMinZ) return false;
+    // Each end is the segment's own end, or where it leaves the band.
+    result[0].z = std::clamp(FromZ, tMinZ, tMaxZ);
+    result[1].z = std::clamp(ToZ, tMinZ, tMaxZ);
+    const float fac = (ToY - FromY) / (ToZ - FromZ);
+    for (int i = 0; i < 2; ++i) {
+      if (DifferentY) result[i].y += fac * (result[i].z - FromZ);
+      result[i].x = KZ * result[i].z + BZ;
+    }
+  } else {
+    if (minZ > BX || maxZ < BX) return false;
+    if (minX > std::max(FromX, ToX) || maxX < std::min(FromX, ToX)) return false;
+    result[0].x = std::clamp(FromX, minX, maxX);
+    result[1].x = std::clamp(ToX, minX, maxX);
+    // Ends that meet in x and z have no slope to follow (a split at the start of a line, at
+    // another height, would otherwise make the heights NaN).
+    const float fac = ToX == FromX ? 0.0f : (ToY - FromY) / (ToX - FromX);
+    for (int i = 0; i < 2; ++i) {
+      if (DifferentY) result[i].y += fac * (result[i].x - FromX);
+      result[i].z = BX;
+    }
+  }
+  return true;
 }
 
-void PathLine::set_Speed(float value) {
-  if (value == speed_) return;
-  speed_ = value;
-  if (RectsGroup* group = Group()) group->Refresh(self(), false, false, false, true);
-}
-
-void PathLine::FillVertices(std::vector<engine::Vector3>& v) {
-  std::copy(vertices_.begin(), vertices_.end(), v.begin() + startIndex);
-}
-
-void PathLine::FillUVs(std::vector<engine::Vector2>& uv) {
-  std::copy(uv_.begin(), uv_.end(), uv.begin() + startIndex);
-}
-
-void PathLine::FillColor(std::vector<engine::Color>& colors) {
-  std::fill(colors.begin() + startIndex, colors.begin() + startIndex + static_cast<int>(vertices_.size()),
-            color_);
-}
-
-void PathLine::FillUV2s(std::vector<engine::Vector2>& uv2) {
-  std::fill(uv2.begin() + startIndex, uv2.begin() + startIndex + static_cast<int>(vertices_.size()),
-            engine::Vector2{speed_, 100});
-}
+}  // namespace MarchSimulator

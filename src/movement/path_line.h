@@ -1,79 +1,73 @@
 #pragma once
-// A textured ribbon through a list of points, flat in the horizontal plane with mitred joints;
-// its texture runs along it and can scroll. All ribbons of one material are items of one shared
-// strip-mesh group, so any number of them draws in one call.
-//
-//   auto line = PathLine::Create("march.mat", 1, 1, 1);  // width, repeats per width, v size
-//   line->Initiate(from, to);                            // a straight line (long ones get inner points)
-//   line->set_Speed(2);                                  // scroll speed, in the second UVs
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
+// One straight run of a march route, and the straight lines of other players' and scout marches
+// with the coefficients that clip them to the square of the view.
+#include <cstdint>
 
 #include "platform/core/math.h"
-#include "platform/scene/object.h"
-#include "worldmap/rects.h"
 
-namespace engine {
-class Material;
-}
+namespace MarchSimulator {
 
-class PathLine : public Rects {
+using engine::Color;
+using engine::Vector3;
+
+// The visible map window as the executors read it: the square (MinX, MinZ, Size) and the circle
+// inscribed in it as the hub last derived it. Background tasks get a copy made on the main thread.
+struct ViewWindow {
+  std::int32_t MinX = 0, MinZ = 0, Size = 0;
+  float ScreenX = 0, ScreenZ = 0, MaxDistance = 0;
+};
+
+class PathLine {
  public:
-  // A straight line gets at most this many inner points.
-  static constexpr int kMaxInnerPoints = 65535;
+  static constexpr float _MIN_Y_DELTA = 0.01f;
 
-  static std::shared_ptr<PathLine> Create(const std::string& matRes, float width, float uScale, float vSize);
-  static std::shared_ptr<PathLine> Create(RectsGroup* group, float width, float uScale, float vSize);
-  static std::shared_ptr<engine::Material> GetMaterial(const std::string& matRes);
+  std::int32_t StartIndex = 0;  // first point of the run in the path's points
+  std::int32_t EndIndex = 0;    // one past its last point
+  float FromX = 0, FromZ = 0, FromY = 0;
+  float ToX = 0, ToZ = 0, ToY = 0;
+  bool DifferentY = false;
 
-  // The points of a straight line from `from` to `to`, inner points every width * 2048 / uScale.
-  void Initiate(engine::Vector3 from, engine::Vector3 to);
-  // Rebuilds the ribbon; a list of one point is refused (std::invalid_argument) and leaves the
-  // ribbon out of its group without vertices.
-  void Initiate(const std::vector<engine::Vector3>& points, float startU);
-  // The scripts' shared point buffer.
-  static void InitiatePrepare();
-  static void InitiateAdd(float x, float y, float z);
-  void InitiatePush();
-  void InitiateByBytes(std::string_view bytes, float startU);
+  PathLine() = default;
+  // The end heights are the ground's (without the path's lift above it).
+  PathLine(float fromX, float fromZ, float toX, float toZ, std::int32_t startIndex, std::int32_t endIndex);
 
-  bool active() const { return IsActive(); }
-  void set_active(bool value);
-  engine::Color Color() const { return color_; }
-  void set_Color(engine::Color value);
-  float Speed() const { return speed_; }
-  void set_Speed(float value);
-  RectsGroup* Group() const;
+  // Whether the segment touches the circle of the view.
+  bool IsInScreen(const ViewWindow& view) const;
 
-  int Segments() const override { return static_cast<int>(vertices_.size()) / 2 - 1; }
-  void FillVertices(std::vector<engine::Vector3>& vertices) override;
-  void FillUVs(std::vector<engine::Vector2>& uv) override;
-  void FillColor(std::vector<engine::Color>& colors) override;
-  void FillUV2s(std::vector<engine::Vector2>& uv2) override;
-  // Applied to every vertex as it is made; the plain ribbon keeps it.
-  virtual engine::Vector3 GetVertice(engine::Vector3 v) { return v; }
-
-  const std::vector<engine::Vector3>& vertices() const { return vertices_; }
-  const std::vector<engine::Vector2>& uv() const { return uv_; }
-  float startU() const { return startU_; }
-  static std::vector<engine::Vector3>& tempList();
+  // Set an end without recomputing anything.
+  void SetFrom(float x, float y, float z);
+  void SetTo(float x, float y, float z);
+  void SetStart(std::int32_t index) { StartIndex = index; }
+  void SetEnd(std::int32_t index) { EndIndex = index; }
+  void AddOffset(std::int32_t offset);
 
  protected:
-  PathLine(RectsGroup* group, float width, float uScale, float vSize);
-
- private:
-  void Build(const std::vector<engine::Vector3>& points);
-  std::shared_ptr<PathLine> self() { return std::static_pointer_cast<PathLine>(shared_from_this()); }
-
-  float speed_ = 1;
-  std::vector<engine::Vector3> vertices_;
-  std::vector<engine::Vector2> uv_;
-  engine::Color color_ = engine::Color::white();
-  float startU_ = 0;
-  float width_;
-  float uScale_;
-  float vSize_;
-  engine::Ref<engine::Object> group_;
+  void CalDifferentY();
 };
+
+// A line given as z = KX * x + BX and x = KZ * z + BZ; coefficients a line along an axis lacks are
+// NaN (the build must not use fast-math, which would assume they never are).
+class PathLineDirect : public PathLine {
+ public:
+  float KX = 0, BX = 0, KZ = 0, BZ = 0;
+
+  PathLineDirect() = default;
+  PathLineDirect(float fromX, float fromZ, float toX, float toZ, std::int32_t startIndex,
+                 std::int32_t endIndex);
+
+  // Moves an end to a given point (height included) and recomputes the coefficients.
+  void MoveFrom(Vector3 p);
+  void MoveTo(Vector3 p);
+
+  void CalABC();
+  float X(float z) const { return KZ * z + BZ; }
+  float Z(float x) const { return KX * x + BX; }
+
+  // Clips the line to the square [minX, minX + size] x [minZ, minZ + size]: result[0] is the end on
+  // the From side, result[1] on the To side. False when the line misses the square (result is then
+  // partly written). Touching the border counts. Reads the line only, so several threads may clip
+  // the same line at once.
+  bool GetCrossPos(float minX, float minZ, float size, Vector3 result[2]) const;
+};
+
+}  // namespace MarchSimulator

@@ -1,8 +1,8 @@
-#include "platform/render/material.h"
 #include "worldmap/batch_for_sprite.h"
 
 #include <algorithm>
 
+#include "platform/render/material.h"
 #include "platform/scene/transform.h"
 #include "worldmap/my_sprite.h"
 #include "worldmap/rects_group.h"

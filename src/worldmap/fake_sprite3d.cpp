@@ -12,8 +12,8 @@
 
 ENGINE_REGISTER_TYPE(FakeSprite3d, "FakeSprite3d", engine::MonoBehaviour,
                      .Field("lowY", &FakeSprite3d::lowY)
-                     .Field("highY", &FakeSprite3d::highY)
-                     .Field("faceCamera", &FakeSprite3d::faceCamera))
+                         .Field("highY", &FakeSprite3d::highY)
+                         .Field("faceCamera", &FakeSprite3d::faceCamera))
 
 void FakeSprite3d::OnEnable() {
   SequentialUpdater::RegistUpdate(SequentialUpdater::Step::Bind(this, &FakeSprite3d::OnUpdate));

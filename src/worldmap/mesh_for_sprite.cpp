@@ -30,7 +30,8 @@ void MeshForSprite::ChangeGrid() {
   for (int a = 0; a < yGrids; ++a) {
     const int b = a + 1;
     for (int c = 0; c < xGrids; ++c)
-      triangles.insert(triangles.end(), {c + a * w, c + b * w, c + a * w + 1, c + a * w + 1, c + b * w, c + b * w + 1});
+      triangles.insert(triangles.end(),
+                       {c + a * w, c + b * w, c + a * w + 1, c + a * w + 1, c + b * w, c + b * w + 1});
   }
   mesh_->set_vertices(sprite_->vertices());
   mesh_->SetTriangles(std::move(triangles), 0);
@@ -52,7 +53,8 @@ void MeshForSprite::Refresh() {
 void MeshForSprite::BuildUV2() {
   const ImageRes& image = *sprite_->res();
   const double W = image.wholeWidth(), H = image.wholeHeight();
-  const double pl = image.PaddingLeft(), pr = image.PaddingRight(), pt = image.PaddingTop(), pb = image.PaddingBottom();
+  const double pl = image.PaddingLeft(), pr = image.PaddingRight(), pt = image.PaddingTop(),
+               pb = image.PaddingBottom();
   const int xGrids = sprite_->xGrids(), yGrids = sprite_->yGrids();
   uv2_.assign(sprite_->vertexCount(), engine::Vector2{});
   for (int i = 0; i <= yGrids; ++i)

@@ -12,12 +12,12 @@
 #include "worldmap/minimap_mesh.h"
 
 ENGINE_REGISTER_TYPE(MiniMap_BaseGround, "MiniMap_BaseGround", engine::MonoBehaviour, )
-ENGINE_REGISTER_TYPE(MiniMap_Block, "MiniMap_Block", engine::MonoBehaviour,
-                     .Field("atlas", &MiniMap_Block::atlas)
-                     .Field("positionText", &MiniMap_Block::positionText))
-ENGINE_REGISTER_TYPE(MiniMap_HighLow, "MiniMap_HighLow", engine::MonoBehaviour,
-                     .Field("atlas", &MiniMap_HighLow::atlas)
-                     .Field("positionText", &MiniMap_HighLow::positionText))
+ENGINE_REGISTER_TYPE(
+    MiniMap_Block, "MiniMap_Block", engine::MonoBehaviour,
+    .Field("atlas", &MiniMap_Block::atlas).Field("positionText", &MiniMap_Block::positionText))
+ENGINE_REGISTER_TYPE(
+    MiniMap_HighLow, "MiniMap_HighLow", engine::MonoBehaviour,
+    .Field("atlas", &MiniMap_HighLow::atlas).Field("positionText", &MiniMap_HighLow::positionText))
 
 void MiniMap_BaseGround::Start() {
   mesh = MiniMapMesh::MakeMesh(*gameObject(), meshFilter, meshRenderer);
@@ -53,7 +53,8 @@ void MiniMap_Block::Build() {
       blocks.push_back(b);
     }
     for (const Block& b : blocks)
-      MiniMapMesh::AppendQuad(vertexList, uvList, triangleList, {b.v1, b.v2, b.v3, b.v4}, {b.uv1, b.uv2, b.uv3, b.uv4});
+      MiniMapMesh::AppendQuad(vertexList, uvList, triangleList, {b.v1, b.v2, b.v3, b.v4},
+                              {b.uv1, b.uv2, b.uv3, b.uv4});
     blockList = std::move(blocks);
   } catch (const std::exception& e) {
     Logger::LogError(std::string("MiniMap_Block: ") + e.what());
@@ -76,19 +77,22 @@ void MiniMap_HighLow::Build() {
     for (const engine::UISpriteData& s : atlas->spriteList) {
       if (s.name.find("decoMini") != std::string::npos) continue;
       const std::size_t underscore = s.name.find('_');
-      if (underscore == std::string::npos) throw std::invalid_argument("atlas sprite without an id: " + s.name);
+      if (underscore == std::string::npos)
+        throw std::invalid_argument("atlas sprite without an id: " + s.name);
       std::size_t used = 0;
       const std::string rest = s.name.substr(underscore + 1);
       const int id = std::stoi(rest, &used);
       // The high/low atlas is 2048 x 2048 pixels.
       const SpriteUV uv{s.x / 2048.0f, (s.x + s.width) / 2048.0f, (2048.0f - s.y - s.height) / 2048.0f,
                         (2048.0f - s.y) / 2048.0f, id};
-      if (!byId.emplace(id, uv).second) throw std::invalid_argument("two atlas sprites with id " + std::to_string(id));
+      if (!byId.emplace(id, uv).second)
+        throw std::invalid_argument("two atlas sprites with id " + std::to_string(id));
     }
     std::vector<MiniMapGrid> grids;
     for (const auto& g : MiniMapMesh::ReadGroups(positionText->text(), 6)) {
       auto found = byId.find(g[5]);
-      if (found == byId.end()) throw std::out_of_range("no atlas sprite for image id " + std::to_string(g[5]));
+      if (found == byId.end())
+        throw std::out_of_range("no atlas sprite for image id " + std::to_string(g[5]));
       const SpriteUV& uv = found->second;
       MiniMapGrid q;
       // The numbers are cell centres.
@@ -108,7 +112,8 @@ void MiniMap_HighLow::Build() {
       grids.push_back(q);
     }
     for (const MiniMapGrid& q : grids)
-      MiniMapMesh::AppendQuad(vertexList, uvList, triangleList, {q.v1, q.v2, q.v3, q.v4}, {q.uv1, q.uv2, q.uv3, q.uv4});
+      MiniMapMesh::AppendQuad(vertexList, uvList, triangleList, {q.v1, q.v2, q.v3, q.v4},
+                              {q.uv1, q.uv2, q.uv3, q.uv4});
     sprites = std::move(byId);
     gridList = std::move(grids);
   } catch (const std::exception& e) {

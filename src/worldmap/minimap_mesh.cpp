@@ -15,7 +15,9 @@ namespace {
 int ReadInt(std::string_view token) {
   std::size_t b = 0, e = token.size();
   while (b < e && (token[b] == ' ' || token[b] == '\t' || token[b] == '\r' || token[b] == '\n')) ++b;
-  while (e > b && (token[e - 1] == ' ' || token[e - 1] == '\t' || token[e - 1] == '\r' || token[e - 1] == '\n')) --e;
+  while (e > b &&
+         (token[e - 1] == ' ' || token[e - 1] == '\t' || token[e - 1] == '\r' || token[e - 1] == '\n'))
+    --e;
   int value = 0;
   const char* first = token.data() + b;
   const char* last = token.data() + e;
@@ -33,7 +35,8 @@ std::vector<std::vector<int>> ReadGroups(std::string_view text, std::size_t grou
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view token = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view token =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     numbers.push_back(ReadInt(token));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -60,8 +63,9 @@ std::shared_ptr<engine::Mesh> MakeMesh(engine::GameObject& object, engine::MeshF
   return mesh;
 }
 
-void AppendQuad(std::vector<engine::Vector3>& vertices, std::vector<engine::Vector2>& uvs, std::vector<int>& triangles,
-                const engine::Vector3 (&corners)[4], const engine::Vector2 (&cornerUvs)[4]) {
+void AppendQuad(std::vector<engine::Vector3>& vertices, std::vector<engine::Vector2>& uvs,
+                std::vector<int>& triangles, const engine::Vector3 (&corners)[4],
+                const engine::Vector2 (&cornerUvs)[4]) {
   vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
   uvs.insert(uvs.end(), std::begin(cornerUvs), std::end(cornerUvs));
   const int a = triangles.empty() ? -1 : triangles.back();

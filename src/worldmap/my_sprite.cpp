@@ -1,4 +1,3 @@
-#include "platform/render/material.h"
 #include "worldmap/my_sprite.h"
 
 #include <cmath>
@@ -6,6 +5,7 @@
 
 #include "assets/res_manager.h"
 #include "core/logger.h"
+#include "platform/render/material.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
 #include "worldmap/batch_for_sprite.h"

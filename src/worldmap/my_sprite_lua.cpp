@@ -3,10 +3,11 @@
 
 #include "core/lua_list_args.h"
 #include "core/truncate_to_int.h"
-#include "platform/render/material.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
+#include "platform/render/material.h"
 #include "platform/scene/transform.h"
+#include "worldmap/fake_sprite3d.h"
 #include "worldmap/my_sprite.h"
 #include "worldmap/sprites_lua.h"
 
@@ -152,4 +153,38 @@ void RegisterMySprite(engine::lua::ClassRegistry& registry) {
       .Property("Alpha", &Alpha, &SetAlpha)
       .Property("Segments", &Segments)
       .Property("Material", &Material);
+}
+
+namespace {
+
+FakeSprite3d& Fake(CallContext& c) { return c.Self<FakeSprite3d>(); }
+
+int FakeInitiate(CallContext& c) {
+  Fake(c).Initiate(c.Object<MySprite>(2), TorvikHot::StringListArg(c, 3));
+  return 0;
+}
+int FakeClear(CallContext& c) {
+  Fake(c).Clear();
+  return 0;
+}
+int LowY(CallContext& c) { return c.Push(Fake(c).LowY()); }
+int SetLowY(CallContext& c) {
+  Fake(c).set_LowY(Float(c, 2));
+  return 0;
+}
+int HighY(CallContext& c) { return c.Push(Fake(c).HighY()); }
+int SetHighY(CallContext& c) {
+  Fake(c).set_HighY(Float(c, 2));
+  return 0;
+}
+
+}  // namespace
+
+void RegisterFakeSprite3d(engine::lua::ClassRegistry& registry) {
+  engine::lua::EngineClass<FakeSprite3d>(registry, "FakeSprite3d")
+      .Base<engine::MonoBehaviour>()
+      .Method("Initiate", &FakeInitiate)
+      .Method("Clear", &FakeClear)
+      .Property("LowY", &LowY, &SetLowY)
+      .Property("HighY", &HighY, &SetHighY);
 }

@@ -1,8 +1,8 @@
 #include "worldmap/rects_lua.h"
 
 #include "core/lua_list_args.h"
-#include "platform/render/material.h"
 #include "platform/lua/engine_object.h"
+#include "platform/render/material.h"
 #include "worldmap/minimap_sprites.h"
 #include "worldmap/rects_group.h"
 #include "worldmap/rects_mesh.h"

@@ -1,7 +1,7 @@
-#include "platform/render/material.h"
 #include "worldmap/sprite_manager.h"
 
 #include "assets/res_manager.h"
+#include "platform/render/material.h"
 #include "platform/scene/game_object.h"
 #include "worldmap/my_sprite.h"
 #include "worldmap/rects_group.h"

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::shared_ptr<MeshAnimationFrames> Animation(std::uint32_t id, std::string name, int frames, float fps = 30) {
+std::shared_ptr<MeshAnimationFrames> Animation(std::uint32_t id, std::string name, int frames,
+                                               float fps = 30) {
   auto a = std::make_shared<MeshAnimationFrames>();
   a->_id = id;
   a->_name = std::move(name);
@@ -94,7 +95,9 @@ TEST_F(MeshFramePlayerTest, ALoopWrapsOnceAndGoesOnFromFrameZero) {
 TEST_F(MeshFramePlayerTest, CallbacksFireOncePerLoopAtTheirFrames) {
   MeshFramePlayer* p = NewPlayer();
   std::vector<int> fired;
-  auto at = [&](int n) { return FrameCallbacks::CallBack::FromFunction([&fired, n] { fired.push_back(n); }); };
+  auto at = [&](int n) {
+    return FrameCallbacks::CallBack::FromFunction([&fired, n] { fired.push_back(n); });
+  };
   p->RegisterCallback("run", 0.5f, at(15));
   p->RegisterCallback("run", 0.99f, at(29));
   p->RegisterCallback("run", 1.0f, at(30));

@@ -10,6 +10,9 @@
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
+#include "movement/map_path_util.h"
+#include "movement/mesh_frame_player_manager.h"
+#include "movement/task_runner.h"
 #include "network/aihelp_service.h"
 #include "network/cn_id_manager.h"
 #include "network/deeplink_handler.h"
@@ -31,7 +34,6 @@
 #include "platform/ui/ui_camera.h"
 #include "presentation/ui_common.h"
 #include "presentation/unicode_parser.h"
-#include "movement/mesh_frame_player_manager.h"
 #include "worldmap/sprite_manager.h"
 
 namespace testsupport {
@@ -68,6 +70,10 @@ void ResetSingletons() {
   PlatformUtilies::gameReplayCallback = {};
   PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
+  // Map movement: the background march service first, as it waits for its worker tasks.
+  MarchSimulator::TaskRunner::Reset();
+  MapPathUtil::ResetForTests();
+  MapPathUtil::RunPathDrawersOnTask = false;
   // The core floor.
   LocalizationManager::Clear();
   BaseDefine::ResetForTests();

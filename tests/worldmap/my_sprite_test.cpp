@@ -1,4 +1,3 @@
-#include "platform/render/material.h"
 #include "worldmap/my_sprite.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "platform/render/material.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"

@@ -24,7 +24,8 @@
 
 namespace {
 
-ImageResPtr Image(const std::string& texture, int w = 8, int h = 8, int pl = 0, int pr = 0, int pt = 0, int pb = 0) {
+ImageResPtr Image(const std::string& texture, int w = 8, int h = 8, int pl = 0, int pr = 0, int pt = 0,
+                  int pb = 0) {
   engine::UISpriteData data{"img", 0, 0, w, h, pl, pr, pt, pb};
   return std::make_shared<ImageRes>(texture, 64, 64, false, false, &data);
 }
@@ -50,7 +51,8 @@ TEST_F(SpriteDrawing, OneDrawCallPerStripGroup) {
   for (const auto& call : list.calls) indices += call.indexCount;
   EXPECT_EQ(indices, 30u * 6u);
   // An inactive group draws nothing.
-  static_cast<RectsGroup*>(list.calls[0].renderer->gameObject()->GetComponent<RectsGroup>())->set_active(false);
+  static_cast<RectsGroup*>(list.calls[0].renderer->gameObject()->GetComponent<RectsGroup>())
+      ->set_active(false);
   driver.Step();
   EXPECT_EQ(engine::DrawList::Current().drawCalls(), 1u);
 }
@@ -140,15 +142,18 @@ TEST_F(SpriteDrawing, MinimapQuadsFromTheirNumberTexts) {
   Logger::SetDebug(true);
   engine::GameObject* atlasObject = engine::GameObject::Create("Atlas");
   auto* atlas = atlasObject->AddComponent<engine::UIAtlas>();
-  atlas->spriteList = {{"decoMini_block", 0, 0, 2048, 4096}, {"land_3", 0, 0, 1024, 1024}, {"land_4", 1024, 0, 1024, 2048}};
+  atlas->spriteList = {
+      {"decoMini_block", 0, 0, 2048, 4096}, {"land_3", 0, 0, 1024, 1024}, {"land_4", 1024, 0, 1024, 2048}};
   engine::GameObject* minimap = engine::GameObject::Create("MiniMap");
   minimap->SetActive(false);
   auto* blocks = minimap->AddComponent<MiniMap_Block>();
   blocks->atlas = atlas;
-  blocks->positionText = std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "blocks", " 1, 3 ,2,4,10,12,20,25");
+  blocks->positionText =
+      std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "blocks", " 1, 3 ,2,4,10,12,20,25");
   auto* land = minimap->AddComponent<MiniMap_HighLow>();
   land->atlas = atlas;
-  land->positionText = std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "land", "10,12,20,25,1,3,0,1,0,1,2,4");
+  land->positionText =
+      std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "land", "10,12,20,25,1,3,0,1,0,1,2,4");
   minimap->AddComponent<MiniMap_BaseGround>();
   minimap->SetActive(true);
   driver.Step();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "movement/path_line_lua.h"
+#include "movement/strip_path_line_lua.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/lua_state.h"
