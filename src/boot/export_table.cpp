@@ -4,6 +4,8 @@
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
+#include "core/click_button_lua.h"
+#include "core/collider_trigger_enter_lua.h"
 #include "core/custom_video_player_lua.h"
 #include "core/date_time_utility_lua.h"
 #include "core/lua_manager.h"
@@ -11,6 +13,8 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "guide/guide_item_for_lua_lua.h"
+#include "guide/guide_manager_wrapper_lua.h"
 #include "movement/map_path_util_lua.h"
 #include "movement/mesh_frame_player_lua.h"
 #include "movement/path_drawer_lua.h"
@@ -25,6 +29,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "presentation/simple_input_handler_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -45,6 +50,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
     {"AIhelpService", &RegisterAIhelpService},
     {"ResManager", &RegisterResManager},
+    {"SimpleInputHandler", &RegisterSimpleInputHandler},
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
@@ -57,10 +63,13 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SequentialSprite", &RegisterSequentialSprite},
     {"SequentialSpriteGroup", &RegisterSequentialSpriteGroup},
     {"SpriteManager", &RegisterSpriteManager},
+    {"ClickButton", &RegisterClickButton},
+    {"CloseButton", &RegisterCloseButton},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
@@ -78,9 +87,11 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
+    {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 

@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
@@ -17,6 +18,7 @@ void FrameDriver::ResetWorld() {
   engine::FrameLoop::Reset();
   engine::DrawList::Reset();
   engine::LayerMask::Reset();
+  engine::Physics::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);
 }

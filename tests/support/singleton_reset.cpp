@@ -10,6 +10,10 @@
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
+#include "guide/guide_manager.h"
+#include "guide/guide_manager_wrapper.h"
+#include "guide/guide_recorder.h"
+#include "guide/guide_utils.h"
 #include "movement/map_path_util.h"
 #include "movement/mesh_frame_player_manager.h"
 #include "movement/task_runner.h"
@@ -49,6 +53,11 @@ void ResetSingletons() {
   LuaManager::SetBundleSource(nullptr);
   LuaManager::SetExportList(nullptr);
   engine::lua::SetByteCodec(nullptr);
+  // The guide (its hooks and steps may hold script handles).
+  Guide::GuideManagerWrapper::ResetForTests();
+  Guide::GuideManager::ResetForTests();
+  Guide::GuideRecorder::ToolbarInt = 0;
+  Guide::Utils::ResetForTests();
   // Assets, presentation, network.
   ResManager::ResetForTests();
   BundleManager::Instance().ResetForTests();
