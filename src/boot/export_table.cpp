@@ -33,6 +33,7 @@
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_utils_lua.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
+    {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
