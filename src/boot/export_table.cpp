@@ -17,7 +17,9 @@
 #include "guide/guide_manager_wrapper_lua.h"
 #include "movement/city_paths_lua.h"
 #include "movement/map_path_util_lua.h"
+#include "movement/mesh_frame_player_lua.h"
 #include "movement/path_drawer_lua.h"
+#include "movement/strip_path_line_lua.h"
 #include "movement/wander_lua.h"
 #include "movement/zombie_agents_lua.h"
 #include "network/aihelp_service_lua.h"
@@ -31,6 +33,8 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "presentation/simple_input_handler_lua.h"
+#include "worldmap/rects_lua.h"
+#include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
 #include "worldmap/terrain_utils_lua.h"
 
@@ -54,6 +58,15 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"FakeSprite3d", &RegisterFakeSprite3d},
+    {"ImageResGroup", &RegisterImageResGroup},
+    {"MySprite", &RegisterMySprite},
+    {"PathLine", &RegisterPathLine},
+    {"RectsGroup", &RegisterRectsGroup},
+    {"RectsMesh", &RegisterRectsMesh},
+    {"SequentialSprite", &RegisterSequentialSprite},
+    {"SequentialSpriteGroup", &RegisterSequentialSpriteGroup},
+    {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
@@ -65,6 +78,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"MiniMap_Sprites", &RegisterMiniMapSprites},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
@@ -73,10 +87,13 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"WanderArea", &RegisterWanderArea},
     {"WanderAreaCollection", &RegisterWanderAreaCollection},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
+    {"MeshFramePlayer", &RegisterMeshFramePlayer},
+    {"MeshFramePlayerManager", &RegisterMeshFramePlayerManager},
     {"GameStart", &RegisterGameStart},
     {"InZombieAgent", &RegisterInZombieAgent},
     {"InZombieSpawnData", &RegisterInZombieSpawnData},
     {"InZombiesSimulator", &RegisterInZombiesSimulator},
+    {"ParabolaLine", &RegisterParabolaLine},
     {"Velmar_ZombieAgent", &RegisterVelmar_ZombieAgent},
     {"Velmar_ZombieSimlator", &RegisterVelmar_ZombieSimlator},
     {"OfflineNotifier", &RegisterOfflineNotifier},

@@ -3,6 +3,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/nav/nav_mesh_world.h"
 #include "platform/physics/physics.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -17,6 +18,7 @@ void FrameDriver::ResetWorld() {
   engine::NavMeshWorld::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
+  engine::DrawList::Reset();
   engine::LayerMask::Reset();
   engine::Physics::Reset();
   engine::Time::Reset();
