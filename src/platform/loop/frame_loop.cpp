@@ -4,9 +4,11 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
+#include "platform/ui/ui_camera.h"
 
 namespace engine {
 namespace {
@@ -37,6 +39,7 @@ void FrameLoop::Step(double dt) {
   MainThread::Drain();
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
+  Input::BeginFrame(&UICamera::IsOverUI);
   SceneRuntime::RunStarts();
   SceneRuntime::RunUpdates();
   TaskScheduler::RunFrameStep();
