@@ -21,6 +21,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "presentation/sound_manager_lua.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"SoundManager", &RegisterSoundManager},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
