@@ -2,6 +2,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/core/main_thread.h"
+#include "platform/render/material.h"
 #include "support/content_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

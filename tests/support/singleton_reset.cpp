@@ -25,6 +25,7 @@
 #include "platform/input/gyroscope.h"
 #include "platform/lua/lua_value.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/shader_globals.h"
 #include "platform/services/services.h"
 #include "platform/ui/headless_print.h"
 #include "platform/ui/ui_camera.h"
@@ -78,6 +79,7 @@ void ResetSingletons() {
   engine::AssetMemory::Reset();
   engine::SystemInfo::Reset();
   engine::Gyroscope::Reset();
+  engine::ShaderGlobals::Reset();
   engine::Application::Reset();
 }
 

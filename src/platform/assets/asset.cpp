@@ -1,7 +1,7 @@
 #include "platform/assets/asset.h"
 
+#include <array>
 #include <cctype>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/assets/audio_decoder.h"
@@ -136,6 +136,17 @@ bool AudioClip::UnloadAudioData() {
   return true;
 }
 
+namespace {
+std::array<AssetReader, 256>& readers() {
+  static std::array<AssetReader, 256> table{};
+  return table;
+}
+}  // namespace
+
+void SetAssetReader(AssetKind kind, AssetReader reader) {
+  readers()[static_cast<std::size_t>(kind)] = reader;
+}
+
 std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload) {
   switch (kind) {
     case AssetKind::Text:
@@ -156,12 +167,9 @@ std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std:
                                          std::move(payload));
     }
     case AssetKind::Material: {
-      auto doc = nlohmann::json::parse(payload);  // throws on malformed JSON
-      if (!doc.is_object()) throw std::runtime_error("material is not a JSON object");
-      std::string shader = doc.value("shader", std::string());
-      int queue = doc.value("renderQueue", -1);
-      std::string props = doc.contains("properties") ? doc["properties"].dump() : "{}";
-      return std::make_shared<Material>(name, std::move(shader), queue, std::move(props));
+      AssetReader reader = readers()[static_cast<std::size_t>(kind)];
+      if (!reader) throw std::runtime_error("no reader for material assets is linked in");
+      return reader(name, std::move(payload));
     }
     case AssetKind::Shader: {
       std::string declared = DeclaredShaderName(payload);

@@ -92,17 +92,25 @@ class JsonAsset : public Asset {
   std::shared_ptr<ObjectGraph> graph_;
 };
 
+// Anything a material or a camera can sample or draw into: a decoded image or a render image.
+class Texture : public Asset {
+ public:
+  using Asset::Asset;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
 // PNG files are decoded to 8-bit RGBA; other image files keep their bytes (format "raw").
-class Texture2D : public Asset {
+class Texture2D : public Texture {
  public:
   Texture2D(std::string name, int width, int height, std::string format, std::vector<std::uint8_t> pixels)
-      : Asset(AssetKind::Texture, std::move(name)),
+      : Texture(AssetKind::Texture, std::move(name)),
         width_(width),
         height_(height),
         format_(std::move(format)),
         pixels_(std::move(pixels)) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   const std::string& format() const { return format_; }  // "rgba32" or "raw"
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   bool hasAlpha() const;  // any pixel below full opacity (rgba32 only)
@@ -163,24 +171,6 @@ class AudioClip : public Asset {
   long loadRequestedFrame_ = 0;
 };
 
-// A material file is JSON: {"shader": name, "renderQueue": n, "properties": {...}}.
-class Material : public Asset {
- public:
-  Material(std::string name, std::string shaderName, int renderQueue, std::string propertiesJson)
-      : Asset(AssetKind::Material, std::move(name)),
-        shaderName_(std::move(shaderName)),
-        renderQueue_(renderQueue),
-        properties_(std::move(propertiesJson)) {}
-  const std::string& shaderName() const { return shaderName_; }
-  int renderQueue() const { return renderQueue_; }  // -1: the shader's own queue
-  const std::string& propertiesJson() const { return properties_; }
-
- private:
-  std::string shaderName_;
-  int renderQueue_;
-  std::string properties_;
-};
-
 // A shader file starts with its declaration: Shader "Custom/Name" { ... }.
 class Shader : public Asset {
  public:
@@ -196,6 +186,11 @@ class Shader : public Asset {
   std::string declaredName_;
   std::string source_;
 };
+
+// Readers of stored kinds whose classes live in a layer above the bundles (materials are rendering
+// data): the owning layer registers its reader from a static initialiser.
+using AssetReader = std::shared_ptr<Asset> (*)(const std::string& name, std::string payload);
+void SetAssetReader(AssetKind kind, AssetReader reader);
 
 // Builds the asset of a stored kind from its payload. Throws std::runtime_error on a payload that
 // cannot be read as that kind (a material that is not JSON, a shader without declaration).

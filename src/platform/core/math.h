@@ -113,6 +113,15 @@ struct Matrix4x4 {
   Matrix4x4 inverse() const;                // general inverse; identity when singular
 };
 
+// A half-line: origin and a unit direction (normalised when made).
+struct Ray {
+  Vector3 origin;
+  Vector3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;

@@ -5,6 +5,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -44,6 +45,7 @@ void FrameLoop::Step(double dt) {
   SceneRuntime::RunUpdates();
   TaskScheduler::RunFrameStep();
   SceneRuntime::RunLateUpdates();
+  RenderPass::Run();
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();
   SceneRuntime::RunDeferredDestruction();

@@ -8,7 +8,7 @@
 //   5. Update                        per-frame step
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
 //   7. LateUpdate                    after-frame step
-//   8. render hooks                  (headless: whatever the render layer records)
+//   8. render pass                   each enabled camera's notices (render_pass.h), then render hooks
 //   9. end-of-frame waits
 //  10. deferred destruction          Destroy() calls of this frame take effect
 // The headless host calls Step with real frame times; tests use testsupport::FrameDriver.
