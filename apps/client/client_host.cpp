@@ -10,6 +10,8 @@
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
 #include "demo/demo_device.h"
+#include "demo/guide_demo.h"
+#include "demo/presentation_demo.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -68,6 +70,8 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(options_.bootScene);
+  demo::RegisterGuideDemo();         // the built-in scene "GuideDemo"
+  demo::RegisterPresentationDemo();  // the built-in scene "PresentationDemo"
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/material.h"
 #include "platform/scene/object.h"
 
 namespace engine {
@@ -13,6 +14,9 @@ class Font : public Object, public std::enable_shared_from_this<Font> {
  public:
   explicit Font(std::string fontName) { set_name(std::move(fontName)); }
   std::string typeName() const override { return "Font"; }
+
+  // The material its glyphs are drawn with (its main texture is the glyph texture); may be null.
+  std::shared_ptr<Material> material;
 
   static constexpr const char* kBuiltinName = "Arial.ttf";
   // The engine's built-in font of that name (the same object while it lives); null for other names.
