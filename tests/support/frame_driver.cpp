@@ -2,6 +2,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -17,6 +18,7 @@ void FrameDriver::ResetWorld() {
   engine::FrameLoop::Reset();
   engine::LayerMask::Reset();
   engine::Input::Reset();
+  engine::Physics::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);
 }

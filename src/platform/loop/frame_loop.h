@@ -5,8 +5,10 @@
 //   3. early hooks                   input injection, finished scene loads
 //      input sampling                touches, mouse, keys and "pointer over UI" of this frame
 //   4. Start                         for behaviours that have not started and are enabled
+//      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
+//      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step
 //   8. render pass                   each enabled camera's notices (render_pass.h), then render hooks
 //   9. end-of-frame waits

@@ -4,7 +4,7 @@
 #include "platform/assets/asset.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 
 namespace engine::lua {
 
