@@ -148,8 +148,9 @@ int GetAndroidDeviceLevel(CallContext& c) {
 }  // namespace
 
 void RegisterLua(engine::lua::ClassRegistry& registry) {
-  registry.StaticClass("Lua")
-      .Method("DontDestroyOnLoad", &DontDestroyOnLoad)
+  auto lua = registry.StaticClass("Lua");
+  AddLuaTransformFunctions(lua);
+  lua.Method("DontDestroyOnLoad", &DontDestroyOnLoad)
       .Method("IsNull", &IsNull)
       .Method("GetLua", &GetLua)
       .Method("AttachLua", &AttachLua)
