@@ -30,6 +30,7 @@
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_utils_lua.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
