@@ -35,6 +35,9 @@ demo: setup
 	# The tutorial guide's scene: a forced guide clicked through, then the recorder.
 	rm -rf $(RELEASE_DIR)/content/guide-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene GuideDemo --data content/guide-demo --seconds 60
+	# The map sprites' scene: batches, frame sequences, minimap icons, baked animation, the baker.
+	rm -rf $(RELEASE_DIR)/content/sprite-demo
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene SpriteDemo --data content/sprite-demo --seconds 60
 	# The presentation layer's scene: labels' code points, gestures, sound and music.
 	rm -rf $(RELEASE_DIR)/content/presentation-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene PresentationDemo --data content/presentation-demo --seconds 30

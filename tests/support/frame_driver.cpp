@@ -3,6 +3,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -16,6 +17,7 @@ void FrameDriver::ResetWorld() {
   engine::SceneRuntime::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
+  engine::DrawList::Reset();
   engine::LayerMask::Reset();
   engine::Input::Reset();
   engine::Physics::Reset();
