@@ -13,6 +13,7 @@
 #include "demo/demo_device.h"
 #include "demo/demo_scenes.h"
 #include "demo/guide_demo.h"
+#include "demo/presentation_demo.h"
 #include "demo/sprite_demo.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
@@ -72,9 +73,10 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(options_.bootScene);
-  demo::RegisterGuideDemo();   // the built-in scene "GuideDemo"
-  demo::RegisterSpriteDemo();  // the built-in scene "SpriteDemo"
-  demo::RegisterCrowdDemo();   // the built-in scene "CrowdDemo"
+  demo::RegisterGuideDemo();         // the built-in scene "GuideDemo"
+  demo::RegisterSpriteDemo();        // the built-in scene "SpriteDemo"
+  demo::RegisterPresentationDemo();  // the built-in scene "PresentationDemo"
+  demo::RegisterCrowdDemo();         // the built-in scene "CrowdDemo"
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

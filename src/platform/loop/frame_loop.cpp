@@ -4,6 +4,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/nav/nav_mesh_world.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
+#include "platform/ui/ui_camera.h"
 
 namespace engine {
 namespace {
@@ -43,6 +45,7 @@ void FrameLoop::Step(double dt) {
   MainThread::Drain();
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
+  Input::BeginFrame(&UICamera::IsOverUI);
   SceneRuntime::RunStarts();
   if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();

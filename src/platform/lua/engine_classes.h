@@ -3,7 +3,7 @@
 // Scripts name them "engine.Object", "engine.GameObject", "engine.Component", "engine.Transform",
 // "engine.Behaviour", "engine.MonoBehaviour", the value types "engine.Vector2", "engine.Vector3",
 // "engine.Color", the statics "engine.Time" and "engine.Debug", and "engine.Texture2D" and
-// "engine.BoxCollider".
+// "engine.BoxCollider", and "engine.AudioSource".
 #include "platform/core/math.h"
 #include "platform/lua/lua_class.h"
 
@@ -14,6 +14,7 @@ void RegisterEngineObjects(ClassRegistry& r);
 void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
 void RegisterEngineRenderData(ClassRegistry& r);
+void RegisterEngineAudio(ClassRegistry& r);
 // "engine.Physics", "engine.Animator", "engine.PlayableDirector" and "engine.Random".
 void RegisterEngineMotion(ClassRegistry& r);
 
