@@ -16,17 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/asset.h"
 #include "platform/core/math.h"
 #include "platform/render/bounds.h"
-#include "platform/scene/object.h"
 
 namespace engine {
 
 enum class IndexFormat { UInt16, UInt32 };
 
-class Mesh : public Object {
+// A mesh made in code has no name; one read from a bundle is a mesh asset (see mesh_file.h).
+class Mesh : public Asset {
  public:
-  Mesh() = default;
+  explicit Mesh(std::string name = {}) : Asset(AssetKind::Mesh, std::move(name)) {}
   std::string typeName() const override { return "Mesh"; }
 
   // Drops every channel and triangle, one sub-mesh remains, the bounds become empty. With
