@@ -32,6 +32,8 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "presentation/battle_dissolve_controller_lua.h"
+#include "presentation/color_setter_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "worldmap/rects_lua.h"
@@ -72,6 +74,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"ColorSetter", &RegisterColorSetter},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
@@ -103,6 +106,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
