@@ -34,6 +34,7 @@
 #include "network/tracker_lua.h"
 #include "presentation/battle_dissolve_controller_lua.h"
 #include "presentation/color_setter_lua.h"
+#include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "worldmap/rects_lua.h"
@@ -73,6 +74,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
+    {"RadarChart", &RegisterRadarChart},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"ColorSetter", &RegisterColorSetter},
     {"Lua", &RegisterLua},
