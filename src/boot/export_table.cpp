@@ -21,6 +21,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "platform/lua/camera_rig_lua.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"CameraRig.CameraBrain", &engine::lua::RegisterCameraBrain},
+    {"CameraRig.VirtualCameraBase", &engine::lua::RegisterVirtualCameraBase},
+    {"CameraRig.ExternalCamera", &engine::lua::RegisterExternalCamera},
+    {"CameraRig.VirtualCamera", &engine::lua::RegisterVirtualCamera},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/lua_utility.h"
+#include "core/lua_utility_render_lua.h"
 #include "core/truncate_to_int.h"
 #include "platform/lua/engine_object.h"
 #include "platform/scene/game_object.h"
@@ -148,8 +149,8 @@ int GetAndroidDeviceLevel(CallContext& c) {
 }  // namespace
 
 void RegisterLua(engine::lua::ClassRegistry& registry) {
-  registry.StaticClass("Lua")
-      .Method("DontDestroyOnLoad", &DontDestroyOnLoad)
+  auto lua = registry.StaticClass("Lua");
+  lua.Method("DontDestroyOnLoad", &DontDestroyOnLoad)
       .Method("IsNull", &IsNull)
       .Method("GetLua", &GetLua)
       .Method("AttachLua", &AttachLua)
@@ -180,4 +181,5 @@ void RegisterLua(engine::lua::ClassRegistry& registry) {
       .Method("GetCPU", &GetCPU)
       .Method("GetMaxCpuFreq", &GetMaxCpuFreq)
       .Method("GetAndroidDeviceLevel", &GetAndroidDeviceLevel);
+  AddLuaRenderFunctions(lua);
 }

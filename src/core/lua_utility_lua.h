@@ -5,8 +5,8 @@
 // RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2,
 // ActivePhysicsAutoSimulation, Vibrate; DirectoryCreate (a table with FullName, Name, Exists),
 // DirectoryExists, WriteBytesToFile, AppendFile, ClearFile, GetSHA256Hash, LoadConfig, GetCPU,
-// GetMaxCpuFreq and GetAndroidDeviceLevel. Module functions take the module path first, then the
-// object.
+// GetMaxCpuFreq and GetAndroidDeviceLevel; the cameras, lights and renderers of
+// lua_utility_render_lua.h. Module functions take the module path first, then the object.
 #include "platform/lua/lua_class.h"
 
 void RegisterLua(engine::lua::ClassRegistry& registry);
