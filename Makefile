@@ -32,6 +32,9 @@ demo: setup
 	rm -rf $(RELEASE_DIR)/content/persistent
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
+	# The tutorial guide's scene: a forced guide clicked through, then the recorder.
+	rm -rf $(RELEASE_DIR)/content/guide-demo
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene GuideDemo --data content/guide-demo --seconds 60
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

@@ -10,6 +10,7 @@
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
 #include "demo/demo_device.h"
+#include "demo/guide_demo.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -68,6 +69,7 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(options_.bootScene);
+  demo::RegisterGuideDemo();  // the built-in scene "GuideDemo"
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

@@ -11,6 +11,10 @@
 #include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
 #include "core/string_bytes_lua.h"
+#include "guide/guide_item_for_lua_lua.h"
+#include "guide/guide_manager_wrapper_lua.h"
+#include "movement/map_path_util_lua.h"
+#include "movement/path_drawer_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -22,6 +26,7 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
+#include "worldmap/terrain_boundary_lua.h"
 
 namespace {
 
@@ -46,8 +51,12 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
+    {"MapPathUtil", &RegisterMapPathUtil},
+    {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"GameStart", &RegisterGameStart},
@@ -58,6 +67,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
+    {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
     {"CameraRig.CameraBrain", &engine::lua::RegisterCameraBrain},
     {"CameraRig.VirtualCameraBase", &engine::lua::RegisterVirtualCameraBase},
     {"CameraRig.ExternalCamera", &engine::lua::RegisterExternalCamera},

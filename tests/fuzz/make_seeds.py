@@ -160,6 +160,29 @@ def frames():
     write("rtc_frames", "large", b"\x5a\xa5" + stream[:60000])
 
 
+def guide_steps():
+    write("guide_steps", "empty.json", "[]")
+    write("guide_steps", "click.json", '[{"type":0,"path":"UI Root/A","tipStr":""}]')
+    write("guide_steps", "mixed.json", json.dumps([
+        {"type": 2, "story": "a"}, {"type": 4, "position": "1,2"},
+        {"type": 0, "path": "P/B", "tipStr": "t", "showEffect": False, "effectType": 3},
+        {"type": 1, "from": "P/I", "to": "P/S", "tipStr": ""}, {"type": 3, "path": "City/Hall", "tipStr": ""},
+        {"type": 2, "story": "end"}], separators=(",", ":")))
+    write("guide_steps", "bad_type.json", '[{"type":1.0,"path":"A","tipStr":""}]')
+    steps = []
+    for i in range(1500):
+        kind = i % 4
+        if kind == 0:
+            steps.append({"type": 0, "path": "UI Root/Main/Panel%d/Button" % i, "tipStr": "Tap"})
+        elif kind == 1:
+            steps.append({"type": 1, "from": "UI Root/Bag/Item%d" % i, "to": "UI Root/Slot", "tipStr": ""})
+        elif kind == 2:
+            steps.append({"type": 2, "story": "chapter %d" % i})
+        else:
+            steps.append({"type": 3, "path": "City/Building%d" % i, "tipStr": "", "effectType": i})
+    write("guide_steps", "large.json", json.dumps(steps, separators=(",", ":")))
+
+
 if __name__ == "__main__":
     bundles()
     catalogues()
@@ -168,3 +191,4 @@ if __name__ == "__main__":
     prefs()
     credentials()
     frames()
+    guide_steps()

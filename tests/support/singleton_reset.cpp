@@ -10,6 +10,12 @@
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
+#include "guide/guide_manager.h"
+#include "guide/guide_manager_wrapper.h"
+#include "guide/guide_recorder.h"
+#include "guide/guide_utils.h"
+#include "movement/map_path_util.h"
+#include "movement/task_runner.h"
 #include "network/aihelp_service.h"
 #include "network/cn_id_manager.h"
 #include "network/deeplink_handler.h"
@@ -45,6 +51,11 @@ void ResetSingletons() {
   LuaManager::SetBundleSource(nullptr);
   LuaManager::SetExportList(nullptr);
   engine::lua::SetByteCodec(nullptr);
+  // The guide (its hooks and steps may hold script handles).
+  Guide::GuideManagerWrapper::ResetForTests();
+  Guide::GuideManager::ResetForTests();
+  Guide::GuideRecorder::ToolbarInt = 0;
+  Guide::Utils::ResetForTests();
   // Assets, presentation, network.
   ResManager::ResetForTests();
   BundleManager::Instance().ResetForTests();
@@ -63,6 +74,10 @@ void ResetSingletons() {
   PlatformUtilies::gameReplayCallback = {};
   PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
+  // Map movement: the background march service first, as it waits for its worker tasks.
+  MarchSimulator::TaskRunner::Reset();
+  MapPathUtil::ResetForTests();
+  MapPathUtil::RunPathDrawersOnTask = false;
   // The core floor.
   LocalizationManager::Clear();
   BaseDefine::ResetForTests();

@@ -44,6 +44,31 @@ UICamera* UICamera::FindCameraForLayer(int layer) {
   return nullptr;
 }
 
+UICamera* UICamera::FindCameraDrawingLayer(int layer) {
+  if (layer < 0 || layer >= 64) return nullptr;
+  std::vector<UICamera*> all = FindObjectsOfType<UICamera>();
+  std::stable_sort(all.begin(), all.end(), [](UICamera* a, UICamera* b) { return a->depth > b->depth; });
+  for (UICamera* c : all)
+    if (c->eventReceiverMask & (std::int64_t{1} << layer)) return c;
+  return nullptr;
+}
+
+Vector3 UICamera::WorldToScreenPoint(Vector3 world) const {
+  const Vector3 local = transform()->InverseTransformPoint(world);
+  return {local.x + Screen::width() / 2.0f, local.y + Screen::height() / 2.0f, local.z};
+}
+
+Vector3 UICamera::ScreenToWorldPoint(Vector3 screen) const {
+  return transform()->TransformPoint(
+      {screen.x - Screen::width() / 2.0f, screen.y - Screen::height() / 2.0f, screen.z});
+}
+
+std::array<Vector3, 4> UICamera::GetWorldCorners(float depth) const {
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  return {ScreenToWorldPoint({0, 0, depth}), ScreenToWorldPoint({0, h, depth}),
+          ScreenToWorldPoint({w, h, depth}), ScreenToWorldPoint({w, 0, depth})};
+}
+
 void UICamera::ScreenPointToRay(Vector2 screenPos, Vector3& origin, Vector3& direction) const {
   const Vector3 local{screenPos.x - Screen::width() / 2.0f, screenPos.y - Screen::height() / 2.0f, 0};
   origin = transform()->TransformPoint(local);

@@ -8,6 +8,7 @@
 // between its near and far clip distances. Cameras are asked from the highest `depth` down; the
 // first camera that sees anything decides, and among its hits the widget drawn on top (highest
 // widget depth, then nearest) is taken.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,10 @@ class UICamera : public MonoBehaviour {
   static std::vector<UICamera*> Cameras();
   // The first camera (by depth) whose event mask holds the layer; null when none.
   static UICamera* FindCameraForLayer(int layer);
+  // The camera that draws the layer: UI cameras draw the layers they take events for. Unlike
+  // FindCameraForLayer it also finds a disabled camera (on an active object), so that callers can
+  // tell "nothing draws this" from "what draws this is switched off".
+  static UICamera* FindCameraDrawingLayer(int layer);
   static bool Raycast(Vector2 screenPos, Hit& hit);
   static bool IsOverUI(Vector2 screenPos);
   // A tap at the point: the hooks, then "OnClick" to the touched object. Returns it (or null).
@@ -56,6 +61,13 @@ class UICamera : public MonoBehaviour {
   static GameObject* Drop(Vector2 screenPos, GameObject* dragged);
   // Forgets every hook handler (tests and restarts).
   static void ResetHooks();
+
+  // Screen point (pixels, z = distance along the view) <-> world point, as the rays map them.
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // The world corners of the screen at a distance along the view: bottom-left, top-left,
+  // top-right, bottom-right.
+  std::array<Vector3, 4> GetWorldCorners(float depth) const;
 
   // This camera's ray through a screen point.
   void ScreenPointToRay(Vector2 screenPos, Vector3& origin, Vector3& direction) const;

@@ -86,6 +86,21 @@ void TweenScale::OnUpdate(float value, bool) { transform()->set_localScale(Lerp(
 
 void TweenPosition::OnUpdate(float value, bool) { transform()->set_localPosition(Lerp(from, to, value)); }
 
+TweenAlpha* TweenAlpha::Begin(GameObject* go, float duration, float alpha) {
+  if (go == nullptr) return nullptr;
+  TweenAlpha* tween = go->GetComponent<TweenAlpha>();
+  if (tween == nullptr) tween = go->AddComponent<TweenAlpha>();
+  if (tween == nullptr) return nullptr;
+  const UIWidget* widget = go->GetComponent<UIWidget>();
+  tween->from = widget ? widget->alpha() : 1.0f;
+  tween->to = alpha;
+  tween->duration = duration;
+  tween->style = Style::Once;
+  tween->PlayForward();
+  tween->ResetToBeginning();
+  return tween;
+}
+
 void TweenAlpha::OnUpdate(float value, bool) {
   if (auto* w = GetComponent<UIWidget>()) w->set_alpha(from * (1 - value) + to * value);
 }

@@ -77,6 +77,10 @@ class TweenAlpha : public UITweener {
   float from = 1;
   float to = 1;
 
+  // Fades the widget on `go` from its alpha now to `alpha` over `duration` seconds, starting at
+  // once (the tween is added when the object has none). Null without an object.
+  static TweenAlpha* Begin(GameObject* go, float duration, float alpha);
+
  protected:
   void OnUpdate(float value, bool isFinished) override;
 };
