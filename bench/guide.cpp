@@ -11,7 +11,7 @@
 #include "platform/codec/ordered_json.h"
 #include "platform/core/main_thread.h"
 #include "platform/scene/transform.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "ratio_reporter.h"
 #include "support/frame_driver.h"
 

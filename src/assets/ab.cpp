@@ -11,8 +11,8 @@
 
 using TorvikHot::AssetsRes::CatalogueFormatError;
 
-AB::ABIndexer::ABIndexer(std::string assetEntry, std::shared_ptr<AB> record)
-    : asset(std::move(assetEntry)), ab(std::move(record)) {
+AB::ABIndexer::ABIndexer(std::string_view assetEntry, std::shared_ptr<AB> record)
+    : asset(assetEntry), ab(std::move(record)) {
   std::size_t slash = asset.rfind('/');
   name = slash == std::string::npos ? asset : asset.substr(slash + 1);
   if (ab && ab->postfix) name += *ab->postfix;
@@ -32,13 +32,13 @@ std::string AB::ABIndexer::Asset() const {
   return path;
 }
 
-std::shared_ptr<AB> AB::Parse(std::string_view line) {
+std::shared_ptr<AB> AB::Parse(std::string_view line, const std::shared_ptr<const std::string>& store) {
   thread_local std::vector<std::string_view> fields;
   TorvikHot::AssetsRes::SplitInto(line, '=', fields);
   if (fields.size() < 5) return nullptr;
   auto ab = std::make_shared<AB>();
   try {
-    ab->Parse(fields);
+    ab->Parse(fields, store);
   } catch (const CatalogueFormatError&) {
     engine::Debug::LogError(engine::Format("Exception caught parsing line {0} into AB", line));
     throw;
@@ -46,7 +46,7 @@ std::shared_ptr<AB> AB::Parse(std::string_view line) {
   return ab;
 }
 
-void AB::Parse(const std::vector<std::string_view>& fields) {
+void AB::Parse(const std::vector<std::string_view>& fields, const std::shared_ptr<const std::string>& store) {
   if (fields.size() < 8) {
     throw CatalogueFormatError(
         engine::Format("a record needs at least 8 fields, this one has {0}", fields.size()));
@@ -66,7 +66,7 @@ void AB::Parse(const std::vector<std::string_view>& fields) {
     prefix.reset();
   }
   priority = number(fields[2], "priority");
-  assets = ParseStrs(fields[3]);
+  assets = NameList::Split(fields[3], store);
   dependencies = ParseStrs(fields[4]);
   size = number(fields[5], "size");
   postfix.emplace(fields[7]);
@@ -88,7 +88,7 @@ void AB::AppendTo(std::string& b) const {
   b += '=';
   b += std::to_string(priority);
   b += '=';
-  AppendStrings(b, assets);
+  AppendNames(b, assets);
   b += '=';
   AppendStrings(b, dependencies);
   b += '=';
@@ -119,33 +119,31 @@ void AB::Simplify() {
   if (postfix && !postfix->empty()) return;
   prefix.reset();
   postfix.reset();
-  std::string folder;
-  std::vector<std::string> files;
-  files.reserve(assets.size());
-  for (const auto& path : assets) {
+  // The factored names are parts of the full ones, so they keep viewing the same text.
+  std::string_view folder;
+  for (std::string_view path : assets) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return;
-    std::string_view here(path.data(), slash + 1);
-    if (files.empty()) {
-      folder.assign(here);
+    if (slash == std::string_view::npos) return;
+    std::string_view here = path.substr(0, slash + 1);
+    if (folder.empty()) {
+      folder = here;
     } else if (here != folder) {
       return;
     }
-    files.push_back(path.substr(slash + 1));
   }
   // A folder outside the root would be dropped by the next read, taking the full paths with it.
-  if (!std::string_view(folder).starts_with(kPrefixRoot)) return;
-  prefix = folder;
-  assets = std::move(files);
+  if (!folder.starts_with(kPrefixRoot)) return;
+  prefix.emplace(folder);
+  for (std::size_t i = 0; i < assets.size(); ++i) assets.Narrow(i, prefix->size(), std::string_view::npos);
 
   std::optional<std::string> extension;
-  for (const auto& file : assets) {
+  for (std::string_view file : assets) {
     std::size_t dot = file.rfind('.');
-    if (dot == std::string::npos) {
+    if (dot == std::string_view::npos) {
       extension.reset();
       break;
     }
-    std::string_view here = std::string_view(file).substr(dot);
+    std::string_view here = file.substr(dot);
     if (!extension) {
       extension.emplace(here);
     } else if (*extension != here) {
@@ -155,7 +153,7 @@ void AB::Simplify() {
   }
   if (!extension) return;
   postfix = extension;
-  for (auto& file : assets) file.resize(file.size() - extension->size());
+  for (std::size_t i = 0; i < assets.size(); ++i) assets.Narrow(i, 0, assets[i].size() - extension->size());
 }
 
 std::string AB::FindUnsafeBundleName() const {
@@ -169,10 +167,11 @@ std::string AB::FindUnsafeBundleName() const {
 std::string AB::FindUnsafeAssetPath() const {
   std::string_view front = prefix ? std::string_view(*prefix) : std::string_view();
   std::string_view back = postfix ? std::string_view(*postfix) : std::string_view();
-  for (const auto& asset : assets)
-    if (!TorvikHot::AssetsRes::IsSafeAssetPath(front, asset, back))
-      return "unsafe asset path \"" + std::string(front) + asset + std::string(back) + "\" of bundle " +
-             bundle;
+  TorvikHot::AssetsRes::AssetPathCheck check(front, back);
+  for (std::string_view asset : assets)
+    if (!check.IsSafe(asset))
+      return "unsafe asset path \"" + std::string(front) + std::string(asset) + std::string(back) +
+             "\" of bundle " + bundle;
   return {};
 }
 
@@ -198,5 +197,12 @@ void AB::AppendStrings(std::string& builder, const std::vector<std::string>& arr
   for (std::size_t i = 0; i < array.size(); ++i) {
     if (i) builder += ',';
     builder += array[i];
+  }
+}
+
+void AB::AppendNames(std::string& builder, const NameList& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) builder += ',';
+    builder += names[i];
   }
 }

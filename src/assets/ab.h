@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/name_list.h"
+
 class AB {
  public:
   // One asset of a record, keyed by its file name with extension.
   class ABIndexer {
    public:
-    ABIndexer(std::string asset, std::shared_ptr<AB> ab);
+    ABIndexer(std::string_view asset, std::shared_ptr<AB> ab);
     // The key without its last extension (used as a scene name).
     std::string ShortName() const;
     // Full path inside the bundle: prefix + asset + postfix.
@@ -37,16 +39,19 @@ class AB {
   std::uint32_t priority = 0;
   std::uint32_t size = 0;  // kilobytes
   std::optional<std::string> hash;
-  std::vector<std::string> assets;
+  NameList assets;  // views into the read catalogue's bytes, or a store of its own
   std::vector<std::string> dependencies;
   bool isInLocalPath = false;
 
   // A new record, or none for a line of fewer than five fields. A malformed line writes
   // "Exception caught parsing line {0} into AB" to the engine log and throws
   // TorvikHot::AssetsRes::CatalogueFormatError saying why.
-  static std::shared_ptr<AB> Parse(std::string_view line);
+  // When `store` holds the line, the asset names view it instead of copying it.
+  static std::shared_ptr<AB> Parse(std::string_view line,
+                                   const std::shared_ptr<const std::string>& store = {});
   // Fills this record from already split fields (at least eight).
-  void Parse(const std::vector<std::string_view>& fields);
+  void Parse(const std::vector<std::string_view>& fields,
+             const std::shared_ptr<const std::string>& store = {});
 
   std::string ToString() const;
   void AppendTo(std::string& builder) const;
@@ -64,6 +69,7 @@ class AB {
 
   static std::vector<std::string> ParseStrs(std::string_view text);
   static void AppendStrings(std::string& builder, const std::vector<std::string>& array);
+  static void AppendNames(std::string& builder, const NameList& names);
 };
 
 using ABPtr = std::shared_ptr<AB>;

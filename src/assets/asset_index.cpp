@@ -1,5 +1,6 @@
 #include "assets/asset_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assets/byte_scan.h"
@@ -148,8 +149,8 @@ bool AssetIndex::Matches(const Entry& e, std::string_view key) const {
 }
 
 inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
-  std::uint64_t at = hash & mask_;
-  for (; slots_[at].entry != 0; at = (at + 1) & mask_)
+  std::uint64_t at = Home(hash);
+  for (; slots_[at].entry != 0; at = Next(at))
     if (slots_[at].hash == hash && IsDuplicate(entries_[slots_[at].entry - 1], entry)) return;
   entries_.push_back(entry);
   slots_[at] = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
@@ -158,10 +159,10 @@ inline void AssetIndex::Insert(std::uint32_t hash, Entry entry) {
 AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
   std::size_t total = 0;
   for (const auto& ab : records_) total += ab->assets.size();
-  std::size_t capacity = 16;
-  while (capacity < total + total / 2) capacity *= 2;  // load at most two thirds
-  slots_.resize(capacity);
-  mask_ = capacity - 1;
+  // Load two thirds; the table is sized for it, not rounded up to a power of two, so a key's
+  // home slot is its hash scaled to the table.
+  capacity_ = std::max<std::uint64_t>(16, total + total / 2 + 1);
+  slots_.resize(capacity_);
   entries_.reserve(total);
   // One pass in record order. Each key's slot is fetched when the key is hashed and filled
   // kAhead keys later, so the table's cache misses overlap; keys still go in in order.
@@ -177,7 +178,7 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
     std::string_view postfix = ab.postfix ? std::string_view(*ab.postfix) : std::string_view();
     bool postfixSafe = !HasUnsafeChar(postfix);
     bool postfixIsExtension = !postfix.empty() && postfix.rfind('.') == 0;
-    const std::string* assets = ab.assets.data();
+    const NameList& assets = ab.assets;
     const auto count = static_cast<std::uint32_t>(ab.assets.size());
     for (std::uint32_t a = 0; a < count; ++a) {
       std::string_view file;
@@ -187,7 +188,7 @@ AssetIndex::AssetIndex(const std::vector<ABPtr>& records) : records_(records) {
                                 "\" in bundle " + ab.bundle);
         continue;
       }
-      __builtin_prefetch(&slots_[hash & mask_], 1);
+      __builtin_prefetch(&slots_[Home(hash)], 1);
       Pending& place = ring[queued % kAhead];
       if (queued >= kAhead) Insert(place.hash, place.entry);
       place = Pending{hash, Entry{r, a}};
@@ -211,7 +212,7 @@ bool AssetIndex::IsDuplicate(const Entry& first, const Entry& entry) const {
 
 std::shared_ptr<const AB::ABIndexer> AssetIndex::Find(std::string_view key) const {
   std::uint32_t hash = StemHash(StemOfKey(key));
-  for (std::uint64_t at = hash & mask_; slots_[at].entry != 0; at = (at + 1) & mask_) {
+  for (std::uint64_t at = Home(hash); slots_[at].entry != 0; at = Next(at)) {
     const Slot& slot = slots_[at];
     if (slot.hash != hash) continue;
     const Entry& e = entries_[slot.entry - 1];

@@ -41,7 +41,10 @@ class AssetIndex {
   std::vector<ABPtr> records_;
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;
-  std::uint64_t mask_ = 0;
+  std::uint64_t Home(std::uint32_t hash) const { return (hash * capacity_) >> 32; }
+  std::uint64_t Next(std::uint64_t at) const { return at + 1 == capacity_ ? 0 : at + 1; }
+
+  std::uint64_t capacity_ = 0;
 };
 
 }  // namespace TorvikHot::AssetsRes

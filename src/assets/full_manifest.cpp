@@ -64,7 +64,9 @@ void FullManifest::ReadFromString2(std::string_view text) {
     Logger::Log("ReadFromString2   lins:" + std::to_string(pieces));
     Logger::Log("ReadFromString2   content:" + std::string(text));
   }
-  Parse(text);
+  // One copy of the text, shared by the records whose asset names view it.
+  auto store = std::make_shared<const std::string>(text);
+  Parse(*store, store);
 }
 
 std::shared_ptr<FullManifest> FullManifest::ReadFromString(std::string_view text) {
@@ -79,7 +81,8 @@ void FullManifest::ReadFrom(const std::string& path) {
     Logger::LogWarning("MyManifest does not exist: " + path);
     return;
   }
-  Parse(*text);
+  auto store = std::make_shared<const std::string>(std::move(*text));
+  Parse(*store, store);
 }
 
 std::shared_ptr<FullManifest> FullManifest::Read(const std::string& path) {
@@ -87,7 +90,11 @@ std::shared_ptr<FullManifest> FullManifest::Read(const std::string& path) {
   auto manifest = std::make_shared<FullManifest>();
   try {
     text = ReadWholeFile(path);
-    if (text) manifest->Parse(*text);
+    if (text) {
+      // The file's bytes stay, shared by the records whose asset names view them.
+      auto store = std::make_shared<const std::string>(std::move(*text));
+      manifest->Parse(*store, store);
+    }
   } catch (const std::exception& e) {
     engine::Debug::LogError(engine::Format("Exception caught reading file {0} as FullManifest", path) + "\n" +
                             e.what());
@@ -100,7 +107,7 @@ std::shared_ptr<FullManifest> FullManifest::Read(const std::string& path) {
   return manifest;
 }
 
-void FullManifest::Parse(std::string_view text) {
+void FullManifest::Parse(std::string_view text, const std::shared_ptr<const std::string>& store) {
   FullManifest read;
   text = SkipByteOrderMark(text);
   std::size_t lineNumber = 0;
@@ -108,20 +115,21 @@ void FullManifest::Parse(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    ParseLine(read, text.substr(start, end - start), ++lineNumber);
+    ParseLine(read, text.substr(start, end - start), ++lineNumber, store);
     start = end + 1;
   }
   TakeRead(std::move(read));
 }
 
-void FullManifest::ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber) {
+void FullManifest::ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber,
+                             const std::shared_ptr<const std::string>& store) {
   if (line.starts_with("I:")) {
     read.imageString_.emplace(line);
     return;
   }
   ABPtr ab;
   try {
-    ab = AB::Parse(line);
+    ab = AB::Parse(line, store);
   } catch (const CatalogueFormatError& e) {
     throw CatalogueFormatError(engine::Format("catalogue line {0}: {1}", lineNumber, e.what()));
   }
@@ -221,11 +229,11 @@ void FullManifest::AddAB(ABPtr ab) {
   if (!ab) return;
   ABPtr old = Get(ab->bundle);
   if (old) {
-    std::vector<std::string> merged = ab->assets;
-    for (const auto& asset : old->assets)
+    std::vector<std::string_view> merged(ab->assets.begin(), ab->assets.end());
+    for (std::string_view asset : old->assets)
       if (std::find(ab->assets.begin(), ab->assets.end(), asset) == ab->assets.end()) merged.push_back(asset);
     std::sort(merged.begin(), merged.end(), CultureLess{});
-    ab->assets = std::move(merged);
+    ab->assets = NameList(merged);
   }
   Store(std::move(ab));
   assetsMap_.reset();

@@ -87,9 +87,11 @@ class FullManifest : public ABFetcher {
   static bool IsLuaBundle(std::string_view bundle) { return bundle.starts_with("lua"); }
 
  private:
-  void Parse(std::string_view text);
+  // With `store` holding `text`, the records' asset names view it instead of copying it.
+  void Parse(std::string_view text, const std::shared_ptr<const std::string>& store = {});
   // One line of a text being read into `read` (a catalogue not yet in use).
-  static void ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber);
+  static void ParseLine(FullManifest& read, std::string_view line, std::size_t lineNumber,
+                        const std::shared_ptr<const std::string>& store = {});
   // Takes what a complete read produced.
   void TakeRead(FullManifest&& read);
   void Store(ABPtr ab);

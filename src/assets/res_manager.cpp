@@ -253,7 +253,7 @@ void ResManager::AddAB(ABPtr ab) {
   for (const auto& asset : ab->assets) {
     auto indexer = std::make_shared<const AB::ABIndexer>(asset, ab);
     if (!IsSafeFileName(indexer->name) || !TorvikHot::AssetsRes::IsSafeAssetPath(indexer->Asset())) {
-      Logger::LogError("Refused unsafe asset name \"" + asset + "\" of bundle " + ab->bundle);
+      Logger::LogError("Refused unsafe asset name \"" + std::string(asset) + "\" of bundle " + ab->bundle);
       continue;
     }
     auto found = assetsMap_.find(indexer->name);

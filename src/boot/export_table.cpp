@@ -4,6 +4,8 @@
 #include "assets/res_manager_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
+#include "core/click_button_lua.h"
+#include "core/collider_trigger_enter_lua.h"
 #include "core/custom_video_player_lua.h"
 #include "core/date_time_utility_lua.h"
 #include "core/lua_manager.h"
@@ -26,6 +28,7 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
+#include "presentation/simple_input_handler_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
 
 namespace {
@@ -44,9 +47,12 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
     {"AIhelpService", &RegisterAIhelpService},
     {"ResManager", &RegisterResManager},
+    {"SimpleInputHandler", &RegisterSimpleInputHandler},
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"ClickButton", &RegisterClickButton},
+    {"CloseButton", &RegisterCloseButton},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
@@ -65,6 +71,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},

@@ -13,11 +13,11 @@
 #include "platform/assets/texture_scale.h"
 #include "platform/core/application.h"
 #include "platform/lua/engine_object.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_graph.h"
 #include "platform/services/handheld.h"
-#include "platform/ui/box_collider.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"
 

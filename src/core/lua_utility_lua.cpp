@@ -8,8 +8,8 @@
 #include "core/lua_utility_render_lua.h"
 #include "core/truncate_to_int.h"
 #include "platform/lua/engine_object.h"
+#include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
-#include "platform/ui/box_collider.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"
 

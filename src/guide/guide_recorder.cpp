@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_sprite.h"
 #include "platform/ui/ui_tweener.h"

@@ -14,7 +14,7 @@
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/scene/object_graph.h"
 #include "platform/scene/transform.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"

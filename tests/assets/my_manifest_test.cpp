@@ -191,7 +191,11 @@ TEST(SafeFileName, AcceptsOnlyOnePlainComponent) {
   // In three pieces the test judges the joined path, wherever the pieces are cut.
   for (std::string_view path :
        {"Assets/HotRes/UI/a.png", "Assets/../a.png", "../../outside.png", "/etc/passwd", "Assets//a.png",
-        "a/./b", "a/.../b", "a/..b/c", "..", ".", "a/", "x"}) {
+        "a/./b", "a/.../b", "a/..b/c", "..", ".", "a/", "x",
+        // Long enough for the eight-byte steps: dots-only words, a separator or backslash inside one.
+        "Assets/HotRes/UI/a_longer_name_of_words.png", "Assets/......../x", "Assets/................",
+        "Assets/HotRes/........./..", "Assets/HotRes/abcdefgh/../ijklmnop",
+        "Assets/HotRes/abcdefgh\\ijklmnop", "Assets/HotRes/abcdefg/", "Assets/HotRes/abcdefgh//x"}) {
     for (std::size_t i = 0; i <= path.size(); ++i) {
       for (std::size_t j = i; j <= path.size(); ++j) {
         EXPECT_EQ(IsSafeAssetPath(path.substr(0, i), path.substr(i, j - i), path.substr(j)),

@@ -10,7 +10,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_state.h"
 #include "platform/scene/transform.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_camera.h"
 #include "support/wait.h"
 

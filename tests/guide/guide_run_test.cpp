@@ -7,7 +7,7 @@
 #include "guide/guide_manager_wrapper.h"
 #include "platform/core/time.h"
 #include "platform/scene/transform.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_camera.h"
 
 namespace guidetest {

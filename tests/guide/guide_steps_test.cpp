@@ -12,7 +12,7 @@
 #include "guide/scenario_guide_item.h"
 #include "platform/lua/engine_object.h"
 #include "platform/scene/transform.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"
 

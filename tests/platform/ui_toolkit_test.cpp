@@ -5,11 +5,11 @@
 
 #include "platform/core/application.h"
 #include "platform/core/time.h"
+#include "platform/physics/box_collider.h"
 #include "platform/scene/object_graph.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
 #include "platform/ui/bm_symbol.h"
-#include "platform/ui/box_collider.h"
 #include "platform/ui/ui_atlas.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_camera.h"

@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -15,6 +16,7 @@ void FrameDriver::ResetWorld() {
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
   engine::LayerMask::Reset();
+  engine::Physics::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);
 }

@@ -17,7 +17,7 @@
 #include "platform/lua/lua_state.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
-#include "platform/ui/box_collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/ui/headless_print.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_sprite.h"

@@ -4,6 +4,9 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/media/animator.h"
+#include "platform/media/playable_director.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -39,8 +42,11 @@ void FrameLoop::Step(double dt) {
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
   SceneRuntime::RunStarts();
+  if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();
   TaskScheduler::RunFrameStep();
+  Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
+  PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
   RenderPass::Run();
   RunHooks(FramePhase::Render);

@@ -4,8 +4,10 @@
 //   2. MainThread::Drain()           work handed over by other threads
 //   3. early hooks                   input injection, finished scene loads
 //   4. Start                         for behaviours that have not started and are enabled
+//      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
+//      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step
 //   8. render pass                   each enabled camera's notices (render_pass.h), then render hooks
 //   9. end-of-frame waits

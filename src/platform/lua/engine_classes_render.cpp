@@ -9,6 +9,7 @@
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
@@ -17,7 +18,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/shader_globals.h"
 #include "platform/render/shader_info.h"
-#include "platform/ui/box_collider.h"
 
 namespace engine::lua {
 

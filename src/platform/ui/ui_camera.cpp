@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "platform/core/application.h"
+#include "platform/physics/box_collider.h"
 #include "platform/scene/type_registry.h"
-#include "platform/ui/box_collider.h"
 #include "platform/ui/ui_widget.h"
 
 namespace engine {
