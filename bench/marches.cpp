@@ -1,6 +1,6 @@
 // March lines with the window moving every frame: 5,000 other players' and 50 own marches over a
 // 300 x 300 part of the map, a 60-cell window moving one cell a frame. The figure is the main
-// thread's time per frame (the frame step: the hub's walks in immediate mode; the background
+// thread's CPU time per frame (the frame step: the hub's walks in immediate mode; the background
 // service's queueing and applying in background mode, its workers running beside it), in the same
 // run for both modes. Printed after the table: the 99th percentile of the frame times over every
 // repetition, and the main-thread time per applied executor.
@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "movement/map_path_util.h"
@@ -36,6 +38,15 @@ constexpr int kMine = 50;
 constexpr int kArea = 300;
 constexpr int kWindow = 60;
 constexpr int kWarmFrames = 30;
+constexpr double kP99Goal = 0.5;
+
+// The main thread's own CPU time: on a shared machine the workers the background mode starts (and
+// everyone else's work) take the processor from the main thread, which wall time would count.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Samples {
   std::vector<double> frameSeconds;
@@ -56,9 +67,16 @@ PathDrawer* NewDrawer() {
   return drawer;
 }
 
-void Populate(bool background) {
+struct Split {
+  PathDrawer* drawer;
+  engine::Vector3 at;
+};
+
+// Makes the drawers; returns the other players' marches with the positions that split them.
+std::vector<Split> Populate(bool background) {
+  std::vector<Split> splits;
   std::mt19937 random(20261227);
-  std::uniform_int_distribution<int> cell(0, kArea), reach(-40, 40), run(2, 12);
+  std::uniform_int_distribution<int> cell(0, kArea), reach(-40, 40), run(2, 12), form(0, 2);
   const std::vector<std::int32_t> ends = {0, 0};
   auto add = [&](std::vector<std::int32_t> pt, bool mine) {
     PathDrawer* d = NewDrawer();
@@ -69,18 +87,22 @@ void Populate(bool background) {
       d->Init(mine);
       d->SetData(id, pt, ends, mine, false, false);
     }
-    if (!mine) d->SetDLineStart(static_cast<float>(pt[0]) + 0.5f, 0, static_cast<float>(pt[1]) + 0.5f);
-    return d;
+    // A third of the way along.
+    if (!mine)
+      splits.push_back({d, engine::Vector3(pt[0] + 0.5f + (pt[2] - pt[0]) / 3.0f, 0,
+                                           pt[1] + 0.5f + (pt[3] - pt[1]) / 3.0f)});
   };
   for (int i = 0; i < kOthers; ++i) {
-    const int x = cell(random), z = cell(random);
-    add({x, z, x + reach(random), z + reach(random)}, false);
+    // Straight or diagonal, as the steps of routes are.
+    const int x = cell(random), z = cell(random), d = reach(random) | 1, f = form(random);
+    add({x, z, x + (f != 1 ? d : 0), z + (f != 0 ? d : 0)}, false);
   }
   for (int i = 0; i < kMine; ++i) {
     // Three runs: east, north-east, north.
     const int x = cell(random), z = cell(random), a = run(random), b = run(random), c = run(random);
     add({x, z, x + a, z, x + a + b, z + b, x + a + b, z + b + c}, true);
   }
+  return splits;
 }
 
 void BM_MarchFrame(benchmark::State& state) {
@@ -93,13 +115,22 @@ void BM_MarchFrame(benchmark::State& state) {
   UpdateManager::SetServices({.hasMainCamera = [] { return true; }});
   UpdateManager* hub = UpdateManager::Instance();
   hub->Size = kWindow;
-  Populate(background);
+  const std::vector<Split> splits = Populate(background);
   int step = 0;
   auto move = [&] {
     ++step;
     hub->MinX = step % (kArea - kWindow);
     hub->MinZ = (step / 2) % (kArea - kWindow);
   };
+  // In background mode the drawers are bound once the creation task is applied; the positions
+  // come after that, as the scripts send them.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (background && TaskRunner::RegisteredCount() < kOthers + kMine &&
+         std::chrono::steady_clock::now() < limit) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (const Split& s : splits) s.drawer->SetDLineStart(s.at.x, s.at.y, s.at.z);
   for (int i = 0; i < kWarmFrames; ++i) {
     move();
     driver.Step();
@@ -109,9 +140,9 @@ void BM_MarchFrame(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     move();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     driver.Step();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = ThreadSeconds() - start;
     state.SetIterationTime(s);
     samples.frameSeconds.push_back(s);
     seconds += s;

@@ -68,13 +68,7 @@ void GuideManager::ActiveGuide() {
     if (!error) return;
     const bool queued = std::find(prepareGuides.begin(), prepareGuides.end(), head) != prepareGuides.end();
     if (!queued) return;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Utils::LogError(e.what());
-    } catch (...) {
-    }
-    Reset();
+    ResetAfter(error);
   });
 }
 
@@ -152,6 +146,17 @@ void GuideManager::NextStep(engine::GameObject* obj) {
   internalNextStep();
 }
 
+void GuideManager::ResetAfter(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Utils::LogError(e.what());
+  } catch (...) {
+    Utils::LogError("a guide task failed");
+  }
+  Reset();
+}
+
 void GuideManager::PostOnNextStep(engine::GameObject* obj) { onNextStep(obj, CurrentStep()); }
 
 void GuideManager::StartStepTask(engine::Task task) {
@@ -159,13 +164,7 @@ void GuideManager::StartStepTask(engine::Task task) {
   const std::uint64_t run = run_;
   behaviour_->StartGuarded(std::move(task), [this, run](std::exception_ptr error) {
     if (!error || run != run_) return;
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      Utils::LogError(e.what());
-    } catch (...) {
-    }
-    Reset();
+    ResetAfter(error);
   });
 }
 

@@ -144,6 +144,8 @@ class GuideManager {
   engine::Task TryGuideList(std::shared_ptr<GuideSum> guide);
   engine::Task DelayedUnlock();
   void FinishGuide();
+  // The failure of a guide task in the guide log, then a reset.
+  void ResetAfter(std::exception_ptr error);
   bool LockApplies() const;
 
   static inline std::unique_ptr<GuideManager> manager_;

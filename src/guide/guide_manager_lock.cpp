@@ -4,8 +4,8 @@
 
 #include "guide/guide_manager.h"
 #include "guide/guide_ui.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/ui_camera.h"
 
 namespace Guide {

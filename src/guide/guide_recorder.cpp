@@ -4,9 +4,9 @@
 
 #include "guide/guide_utils.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
-#include "platform/physics/box_collider.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_sprite.h"
 #include "platform/ui/ui_tweener.h"

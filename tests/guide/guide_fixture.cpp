@@ -9,8 +9,8 @@
 #include "platform/core/application.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_state.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/ui_camera.h"
 #include "support/wait.h"
 

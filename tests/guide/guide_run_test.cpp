@@ -6,8 +6,8 @@
 #include "guide/guide_fixture.h"
 #include "guide/guide_manager_wrapper.h"
 #include "platform/core/time.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/ui_camera.h"
 
 namespace guidetest {

@@ -11,8 +11,8 @@
 #include "guide/guide_ui_arrow.h"
 #include "guide/scenario_guide_item.h"
 #include "platform/lua/engine_object.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/ui_label.h"
 #include "platform/ui/ui_sprite.h"
 

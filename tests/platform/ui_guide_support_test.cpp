@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/codec/ordered_json.h"
-#include "platform/scene/transform.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/transform.h"
 #include "platform/ui/ui_camera.h"
 #include "platform/ui/ui_sprite.h"
 #include "platform/ui/ui_tweener.h"
