@@ -20,7 +20,7 @@ namespace Guide {
 
 GuideManager* GuideManager::Instance() {
   if (!manager_) {
-    manager_.reset(new GuideManager());
+    manager_ = new GuideManager();
     GuideManager& m = *manager_;
     m.RegisterUI(Code(EnumCode::ClickUI), std::make_unique<ClickGuideUIImp>());
     m.RegisterUI(Code(EnumCode::DragUI), std::make_unique<DragGuideUIImp>());
@@ -30,11 +30,12 @@ GuideManager* GuideManager::Instance() {
     m.RegisterItem<ScenarioGuideItem>(Code(EnumCode::ScriptGuide));
   }
   GuideExtension::set_init(true);
-  return manager_.get();
+  return manager_;
 }
 
 void GuideManager::ResetForTests() {
-  manager_.reset();
+  delete manager_;
+  manager_ = nullptr;
   GuideExtension::ResetForTests();
 }
 

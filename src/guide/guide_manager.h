@@ -41,7 +41,7 @@ class GuideManager {
   // extension set-up (GuideExtension) on every call.
   static GuideManager* Instance();
   // The manager when one was made, else null; makes nothing.
-  static GuideManager* Existing() { return manager_.get(); }
+  static GuideManager* Existing() { return manager_; }
   // Forgets the manager (tests: a fresh process).
   static void ResetForTests();
 
@@ -148,7 +148,9 @@ class GuideManager {
   void ResetAfter(std::exception_ptr error);
   bool LockApplies() const;
 
-  static inline std::unique_ptr<GuideManager> manager_;
+  // Never destroyed: it lives for the process, and the engine's hooks it unhooks from in its
+  // destructor are statics that may be gone at exit.
+  static inline GuideManager* manager_ = nullptr;
   engine::Ref<GuideBehaviour> behaviour_;
   engine::Ref<engine::UICamera> uiCamera_;
   engine::Ref<engine::GameObject> lastGuideUI_;
