@@ -10,12 +10,14 @@
 // Assets, atlases and map-sprite bounds come from the layers above through Services, each with a
 // working default (built-in resources; no atlas; no map sprite) until the boot installs the asset
 // front door's.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/assets/asset.h"
 #include "platform/core/math.h"
@@ -27,6 +29,7 @@ class BoxCollider;
 class Camera;
 class GameObject;
 class Light;
+class Transform;
 class VirtualCamera;
 class VirtualCameraBase;
 class UIAtlas;
@@ -82,6 +85,66 @@ class Lua {
   static void BilinearScaleTexture(engine::Texture2D* texture, int newWidth, int newHeight);
   // Fits the box to the map sprite, else the mesh renderers below the collider's object.
   static void AutoScaleCollider(engine::BoxCollider* collider);
+
+  // --- transforms and ray tests ---
+  // Coordinates come as plain numbers; a missing object or transform throws std::invalid_argument.
+  // Ray tests and the direction function hand their point back through one shared buffer of three
+  // floats, TempPosInfo, overwritten by each call that writes it.
+  static std::array<float, 3>& TempPosInfo();
+  static void SetGameObjectPosition(engine::GameObject* object, float x, float y, float z);
+  static void SetTransformPosition(engine::Transform* transform, float x, float y, float z);
+  static void SetGameObjectLocalPosition(engine::GameObject* object, float x, float y, float z);
+  static void SetTransformLocalPosition(engine::Transform* transform, float x, float y, float z);
+  static void SetGameObjectScale(engine::GameObject* object, float x, float y, float z);
+  static void SetTransformScale(engine::Transform* transform, float x, float y, float z);
+  // Rotation by `angle` degrees about the axis (x, y, z): world, then local.
+  static void SetTransformRotatioAngleAxis(engine::Transform* transform, float angle, float x, float y,
+                                           float z);
+  static void SetTransformLocalRotatioAngleAxis(engine::Transform* transform, float angle, float x, float y,
+                                                float z);
+  static void SetTransformEulerAngles(engine::Transform* transform, float x, float y, float z);
+  static void SetTransformLocalEulerAngles(engine::Transform* transform, float x, float y, float z);
+  // Local Euler angles = (angle, 0, 0), (0, angle, 0), (0, 0, angle): the other two are zeroed.
+  static void SetTransformLocalRotationX(engine::Transform* transform, float angle);
+  static void SetTransformLocalRotationY(engine::Transform* transform, float angle);
+  static void SetTransformLocalRotationZ(engine::Transform* transform, float angle);
+  // Forward axis towards the world point, world up kept up.
+  static void SetTransformLookAt(engine::Transform* transform, float x, float y, float z);
+  // Turns by `angle` degrees about the transform's own right axis, taken in world space.
+  static void RotateTransformRoundRight(engine::Transform* transform, float angle);
+  // Local y = y + a number in [0, radius] from the engine's generator.
+  static void ShakeTransformY(engine::Transform* transform, float y, float radius);
+  // World rotation looking along new - old; nothing when that is shorter than sqrt(0.00001).
+  static void MakeGameObjectLook(engine::GameObject* object, float oldX, float oldY, float oldZ, float newX,
+                                 float newY, float newZ);
+  // World position = the first three numbers; fewer throws std::invalid_argument.
+  static void SetTransformPosByArray(engine::Transform* transform, const std::vector<float>& values);
+  static void SetTransformToTempPos(engine::Transform* transform);
+  static void SetTransformToLocalTempPos(engine::Transform* transform);
+  static engine::Vector3 LocalToWorldPosition(engine::Transform* transform, float x, float y, float z);
+  // World position x, y, z then forward axis x, y, z: a new array on each call.
+  static std::vector<float> GetTransformPosForward(engine::Transform* transform);
+  // Turns `from` to face `to`; the unit direction goes into the buffer, which is returned.
+  static std::array<float, 3>& SetTransformForwardFromTo(engine::Transform* from, engine::Transform* to);
+  // A ray along the transform's forward axis, at most `distance` long, against the colliders of the
+  // default layers. A spread other than 0 first turns the transform to local Euler angles (a, b, 0),
+  // a and b drawn from [-spread, spread]. A hit writes its point into the buffer and returns the
+  // object hit; a miss returns null and leaves the buffer as it was.
+  static engine::GameObject* TryHitForward(engine::Transform* transform, float distance, float spread);
+  // The camera's world point for the screen point (x, y pixels, z the distance from the camera),
+  // in the transform's local space (position, rotation and scale undone).
+  static engine::Vector3 ScreenToLocalPosition(engine::Camera* camera, engine::Vector3 screenPoint,
+                                               engine::Transform* transform);
+  // The world point (p1, p2, p3) as the source camera shows it, taken back into the world through
+  // the target camera at the same screen point and depth: its x and y into buffer entries 0 and
+  // 1, p4 into entry 2. Returns the buffer.
+  static std::array<float, 3>& CameraPositionSwitch(engine::Camera* source, engine::Camera* target, float p1,
+                                                    float p2, float p3, float p4);
+  // The camera's ray through the screen point of the world point (point[0..2], moved by (a, b, c)
+  // drawn from [-spread, spread] when spread is not 0), at most 10000 long, against the colliders
+  // of the default layers. A hit writes its point into the buffer and returns the object hit; a
+  // miss returns null and leaves the buffer as it was.
+  static engine::GameObject* TryHitRay(engine::Camera* camera, const std::vector<float>& point, float spread);
 
   // --- random numbers, switches, device ---
   static bool RandomBool(float rate);

@@ -150,6 +150,7 @@ int GetAndroidDeviceLevel(CallContext& c) {
 
 void RegisterLua(engine::lua::ClassRegistry& registry) {
   auto lua = registry.StaticClass("Lua");
+  AddLuaTransformFunctions(lua);
   lua.Method("DontDestroyOnLoad", &DontDestroyOnLoad)
       .Method("IsNull", &IsNull)
       .Method("GetLua", &GetLua)

@@ -8,6 +8,7 @@
 
 #include "core/anim_callback_behaviour.h"
 #include "core/anim_callback_behaviour_lua.h"
+#include "core/camera_render_sensor.h"
 #include "core/click_button.h"
 #include "core/click_button_lua.h"
 #include "core/collider_trigger_enter.h"
@@ -19,6 +20,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
 #include "platform/scene/transform.h"
 
 namespace {
@@ -48,6 +50,13 @@ function M.Intro(self) heard[#heard + 1] = 'Intro@' .. frame() end
 function M.Outro(self) heard[#heard + 1] = 'Outro@' .. frame() end
 return M
 )";
+constexpr const char* kSensor = R"(
+local M = {}
+function M.OnPreCull(self) heard[#heard + 1] = 'cull@' .. frame() end
+function M.OnPreRender(self) heard[#heard + 1] = 'render@' .. frame() end
+function M.OnPostRender(self) heard[#heard + 1] = 'post@' .. frame() end
+return M
+)";
 constexpr const char* kOther = R"(
 local M = {}
 function M.Intro(self) heard[#heard + 1] = 'other.Intro@' .. frame() end
@@ -65,7 +74,8 @@ class EventForwardersTest : public testsupport::LuaBehaviourFixture {
                                                         &RegisterAnimCallbackBehaviour, &RegisterLua,
                                                         &RegisterColliderTriggerEnter};
     });
-    Scripts({{"Anim", kAnim}, {"Trigger", kTrigger}, {"Panel", kPanel}, {"Other", kOther}});
+    Scripts(
+        {{"Anim", kAnim}, {"Trigger", kTrigger}, {"Panel", kPanel}, {"Other", kOther}, {"Sensor", kSensor}});
     Run("heard = {}; function frame() return engine.Time.frameCount end");
   }
   void TearDown() override {
@@ -101,6 +111,18 @@ TEST_F(EventForwardersTest, AnimationEventsOfARealAnimatorReachTheModule) {
   animator->Play("Attack");
   driver.Step(4, kDt);
   EXPECT_EQ(Heard(), "int=3@1,str=swing@2,float=0.5@3");
+}
+
+TEST_F(EventForwardersTest, CameraNoticesReachTheSensorsModuleInOrder) {
+  GameObject* eye = GameObject::Create("eye");
+  eye->SetActive(false);  // the module is named before the host wakes, as a template would
+  auto* camera = eye->AddComponent<engine::Camera>();
+  eye->AddComponent<TorvikHot::CameraRenderSensor>()->lua = "Sensor";
+  eye->SetActive(true);
+  driver.Step(2, kDt);
+  camera->set_enabled(false);  // a disabled camera raises nothing
+  driver.Step(1, kDt);
+  EXPECT_EQ(Heard(), "cull@1,render@1,post@1,cull@2,render@2,post@2");
 }
 
 TEST_F(EventForwardersTest, TriggerEnterGetsTheEnteringObjectOncePerOverlap) {

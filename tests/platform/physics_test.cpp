@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/mono_behaviour.h"
+#include "platform/scene/object_graph.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
 #include "support/frame_driver.h"
@@ -291,6 +294,46 @@ TEST_F(PhysicsTest, AReceiverMayDestroyCollidersDuringTheNotices) {
   EXPECT_EQ(destroyer->entered, std::vector<std::string>{"first"});
   Physics::Simulate();
   EXPECT_EQ(destroyer->entered, std::vector<std::string>{"first"});
+}
+
+TEST_F(PhysicsTest, AColliderAddedToAMeshObjectTakesTheMeshBounds) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->set_bounds({{1, 2, 3}, {4, 5, 6}});
+  GameObject* rock = GameObject::Create("rock");
+  rock->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  auto* box = rock->AddComponent<BoxCollider>();
+  EXPECT_EQ(box->center, (Vector3{1, 2, 3}));
+  EXPECT_EQ(box->size, (Vector3{4, 5, 6}));
+
+  // Added while inactive: sized when it wakes, from the mesh as it is then.
+  GameObject* later = GameObject::Create("later");
+  later->SetActive(false);
+  later->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  auto* sleeping = later->AddComponent<BoxCollider>();
+  EXPECT_EQ(sleeping->size, (Vector3{1, 1, 1}));
+  later->SetActive(true);
+  EXPECT_EQ(sleeping->size, (Vector3{4, 5, 6}));
+
+  // Without a mesh the defaults stay.
+  auto* plain = GameObject::Create("plain")->AddComponent<BoxCollider>();
+  EXPECT_EQ(plain->size, (Vector3{1, 1, 1}));
+}
+
+TEST_F(PhysicsTest, AColliderFromDataKeepsItsAuthoredBox) {
+  // Made inactive, given a mesh, then woken: the authored size stands.
+  auto graph = engine::ObjectGraph::Parse(R"({"objects": [{"name": "tile", "active": false, "components": [
+      {"type": "MeshFilter"},
+      {"type": "BoxCollider", "fields": {"size": [7, 8, 9]}}]}]})");
+  ASSERT_NE(graph, nullptr);
+  GameObject* tile = engine::Instantiate(*graph);
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->set_bounds({{1, 2, 3}, {4, 5, 6}});
+  tile->GetComponent<engine::MeshFilter>()->sharedMesh = mesh;
+  tile->SetActive(true);
+  auto* box = tile->GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size, (Vector3{7, 8, 9}));
+  EXPECT_EQ(box->center, (Vector3{0, 0, 0}));
 }
 
 }  // namespace

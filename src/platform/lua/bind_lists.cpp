@@ -16,8 +16,8 @@ BindListProvider& ExportProvider() {
 
 // Engine wrappers are added here as their classes arrive (render data, ...).
 std::vector<RegisterFunction> EngineBindList() {
-  return {&RegisterEngineValueTypes, &RegisterEngineObjects,    &RegisterEngineTime,
-          &RegisterEngineDebug,      &RegisterEngineRenderData, &RegisterEngineCameras};
+  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime,  &RegisterEngineDebug,
+          &RegisterEngineRenderData, &RegisterEngineCameras, &RegisterEngineMotion};
 }
 
 // UI-toolkit wrappers are added here as the toolkit arrives.

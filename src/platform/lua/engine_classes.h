@@ -19,6 +19,8 @@ void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
 void RegisterEngineRenderData(ClassRegistry& r);
 void RegisterEngineCameras(ClassRegistry& r);
+// "engine.Physics", "engine.Animator", "engine.PlayableDirector" and "engine.Random".
+void RegisterEngineMotion(ClassRegistry& r);
 
 // Vector arguments and results of the engine classes' members: an "engine.Vector3" value, or a
 // script error naming the argument.

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/physics/physics.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
 
@@ -48,6 +50,15 @@ bool OrientedBox::Overlap(const OrientedBox& a, const OrientedBox& b) {
     }
   }
   return true;
+}
+
+void BoxCollider::Awake() {
+  if (authored_) return;
+  authored_ = true;  // once: a later activation keeps what the box holds by then
+  const auto* filter = GetComponent<MeshFilter>();
+  if (filter == nullptr || !filter->sharedMesh) return;
+  center = filter->sharedMesh->bounds().center;
+  size = filter->sharedMesh->bounds().size;
 }
 
 OrientedBox BoxCollider::WorldBox() const {

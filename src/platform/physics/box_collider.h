@@ -7,6 +7,7 @@
 // Every box collider is known to the physics world from construction to destruction; only those
 // enabled on an object active in the hierarchy take part in casts and trigger checks. Every box
 // collider in memory can also be listed (ObjectsInMemory<BoxCollider>), inactive ones included.
+// Added to an object with a mesh filter, the box takes the mesh's bounds.
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/in_memory_list.h"
@@ -43,6 +44,19 @@ class BoxCollider : public Behaviour, public InMemoryList<BoxCollider> {
   // unit, the entry must lie within maxDistance, and a ray starting inside the box misses it.
   // Fills the hit on success; whether the collider is enabled does not matter here.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) const;
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance);
+  }
+
+  void OnAfterDeserialize() override { authored_ = true; }
+
+ protected:
+  // A collider added to an object that shows a mesh takes the mesh's bounds as its box; one made
+  // from data keeps the centre and size it was given.
+  void Awake() override;
+
+ private:
+  bool authored_ = false;
 };
 
 }  // namespace engine

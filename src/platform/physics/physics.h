@@ -38,6 +38,10 @@ class Physics {
   // The ray (origin, direction; the direction need not be unit) within maxDistance.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask = DefaultRaycastLayers);
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask = DefaultRaycastLayers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+  }
   // One physics step: the trigger-enter notices (above).
   static void Simulate();
 
