@@ -10,6 +10,7 @@
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
 #include "demo/demo_device.h"
+#include "demo/demo_scenes.h"
 #include "demo/guide_demo.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
@@ -136,6 +137,13 @@ int ClientHost::RunFrames() {
     std::this_thread::sleep_until(now + frameLength);
   }
   const bool completed = failure_.empty() && engine::Application::quitRequested();
+  // The demo's built-in scenes run on what the completed road brought in.
+  bool scenesShown = true;
+  if (completed && options_.demo) {
+    const demo::SceneStage stage([this](const std::string& line) { printer_.Line(line); },
+                                 1.0 / options_.frameRate);
+    scenesShown = demo::RunDemoScenes(stage);
+  }
   engine::FrameLoop::BroadcastQuit();
   engine::PlayerPrefs::Save();
   engine::WorkerPool::Shared().Shutdown();
@@ -148,6 +156,10 @@ int ClientHost::RunFrames() {
   if (!completed) {
     printer_.Line("Host: the road did not complete", stderr);
     return 3;
+  }
+  if (!scenesShown) {
+    printer_.Line("Host: a demo scene failed", stderr);
+    return 4;
   }
   printer_.Line("Host: the road is complete");
   return 0;

@@ -30,6 +30,7 @@
 #include "platform/lua/camera_rig_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_utils_lua.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},

@@ -88,6 +88,24 @@ void Lua::SetServices(Services services) {
 
 const Lua::Services& Lua::services() { return installed(); }
 
+// ---------------------------------------------------------------- world maps
+
+namespace {
+Lua::MapSelector& mapSelector() {
+  static Lua::MapSelector selector;
+  return selector;
+}
+void SelectMap(Lua::BigMap map, std::int32_t size) {
+  if (!mapSelector()) throw std::logic_error("no world map is built into this client");
+  mapSelector()(map, size);
+}
+}  // namespace
+
+void Lua::SetMapSelector(MapSelector selector) { mapSelector() = std::move(selector); }
+void Lua::SetBigMap_Default() { SelectMap(BigMap::Default, 0); }
+void Lua::SetBigMap_Wild(std::int32_t size) { SelectMap(BigMap::Wild, size); }
+void Lua::SetBigMap_Expe(std::int32_t size) { SelectMap(BigMap::Expe, size); }
+
 // ---------------------------------------------------------------- hosting and objects
 
 void Lua::DontDestroyOnLoad(engine::Object* object) {

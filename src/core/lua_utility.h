@@ -154,6 +154,17 @@ class Lua {
   // Logs "Quit Game" and asks the application to end.
   static void QuitGame();
   static void SupportEmoji(engine::UILabel* label);
+  // --- world maps ---
+  // The scripts choose the current world map through these; each only asks the world map to make
+  // its map current (loading it on first use). The world map installs the selector; until then,
+  // and when the map cannot be loaded, the call throws.
+  enum class BigMap { Default, Wild, Expe };
+  using MapSelector = std::function<void(BigMap map, std::int32_t size)>;
+  static void SetMapSelector(MapSelector selector);
+  static void SetBigMap_Default();
+  static void SetBigMap_Wild(std::int32_t size);
+  static void SetBigMap_Expe(std::int32_t size);
+
   static void SetArabic(bool on);
   static void SetArabic2(engine::UILabel* label, bool on);
   static void ActivePhysicsAutoSimulation(bool on);

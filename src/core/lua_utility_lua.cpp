@@ -140,6 +140,18 @@ int LoadConfig(CallContext&) {
   Lua::LoadConfig();
   return 0;
 }
+int SetBigMap_Default(CallContext&) {
+  Lua::SetBigMap_Default();
+  return 0;
+}
+int SetBigMap_Wild(CallContext& c) {
+  Lua::SetBigMap_Wild(Int(c, 1));
+  return 0;
+}
+int SetBigMap_Expe(CallContext& c) {
+  Lua::SetBigMap_Expe(Int(c, 1));
+  return 0;
+}
 int GetCPU(CallContext& c) { return c.Push(Lua::GetCPU()); }
 int GetMaxCpuFreq(CallContext& c) { return c.Push(static_cast<double>(Lua::GetMaxCpuFreq())); }
 int GetAndroidDeviceLevel(CallContext& c) {
@@ -170,6 +182,9 @@ void RegisterLua(engine::lua::ClassRegistry& registry) {
       .Method("SupportEmoji", &SupportEmoji)
       .Method("SetArabic", &SetArabic)
       .Method("SetArabic2", &SetArabic2)
+      .Method("SetBigMap_Default", &SetBigMap_Default)
+      .Method("SetBigMap_Wild", &SetBigMap_Wild)
+      .Method("SetBigMap_Expe", &SetBigMap_Expe)
       .Method("ActivePhysicsAutoSimulation", &ActivePhysicsAutoSimulation)
       .Method("Vibrate", &Vibrate)
       .Method("DirectoryCreate", &DirectoryCreate)

@@ -2,7 +2,8 @@
 // Script side of the static class "Lua" (called with '.'): DontDestroyOnLoad, IsNull, GetLua,
 // AttachLua, SetLua, AttachCallBackLua, CreateGoFromRes, CreateGoFromRes2(name, position,
 // rotation {x, y, z, w}), SetUISprite, PointScaleTexture, BilinearScaleTexture, AutoScaleCollider,
-// RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2,
+// RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2, SetBigMap_Default,
+// SetBigMap_Wild(size), SetBigMap_Expe(size),
 // ActivePhysicsAutoSimulation, Vibrate; DirectoryCreate (a table with FullName, Name, Exists),
 // DirectoryExists, WriteBytesToFile, AppendFile, ClearFile, GetSHA256Hash, LoadConfig, GetCPU,
 // GetMaxCpuFreq and GetAndroidDeviceLevel; the cameras, lights and renderers of

@@ -1,7 +1,9 @@
 #include "movement/path_ground.h"
 
-#include <stdexcept>
 #include <utility>
+
+#include "worldmap/terrain_map_data.h"
+#include "worldmap/terrain_utils.h"
 
 namespace MarchSimulator {
 
@@ -16,13 +18,12 @@ PathGround& Installed() {
 
 PathGround PathGround::WorldMap() {
   PathGround g;
-  g.calY = [](float, float) -> float { throw std::runtime_error("no world map is current"); };
-  g.terrainType = [](std::int32_t, std::int32_t) -> std::int32_t {
-    throw std::runtime_error("no world map is current");
+  // Without a current map, or for a cell outside it, these throw.
+  g.calY = [](float x, float z) { return TerrainUtils::CalY(x, z); };
+  g.terrainType = [](std::int32_t x, std::int32_t z) {
+    return static_cast<std::int32_t>(TerrainMapData::GetTerrainType(x, z));
   };
-  g.autoData = [](std::int32_t, std::int32_t) -> std::uint32_t {
-    throw std::runtime_error("no world map is current");
-  };
+  g.autoData = [](std::int32_t x, std::int32_t z) { return TerrainMapData::GetAutoData(x, z); };
   return g;
 }
 

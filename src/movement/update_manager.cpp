@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 
 namespace MarchSimulator {
@@ -16,7 +17,7 @@ engine::Ref<UpdateManager>& instance() {
 
 UpdateManager::Services Defaults() {
   UpdateManager::Services s;
-  s.hasMainCamera = [] { return engine::GameObject::FindWithTag("MainCamera") != nullptr; };
+  s.hasMainCamera = [] { return engine::Camera::main() != nullptr; };
   return s;
 }
 

@@ -27,7 +27,7 @@ class UpdateManager : public engine::MonoBehaviour {
   static constexpr std::int32_t _UPDATE_FREQUENCY = 8;
   static constexpr float _MIN_DELTA = 1.0f / _UPDATE_FREQUENCY;
 
-  // What the hub asks of the world. The default looks for the scene's main camera.
+  // What the hub asks of the world. The default asks whether a main camera is enabled.
   struct Services {
     std::function<bool()> hasMainCamera;
   };

@@ -1,15 +1,64 @@
 #include "network/device_services.h"
 
+#include <stdexcept>
+
 #include "core/logger.h"
 #include "core/lua_manager.h"
+#include "core/lua_utility.h"
+#include "core/persistent_folder.h"
 #include "network/android_bridges.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/texture_decoder.h"
 #include "platform/core/application.h"
+#include "platform/core/file_access.h"
+#include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/sdk.h"
 
 engine::GameObject* PlatformUtilies::gameReplayObj = nullptr;
 TorvikHot::Callback<std::string> PlatformUtilies::gameReplayCallback;
+
+std::shared_ptr<engine::Texture2D> PlatformUtilies::LoadImageAsTexture(const std::string& filePath) {
+  Logger::Log("LoadImageAsTexture 1 filePath=" + filePath);
+  Logger::Log("LoadImageAsTexture 2");
+  std::optional<std::string> resolved = TorvikHot::ResolveInsidePersistentFolder(filePath);
+  if (!resolved)
+    throw std::invalid_argument("LoadImageAsTexture: the path is outside the persistent data folder: " +
+                                filePath);
+  try {
+    std::string bytes, error;
+    engine::FileRead read = engine::ReadRegularFile(*resolved, bytes, error);
+    if (read == engine::FileRead::kMissing) {
+      Logger::Log("LoadImageAsTexture 8");
+      return nullptr;
+    }
+    if (read != engine::FileRead::kRead) throw std::runtime_error("cannot read " + filePath + ": " + error);
+    Logger::Log("LoadImageAsTexture 3");
+    if (bytes.empty()) {
+      Logger::Log("LoadImageAsTexture 7");
+      return nullptr;
+    }
+    Logger::Log("LoadImageAsTexture 4");
+    std::optional<engine::DecodedImage> image = engine::DecodeImage(bytes);
+    if (!image) throw std::runtime_error(filePath + " is not a picture that can be decoded");
+    auto texture = std::make_shared<engine::Texture2D>("", image->width, image->height, "rgba32",
+                                                       std::move(image->rgba));
+    if (texture->width() > kMaxImageWidth) {
+      Logger::Log("LoadImageAsTexture 5");
+      const double height = static_cast<double>(texture->height()) * kMaxImageWidth / texture->width();
+      // A picture so wide that its height would fall below one pixel fails here, as a failure.
+      Lua::BilinearScaleTexture(texture.get(), kMaxImageWidth, static_cast<int>(height));
+    } else {
+      Logger::Log("LoadImageAsTexture 6");
+    }
+    return texture;
+  } catch (const std::exception& e) {
+    Logger::Log("LoadImageAsTexture 9");
+    engine::Debug::LogError(std::string("LoadImageAsTexture: ") + e.what());
+    return nullptr;
+  }
+}
 
 void PlatformUtilies::LaunchImageChooser(const std::string& objectName, const std::string& methodName) {
   AndroidBridge::ImageBridge::getLocalImagePath(objectName, methodName,

@@ -2,6 +2,7 @@
 // The device's own services as the scripts reach them: clipboard, share sheet, image chooser,
 // the notification permission and the push token. Screen recording, broadcasting and the partner
 // platform are not on this device and answer "not available". Main thread only, except where said.
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,11 +11,19 @@
 
 namespace engine {
 class GameObject;
-}
+class Texture2D;
+}  // namespace engine
 
 class PlatformUtilies {
  public:
   static constexpr const char* GAME_REPLAY_OBJ = "game_replay_obj";
+  // Wider pictures are scaled down to this width, keeping their aspect.
+  static constexpr int kMaxImageWidth = 1024;
+
+  // The picture at that path as a decoded texture, or null when the file is missing, empty or
+  // not a picture (each step logged as "LoadImageAsTexture N"). The path comes from a script:
+  // one that resolves outside the persistent data folder throws std::invalid_argument.
+  static std::shared_ptr<engine::Texture2D> LoadImageAsTexture(const std::string& filePath);
 
   // The chosen picture's local path arrives later as a message to that object and method; a
   // failing call reaches the caller.

@@ -1,6 +1,8 @@
 #include "network/device_services_lua.h"
 
 #include "network/device_services.h"
+#include "platform/assets/asset.h"
+#include "platform/lua/engine_object.h"
 
 namespace {
 
@@ -12,6 +14,16 @@ std::string Text(const CallContext& c, int index) { return c.IsNil(index) ? std:
 int False(CallContext& c) { return c.Push(false); }
 int Nothing(CallContext&) { return 0; }
 
+// The new texture belongs to the script that asked for it: it lives as long as the script value.
+int LoadImageAsTexture(CallContext& c) {
+  std::shared_ptr<engine::Texture2D> texture = PlatformUtilies::LoadImageAsTexture(c.String(1));
+  engine::lua::LuaValue value = engine::lua::ObjectValue(c.Registry(), texture.get());
+  const engine::lua::NativeObject* object = value.As<engine::lua::NativeObject>();
+  if (object == nullptr) return c.Push(engine::lua::LuaValue());
+  engine::lua::NativeObject owned = *object;
+  owned.owned = std::move(texture);
+  return c.Push(engine::lua::LuaValue(std::move(owned)));
+}
 int LaunchImageChooser(CallContext& c) {
   PlatformUtilies::LaunchImageChooser(c.String(1), c.String(2));
   return 0;
@@ -52,7 +64,8 @@ void RegisterOfflineNotifier(engine::lua::ClassRegistry& registry) {
 
 void RegisterPlatformUtilies(engine::lua::ClassRegistry& registry) {
   auto utilities = registry.StaticClass("PlatformUtilies");
-  utilities.Method("LaunchImageChooser", &LaunchImageChooser)
+  utilities.Method("LoadImageAsTexture", &LoadImageAsTexture)
+      .Method("LaunchImageChooser", &LaunchImageChooser)
       .Method("setClipboardContent", &SetClipboardContent)
       .Method("shareContent", &ShareContent)
       .Method("StopRecording", &StopBroadcast)

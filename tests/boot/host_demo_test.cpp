@@ -60,10 +60,17 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
     EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
   EXPECT_EQ(first.output.find("demo-token"), std::string::npos);  // the purchase token is never printed
   EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
+  // The built-in scenes run after the road; the first run reads the sample map from its bundle.
+  EXPECT_NE(
+      first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from bundle, cache written"),
+      std::string::npos)
+      << first.output;
 
   HostRun second = Demo();
   EXPECT_EQ(second.code, 0) << second.output;
   EXPECT_NE(second.output.find("ResourceNoNeedDownload"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("WorldMapDemo: map 24 x 16 cells from cache"), std::string::npos)
+      << second.output;
   EXPECT_NE(second.output.find("Host: the road is complete"), std::string::npos);
 }
 

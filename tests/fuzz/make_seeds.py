@@ -160,6 +160,38 @@ def frames():
     write("rtc_frames", "large", b"\x5a\xa5" + stream[:60000])
 
 
+# ---- world-map files: one MS-NRBF stream of a TerrainMapData (a rank-2 uint32 array, rows x cols)
+def lpstr(s):
+    b = s.encode("utf-8")
+    out = b""
+    n = len(b)
+    while True:
+        byte = n & 0x7F
+        n >>= 7
+        out += bytes([byte | 0x80 if n else byte])
+        if not n:
+            return out + b
+
+
+def map_file(rows, cols, words, root=1, lib=2, array=3):
+    out = b"\x00" + struct.pack("<iiii", root, -1, 1, 0)
+    out += b"\x0c" + struct.pack("<i", lib) + lpstr("Assembly-CSharp")
+    out += b"\x05" + struct.pack("<i", root) + lpstr("TerrainMapData") + struct.pack("<i", 3)
+    out += lpstr("_blocks") + lpstr("row") + lpstr("col") + b"\x03\x00\x00" + lpstr("System.UInt32[,]")
+    out += b"\x08\x08" + struct.pack("<i", lib)
+    out += b"\x09" + struct.pack("<iii", array, rows, cols)
+    out += b"\x07" + struct.pack("<iBiii", array, 2, 2, rows, cols) + b"\x00\x0f"
+    out += b"".join(struct.pack("<I", w) for w in words) + b"\x0b"
+    return out
+
+
+def mapfiles():
+    write("map_file", "small", map_file(3, 2, [(z << 16) | x for z in range(3) for x in range(2)]))
+    write("map_file", "other_ids", map_file(2, 2, [0x00A00000, 0x7FFFFFFF, 0x20, 0x40], root=5, lib=7, array=9))
+    write("map_file", "empty", map_file(0, 0, []))
+    write("map_file", "large", map_file(128, 250, [(i * 2654435761) & 0x7FFFFFFF for i in range(128 * 250)]))
+
+
 def guide_steps():
     write("guide_steps", "empty.json", "[]")
     write("guide_steps", "click.json", '[{"type":0,"path":"UI Root/A","tipStr":""}]')
@@ -191,4 +223,5 @@ if __name__ == "__main__":
     prefs()
     credentials()
     frames()
+    mapfiles()
     guide_steps()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "support/debug_log_on.h"
 #include "support/frame_driver.h"
@@ -30,6 +31,7 @@ class UpdateManagerTest : public ::testing::Test {
   void SetUp() override {
     camera_ = engine::GameObject::Create("Main Camera");
     camera_->set_tag("MainCamera");
+    camera_->AddComponent<engine::Camera>();
     hub_ = UpdateManager::Instance();
     hub_->RegistForceUpdate(force_.action());
     hub_->RegistUpdate(drawer_.action());

@@ -1,8 +1,10 @@
 // The device-side bridges as scripts use them, in the script state bound with the game's export
 // table: deep links in arrival order, the payment answers forwarded to the payment module, the
-// clipboard, share and push-token bridges, and the remote settings' life cycle.
+// clipboard, share and push-token bridges, pictures loaded as textures, the replay object's state
+// messages, and the remote settings' life cycle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "boot/export_table.h"
@@ -10,12 +12,16 @@
 #include "core/lua_utility.h"
 #include "network/deeplink_handler.h"
 #include "network/device_services.h"
+#include "network/game_replay_behavior.h"
 #include "network/payment_manager.h"
 #include "network/remote_config_helper.h"
 #include "network/tracker.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/texture_encoder.h"
 #include "platform/core/application.h"
 #include "platform/core/main_thread.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/type_registry.h"
 #include "platform/services/android.h"
 #include "platform/services/sdk.h"
 #include "platform/services/services.h"
@@ -221,6 +227,108 @@ TEST_F(PlatformBridgesTest, APushTokenFromAnotherThreadReachesTheScriptsOnTheMai
   EXPECT_EQ(*Run("return #tokens, tokens[1], OfflineNotifier.GetuiCID"),
             (std::vector<LuaValue>{1, "push-token-1", ""}));
   EXPECT_FALSE(capture.contains("push-token-1"));
+}
+
+// A JPEG picture of that size, filled with one colour, in the persistent data folder.
+std::string WritePicture(const testsupport::TempDir& dir, const std::string& name, int width, int height) {
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {30, 120, 200, 255});
+  engine::Texture2D picture(name, width, height, "rgba32", std::move(pixels));
+  const std::string path = (dir / name).string();
+  testsupport::WriteFile(path, *engine::EncodeToJPG(picture));
+  return path;
+}
+
+TEST_F(PlatformBridgesTest, PicturesLoadAsTexturesAndWideOnesShrinkToTheMaximumWidth) {
+  struct Case {
+    int width, height;
+    int expectWidth, expectHeight;
+    const char* sizeStep;
+  } cases[] = {
+      {2048, 1536, 1024, 768, "LoadImageAsTexture 5"},
+      {1024, 600, 1024, 600, "LoadImageAsTexture 6"},
+      {3000, 1000, 1024, 341, "LoadImageAsTexture 5"},  // 341.33 truncated
+      {40, 30, 40, 30, "LoadImageAsTexture 6"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WritePicture(
+        dir, std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg", c.width, c.height);
+    capture.clear();
+    Run("imagePath = '" + path + "'");
+    // Collecting garbage while the script holds the texture must not free it.
+    auto r =
+        Run("local t = PlatformUtilies.LoadImageAsTexture(imagePath); collectgarbage(); return t.width, "
+            "t.height");
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(*r, (std::vector<LuaValue>{c.expectWidth, c.expectHeight})) << path;
+    std::vector<std::string> steps;
+    for (const std::string& line : capture.messages())
+      if (line.find("LoadImageAsTexture ") != std::string::npos) steps.push_back(line);
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"LoadImageAsTexture 1 filePath=" + path, "LoadImageAsTexture 2",
+                                        "LoadImageAsTexture 3", "LoadImageAsTexture 4", c.sizeStep}))
+        << path;
+  }
+  auto texture = PlatformUtilies::LoadImageAsTexture((dir / "2048x1536.jpg").string());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->format(), "rgba32");
+  EXPECT_EQ(texture->pixels().size(), 1024u * 768u * 4u);
+}
+
+TEST_F(PlatformBridgesTest, MissingEmptyOrBrokenPicturesGiveNoTextureAndPathsOutsideAreRefused) {
+  namespace fs = std::filesystem;
+  testsupport::WriteFile(dir / "empty.png", "");
+  testsupport::WriteFile(dir / "broken.png", "\x89PNG not really");
+  fs::create_directories(dir / "folder.png");
+  WritePicture(dir, "wide.jpg", 5000, 2);  // scaled to 1024 wide it would be less than a pixel high
+  struct Case {
+    const char* name;
+    const char* lastStep;
+    bool engineError;
+  } cases[] = {
+      {"missing.png", "LoadImageAsTexture 8", false}, {"empty.png", "LoadImageAsTexture 7", false},
+      {"broken.png", "LoadImageAsTexture 9", true},   {"folder.png", "LoadImageAsTexture 9", true},
+      {"wide.jpg", "LoadImageAsTexture 9", true},
+  };
+  for (const Case& c : cases) {
+    capture.clear();
+    EXPECT_EQ(PlatformUtilies::LoadImageAsTexture((dir / c.name).string()), nullptr) << c.name;
+    EXPECT_TRUE(capture.contains(c.lastStep)) << c.name;
+    EXPECT_FALSE(capture.contains("LoadImageAsTexture 4") && !c.engineError) << c.name;
+    EXPECT_EQ(!capture.messages(engine::LogType::Error).empty(), c.engineError) << c.name;
+  }
+  EXPECT_EQ(*Run("return PlatformUtilies.LoadImageAsTexture('missing.png') == nil"),
+            std::vector<LuaValue>{true});
+
+  testsupport::TempDir outside;
+  WritePicture(outside, "secret.jpg", 8, 8);
+  fs::create_symlink(outside.path(), dir / "link_out");
+  for (const std::string& path : {(outside / "secret.jpg").string(), (dir / "../secret.jpg").string(),
+                                  (dir / "link_out/secret.jpg").string()}) {
+    EXPECT_THROW(PlatformUtilies::LoadImageAsTexture(path), std::invalid_argument) << path;
+    Run("imagePath = '" + path + "'");
+    EXPECT_FALSE(Run("return PlatformUtilies.LoadImageAsTexture(imagePath)")) << path;  // a script error
+  }
+}
+
+TEST_F(PlatformBridgesTest, TheReplayObjectPassesItsStateMessagesToTheReplayCallback) {
+  std::vector<std::string> states;
+  PlatformUtilies::gameReplayCallback =
+      TorvikHot::Callback<std::string>::FromFunction([&](const std::string& s) { states.push_back(s); });
+  engine::GameObject* replay = engine::GameObject::Create(PlatformUtilies::GAME_REPLAY_OBJ);
+  replay->AddComponent<GameReplayBehavior>();
+  PlatformUtilies::gameReplayObj = replay;
+  // The device side reaches the object by name, as every message from it does.
+  sdk::AndroidMessages::Send(PlatformUtilies::GAME_REPLAY_OBJ, "ReplayStateCallback", "recording");
+  engine::MainThread::Drain();
+  EXPECT_EQ(states, std::vector<std::string>{"recording"});
+  EXPECT_NE(engine::TypeRegistry::Find("GameReplayBehavior"), nullptr);
+
+  ASSERT_TRUE(Run("PlatformUtilies.StopBroadcast()"));
+  frames.Step();
+  EXPECT_EQ(engine::GameObject::Find(PlatformUtilies::GAME_REPLAY_OBJ), nullptr);
+  EXPECT_EQ(PlatformUtilies::gameReplayObj, nullptr);
 }
 
 class RemoteConfigTest : public PlatformBridgesTest {

@@ -130,3 +130,46 @@ TEST(Nrbf, TheWriterRefusesReferencesToMissingObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word arrays: rectangular and single, as a member value and at the top level; their lengths
+// are refused past the caller's limit or the stream's size, before the words are allocated.
+TEST(Nrbf, WordArraysRoundTripAndKeepToTheirLimits) {
+  nrbf::Stream s;
+  s.rootId = 1;
+  s.libraries[2] = "Lib";
+  s.objects[1] = nrbf::ClassObject{"Grid",
+                                   2,
+                                   {{"cells", nrbf::BinaryType::SystemClass, nrbf::PrimitiveType::None,
+                                     "System.UInt32[,]", 0, nrbf::Ref{3}}}};
+  s.objects[3] = nrbf::WordArray{nrbf::PrimitiveType::UInt32, true, {2, 3}, {1, 2, 3, 4, 5, 0xFFFFFFFFu}};
+  s.objects[4] = nrbf::WordArray{nrbf::PrimitiveType::Single, false, {1}, {0x3F800000u}};
+  const std::string bytes = nrbf::Write(s);
+  const nrbf::Stream back = nrbf::Read(bytes);
+  ASSERT_NE(back.Words(3), nullptr);
+  EXPECT_EQ(back.Words(3)->lengths, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(back.Words(3)->words, s.Words(3)->words);
+  EXPECT_FALSE(back.Words(4)->rectangular);
+  EXPECT_EQ(nrbf::Write(back), bytes);
+
+  nrbf::Limits narrow;
+  narrow.maxArrayLength = 2;
+  EXPECT_THROW(nrbf::Read(bytes, narrow), nrbf::FormatError);
+  narrow = {};
+  narrow.maxArrayRank = 1;
+  EXPECT_THROW(nrbf::Read(bytes, narrow), nrbf::FormatError);
+
+  // A rank-2 array claiming 65535 x 65535 words in a stream of a few bytes.
+  const std::string header("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00", 17);
+  const std::string huge =
+      header +
+      std::string("\x07\x01\x00\x00\x00\x02\x02\x00\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00\x00\x0f", 20) +
+      "\x0b";
+  EXPECT_THROW(nrbf::Read(huge), nrbf::FormatError);
+  nrbf::Stream wrong = s;
+  wrong.Words(3)->words.pop_back();
+  EXPECT_THROW(nrbf::Write(wrong), nrbf::FormatError) << "lengths that do not match the words";
+}
+
+}  // namespace

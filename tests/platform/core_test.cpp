@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/perlin.h"
 #include "platform/core/time.h"
 #include "support/log_capture.h"
 
@@ -67,6 +70,42 @@ TEST(EngineApplication, ReachabilityAndPathsAreSettable) {
   engine::Application::Reset();
   EXPECT_EQ(engine::Application::internetReachability(),
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+TEST(EngineApplication, ProcessorCountCanBeSetForTests) {
+  const int device = engine::Application::processorCount();
+  EXPECT_GE(device, 1);
+  engine::Application::setProcessorCount(3);
+  EXPECT_EQ(engine::Application::processorCount(), 3);
+  engine::Application::setProcessorCount(0);
+  EXPECT_EQ(engine::Application::processorCount(), device);
+  engine::Application::setProcessorCount(5);
+  engine::Application::Reset();
+  EXPECT_EQ(engine::Application::processorCount(), device);
+}
+
+TEST(EnginePerlin, ValuesStayNearTheUnitRangeAndVarySmoothly) {
+  float lowest = 1, highest = 0;
+  for (int j = 0; j < 200; ++j) {
+    for (int i = 0; i < 200; ++i) {
+      const float x = static_cast<float>(i) * 0.137f - 7.3f, y = static_cast<float>(j) * 0.113f + 1000.2f;
+      const float v = engine::Mathf::PerlinNoise(x, y);
+      ASSERT_GE(v, 0.0f);
+      ASSERT_LE(v, 1.0f);
+      lowest = std::min(lowest, v);
+      highest = std::max(highest, v);
+      // Continuous: a tiny step changes the value only a little.
+      ASSERT_NEAR(engine::Mathf::PerlinNoise(x + 1e-3f, y), v, 0.01f);
+      ASSERT_EQ(engine::Mathf::PerlinNoise(x, y), v) << "the same point gives the same value";
+    }
+  }
+  EXPECT_LT(lowest, 0.25f);
+  EXPECT_GT(highest, 0.75f);
+  for (float p : {0.0f, 3.0f, -17.0f, 255.0f, 256.0f})
+    EXPECT_FLOAT_EQ(engine::Mathf::PerlinNoise(p, 2.0f), 0.5f) << "lattice points";
+  EXPECT_NE(engine::Mathf::PerlinNoise(0.5f, 0.5f), engine::Mathf::PerlinNoise(1.5f, 0.5f));
+  EXPECT_FLOAT_EQ(engine::Mathf::PerlinNoise(NAN, 1), 0.5f);
+  EXPECT_FLOAT_EQ(engine::Mathf::PerlinNoise(3e38f, 0.25f), engine::Mathf::PerlinNoise(3e38f, 0.25f));
 }
 
 }  // namespace

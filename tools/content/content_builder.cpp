@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "content/map_source.h"
 #include "content/package_catalogue.h"
 #include "content/server_content.h"
 #include "platform/assets/asset.h"
@@ -209,7 +210,7 @@ std::map<std::string, fs::path> ListBundleFolders(const fs::path& root) {
 
 BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder) {
   BundleSettings settings = ReadBundleSettings(folder);
-  auto files = CollectFiles(folder);
+  auto files = ConvertMapSources(CollectFiles(folder));
   std::string bytes = BuildBundle(name, ToBundleSources(files, "assets/"), settings.dependencies);
   BuiltBundle bundle{name, {}, std::move(settings), std::move(bytes)};
   for (const auto& f : files) bundle.assets.push_back("Assets/" + f.relativePath);

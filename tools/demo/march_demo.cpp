@@ -46,13 +46,14 @@ engine::Task MarchDemo(std::function<void(const std::string&)> print) {
   // An own march east then north, another player's march split where it is, a scout's line.
   PathDrawer* own =
       MapPathUtil::Draw(std::vector<std::int32_t>{2, 2, 6, 2, 10, 2, 10, 6, 10, 10}, ends, true, false);
-  PathDrawer* other = MapPathUtil::Draw(std::vector<std::int32_t>{4, 20, 28, 4}, ends, false, false);
-  PathDrawer* scout = MapPathUtil::Draw(std::vector<std::int32_t>{2, 28, 20, 12}, ends, false, true);
+  // Routes keep to the 24 x 16 sample map: steps are straight or diagonal.
+  PathDrawer* other = MapPathUtil::Draw(std::vector<std::int32_t>{4, 14, 16, 2}, ends, false, false);
+  PathDrawer* scout = MapPathUtil::Draw(std::vector<std::int32_t>{22, 2, 14, 10}, ends, false, true);
   if (own == nullptr || other == nullptr || scout == nullptr) {
     print("Marches: the lines could not be drawn");
     co_return;
   }
-  other->SetDLineStart(16.5f, 0, 12.5f);
+  other->SetDLineStart(10.5f, 0, 8.5f);
   const int windows[][3] = {{0, 0, 32}, {8, 0, 12}, {16, 12, 12}};
   for (const auto& w : windows) {
     hub->MinX = w[0];
@@ -76,7 +77,7 @@ engine::Task MarchDemo(std::function<void(const std::string&)> print) {
   hub->MinZ = 0;
   hub->Size = 32;
   std::mt19937 random(20261227);
-  std::uniform_int_distribution<int> cell(0, 15), length(1, 15), form(0, 2);
+  std::uniform_int_distribution<int> cell(0, 7), length(1, 8), form(0, 2);
   std::vector<PathDrawer*> background;
   std::vector<engine::Vector3> starts;
   for (int i = 0; i < 500; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/codec/nrbf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -14,6 +15,7 @@ enum Record : std::uint8_t {
   kClassWithId = 1,
   kClassWithMembersAndTypes = 5,
   kObjectString = 6,
+  kBinaryArray = 7,
   kMemberReference = 9,
   kObjectNull = 10,
   kMessageEnd = 11,
@@ -47,9 +49,17 @@ std::size_t PrimitiveSize(PrimitiveType type) {
   return 0;
 }
 
+bool IsWord(PrimitiveType type) {
+  return type == PrimitiveType::Int32 || type == PrimitiveType::UInt32 || type == PrimitiveType::Single;
+}
+
+// Binary array kinds of the subset (the jagged and offset kinds are not).
+constexpr std::uint8_t kArraySingle = 0;
+constexpr std::uint8_t kArrayRectangular = 2;
+
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  Reader(std::string_view bytes, const Limits& limits) : bytes_(bytes), limits_(limits) {}
 
   Stream ReadStream() {
     Stream stream;
@@ -72,6 +82,7 @@ class Reader {
 
  private:
   std::string_view bytes_;
+  Limits limits_;
   std::size_t pos_ = 0;
   Stream* stream_ = nullptr;
   std::set<std::int32_t> ids_;
@@ -141,6 +152,11 @@ class Reader {
       }
       case kArraySingleString: {
         auto [id, array] = ReadArray();
+        stream_->objects.emplace(id, std::move(array));
+        return;
+      }
+      case kBinaryArray: {
+        auto [id, array] = ReadWordArray();
         stream_->objects.emplace(id, std::move(array));
         return;
       }
@@ -249,6 +265,11 @@ class Reader {
           stream_->objects.emplace(id, std::move(array));
           return Ref{id};
         }
+        case kBinaryArray: {
+          auto [id, array] = ReadWordArray();
+          stream_->objects.emplace(id, std::move(array));
+          return Ref{id};
+        }
         default: throw FormatError("record kind " + std::to_string(kind) + " cannot be a member value");
       }
     }
@@ -280,6 +301,46 @@ class Reader {
         }
         default: throw FormatError("record kind " + std::to_string(kind) + " cannot be a string array item");
       }
+    }
+    return {id, std::move(array)};
+  }
+
+  std::pair<std::int32_t, WordArray> ReadWordArray() {
+    const std::int32_t id = I32();
+    NewId(id);
+    WordArray array;
+    const std::uint8_t kind = U8();
+    if (kind != kArraySingle && kind != kArrayRectangular)
+      throw FormatError("binary array kind " + std::to_string(kind) + " is outside the supported subset");
+    array.rectangular = kind == kArrayRectangular;
+    const std::int32_t rank = I32();
+    if (rank < 1 || rank > limits_.maxArrayRank || (!array.rectangular && rank != 1))
+      throw FormatError("a binary array of rank " + std::to_string(rank));
+    // Every length is checked, and the element count against the bytes that remain, before the
+    // words are allocated.
+    std::uint64_t count = 1;
+    array.lengths.reserve(static_cast<std::size_t>(rank));
+    for (std::int32_t i = 0; i < rank; ++i) {
+      const std::int32_t length = I32();
+      if (length < 0) throw FormatError("a negative array length");
+      if (length > limits_.maxArrayLength)
+        throw FormatError("an array length of " + std::to_string(length) + " beyond the limit");
+      array.lengths.push_back(length);
+      count *= static_cast<std::uint64_t>(length);
+      if (count > Remaining()) throw FormatError("an array larger than the stream");
+    }
+    if (U8() != static_cast<std::uint8_t>(BinaryType::Primitive))
+      throw FormatError("a binary array of other than primitives");
+    array.element = static_cast<PrimitiveType>(U8());
+    if (!IsWord(array.element)) throw FormatError("a binary array of other than 32-bit primitives");
+    Need(count * 4);
+    array.words.resize(static_cast<std::size_t>(count));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (count > 0)
+        std::memcpy(array.words.data(), bytes_.data() + pos_, static_cast<std::size_t>(count) * 4);
+      pos_ += static_cast<std::size_t>(count) * 4;
+    } else {
+      for (std::uint32_t& w : array.words) w = static_cast<std::uint32_t>(Unsigned(4));
     }
     return {id, std::move(array)};
   }
@@ -343,6 +404,8 @@ class Writer {
       U8(kObjectString);
       I32(id);
       Text(*text);
+    } else if (const auto* words = std::get_if<WordArray>(&object)) {
+      WriteWordArray(id, *words);
     } else if (const auto* array = std::get_if<StringArray>(&object)) {
       U8(kArraySingleString);
       I32(id);
@@ -350,6 +413,33 @@ class Writer {
       for (const Value& item : array->items) WriteReferenceOrString(item);
     } else {
       WriteClass(id, std::get<ClassObject>(object));
+    }
+  }
+
+  void WriteWordArray(std::int32_t id, const WordArray& array) {
+    if (!IsWord(array.element)) throw FormatError("a binary array of other than 32-bit primitives");
+    if (array.lengths.empty() || (!array.rectangular && array.lengths.size() != 1))
+      throw FormatError("a binary array without fitting lengths");
+    std::uint64_t count = 1;
+    for (std::int32_t length : array.lengths) {
+      if (length < 0) throw FormatError("a negative array length");
+      count *= static_cast<std::uint64_t>(length);
+    }
+    if (count != array.words.size()) throw FormatError("a binary array whose lengths do not match its words");
+    U8(kBinaryArray);
+    I32(id);
+    U8(array.rectangular ? kArrayRectangular : kArraySingle);
+    I32(static_cast<std::int32_t>(array.lengths.size()));
+    for (std::int32_t length : array.lengths) I32(length);
+    U8(static_cast<std::uint8_t>(BinaryType::Primitive));
+    U8(static_cast<std::uint8_t>(array.element));
+    const std::size_t start = out_.size();
+    out_.resize(start + array.words.size() * 4);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!array.words.empty()) std::memcpy(out_.data() + start, array.words.data(), array.words.size() * 4);
+    } else {
+      out_.resize(start);
+      for (std::uint32_t w : array.words) Unsigned(w, 4);
     }
   }
 
@@ -470,7 +560,17 @@ std::optional<std::string> Stream::String(const Value& value) const {
   return std::nullopt;
 }
 
-Stream Read(std::string_view bytes) { return Reader(bytes).ReadStream(); }
+const WordArray* Stream::Words(std::int32_t id) const {
+  auto it = objects.find(id);
+  return it == objects.end() ? nullptr : std::get_if<WordArray>(&it->second);
+}
+
+WordArray* Stream::Words(std::int32_t id) {
+  auto it = objects.find(id);
+  return it == objects.end() ? nullptr : std::get_if<WordArray>(&it->second);
+}
+
+Stream Read(std::string_view bytes, const Limits& limits) { return Reader(bytes, limits).ReadStream(); }
 
 std::string Write(const Stream& stream) { return Writer(stream).WriteStream(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A subset of MS-NRBF, the binary object-stream format: a header, libraries, classes with member
 // types (and later objects reusing a class's metadata), strings, single-dimension string arrays,
-// references and nulls. Enough for records of strings, primitives and string lists.
+// binary arrays of 32-bit primitives (single or rectangular, as grids of cell words are stored),
+// references and nulls. Enough for records of strings, primitives, string lists and word grids.
 //
 //   engine::nrbf::Stream s = engine::nrbf::Read(bytes);   // throws engine::nrbf::FormatError
 //   const auto* root = s.Class(s.rootId);
@@ -10,7 +11,9 @@
 //
 // The reader checks every count and length against the bytes that remain before it allocates,
 // refuses duplicate or unknown object ids, record kinds outside the subset and unterminated
-// streams. Member values are kept as written: an inline string is a string, a reference a Ref.
+// streams; a caller that knows the largest array it takes says so in Limits, and a longer one is
+// refused before anything is allocated for it. Member values are kept as written: an inline string is a
+// string, a reference a Ref.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -82,7 +85,16 @@ struct StringArray {
   std::vector<Value> items;
 };
 
-using Object = std::variant<std::string, ClassObject, StringArray>;
+// A binary array of 32-bit primitives (Int32, UInt32 or Single): its lengths, outer first, and
+// its elements as raw words in row order (the last index fastest).
+struct WordArray {
+  PrimitiveType element = PrimitiveType::UInt32;
+  bool rectangular = true;  // false: a single-dimension array (rank 1)
+  std::vector<std::int32_t> lengths;
+  std::vector<std::uint32_t> words;
+};
+
+using Object = std::variant<std::string, ClassObject, StringArray, WordArray>;
 
 struct Stream {
   std::int32_t rootId = 1;
@@ -91,12 +103,19 @@ struct Stream {
 
   const ClassObject* Class(std::int32_t id) const;
   const StringArray* Array(std::int32_t id) const;
+  const WordArray* Words(std::int32_t id) const;
+  WordArray* Words(std::int32_t id);
   // The text of an inline string or of a reference to a string object; nullopt otherwise.
   std::optional<std::string> String(const Value& value) const;
 };
 
-// Throws FormatError for anything outside the subset, truncated or inconsistent.
-Stream Read(std::string_view bytes);
+struct Limits {
+  std::int32_t maxArrayLength = 0x7FFFFFFF;  // per dimension of a binary array
+  std::int32_t maxArrayRank = 32;
+};
+
+// Throws FormatError for anything outside the subset, truncated or inconsistent, or beyond the limits.
+Stream Read(std::string_view bytes, const Limits& limits = {});
 // The root first, then every other object the map holds; classes sharing a name and library
 // share their metadata. Throws FormatError for a reference to an object the stream lacks.
 std::string Write(const Stream& stream);

@@ -1,5 +1,6 @@
 #include "platform/core/application.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -55,9 +56,19 @@ void Application::setInternetReachability(NetworkReachability r) {
   state().reachability = r;
 }
 
+namespace {
+// Read by worker-pool sizing on any thread.
+std::atomic<int> processorOverride{0};
+}  // namespace
+
 int Application::processorCount() {
+  if (const int set = processorOverride.load(std::memory_order_relaxed); set > 0) return set;
   unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void Application::setProcessorCount(int count) {
+  processorOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
 
 void Application::Quit() { state().quit = true; }
@@ -84,6 +95,7 @@ void Application::ActivateDeepLink(const std::string& url) {
 void Application::Reset() {
   std::lock_guard lock(stateMutex());
   state() = AppState{};
+  processorOverride.store(0, std::memory_order_relaxed);
 }
 
 int Screen::width() { return state().width; }

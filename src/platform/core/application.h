@@ -30,7 +30,10 @@ class Application {
   static NetworkReachability internetReachability();
   static void setInternetReachability(NetworkReachability r);
 
+  // Logical processors of the device (at least 1); a count set for tests overrides it, and 0
+  // goes back to the device's.
   static int processorCount();
+  static void setProcessorCount(int count);
 
   // Recorded requests; the headless host acts on quit.
   static void Quit();

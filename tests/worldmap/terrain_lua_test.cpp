@@ -1,0 +1,91 @@
+// The world map's script side: the map switches of "Lua" and the "TerrainUtils" class, called
+// from a real script state.
+#include <gtest/gtest.h>
+
+#include "core/lua_utility.h"
+#include "core/lua_utility_lua.h"
+#include "support/lua_fixture.h"
+#include "support/map_stream.h"
+#include "worldmap/terrain_map_data.h"
+#include "worldmap/terrain_utils.h"
+#include "worldmap/terrain_utils_lua.h"
+
+namespace {
+
+using engine::lua::LuaValue;
+
+class TerrainLuaTest : public testsupport::LuaManagerFixture {
+ protected:
+  void SetUp() override {
+    LuaManagerFixture::SetUp();
+    TerrainMapData::ResetForTests();
+    // Cell (1, 0) of the sample is high ground.
+    testsupport::MapStreamSpec spec = testsupport::CountingMap(3, 2);
+    for (auto& w : spec.words) w = 1u << 5;
+    spec.words[1] = 2u << 5;
+    TerrainMapData::Services s;
+    s.textAssetBytes =
+        [bytes = testsupport::BuildMapStream(spec)](const std::string& name) -> std::optional<std::string> {
+      if (name == "streambytes_map.bytes") return bytes;
+      return std::nullopt;
+    };
+    TerrainMapData::SetServices(std::move(s));
+    LuaManager::SetExportList([] {
+      return std::vector<engine::lua::RegisterFunction>{&RegisterLua, &RegisterTerrainUtils};
+    });
+    Ready({});
+  }
+  void TearDown() override {
+    LuaManager::SetExportList(nullptr);
+    TerrainMapData::ResetServices();
+    TerrainMapData::ResetForTests();
+    TerrainUtils::MapRowSize = TerrainUtils::MapColSize = 1200;
+    TerrainUtils::PerlinOffsetX = 0;
+  }
+  static std::optional<std::vector<LuaValue>> Run(const std::string& text) {
+    return LuaManager::Instance().GetMainState()->DoString(text, "test");
+  }
+  static double Number(const std::string& expression) {
+    auto r = Run("return " + expression);
+    EXPECT_TRUE(r && !r->empty()) << expression;
+    const double* d = r && !r->empty() ? (*r)[0].As<double>() : nullptr;
+    return d ? *d : NAN;
+  }
+};
+
+TEST_F(TerrainLuaTest, ScriptsSelectTheMapAndReadHeightsAndConstants) {
+  ASSERT_TRUE(Run("Lua.SetBigMap_Default()"));
+  EXPECT_EQ(TerrainUtils::MapRowSize, 3);
+  EXPECT_DOUBLE_EQ(Number("TerrainUtils.MapColSize"), 2);
+  EXPECT_NEAR(Number("TerrainUtils.CalY(1, 0.5)"), 0.62, 1e-6);
+  EXPECT_NEAR(Number("TerrainUtils.CalY(0.5, 0.5)"), 0, 1e-6);
+  EXPECT_DOUBLE_EQ(Number("select(2, TerrainUtils.GetUVOffset(0, -30))"), 5);
+  EXPECT_DOUBLE_EQ(Number("TerrainUtils.GetSlopeIndexByDir(3)[1]"), 3);
+  EXPECT_DOUBLE_EQ(Number("TerrainUtils.AutoDataArray[3]"), 8);
+  EXPECT_DOUBLE_EQ(Number("TerrainUtils.GridXZToIndex(1, 2)"), 5);
+  EXPECT_DOUBLE_EQ(Number("TerrainUtils.GridToWorldPosition(3, 4, 1).z"), 4.5);
+  EXPECT_DOUBLE_EQ(Number("(function() local a, b = TerrainUtils.ValidGroundIndex(-0.5, false, false) "
+                          "return (a and 1 or 0) + (b and 2 or 0) end)()"),
+                   3);
+  ASSERT_TRUE(Run("TerrainUtils.PerlinOffsetX = 12.5"));
+  EXPECT_FLOAT_EQ(TerrainUtils::PerlinOffsetX, 12.5f);
+  const double whole = Number("TerrainUtils.Random(3, 9)");
+  EXPECT_EQ(whole, std::floor(whole)) << "whole-number arguments draw integers";
+}
+
+TEST_F(TerrainLuaTest, AMissingMapOrACellOutsideItIsAScriptError) {
+  auto failed = Run("local ok, err = pcall(Lua.SetBigMap_Expe, 100) return ok, tostring(err)");
+  ASSERT_TRUE(failed && failed->size() == 2);
+  EXPECT_EQ(*(*failed)[0].As<bool>(), false);
+  EXPECT_NE((*failed)[1].As<std::string>()->find("could not be loaded"), std::string::npos);
+
+  ASSERT_TRUE(Run("Lua.SetBigMap_Default()"));
+  auto outside =
+      Run("TerrainUtils.MapColSize = 50 local ok, err = pcall(TerrainUtils.CalY, 10, 1) "
+          "return ok, tostring(err)");
+  ASSERT_TRUE(outside && outside->size() == 2);
+  EXPECT_EQ(*(*outside)[0].As<bool>(), false);
+  EXPECT_NE((*outside)[1].As<std::string>()->find("outside"), std::string::npos);
+}
+
+}  // namespace
