@@ -35,6 +35,9 @@ demo: setup
 	# The tutorial guide's scene: a forced guide clicked through, then the recorder.
 	rm -rf $(RELEASE_DIR)/content/guide-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene GuideDemo --data content/guide-demo --seconds 60
+	# The map sprites' scene: batches, frame sequences, minimap icons, baked animation, the baker.
+	rm -rf $(RELEASE_DIR)/content/sprite-demo
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene SpriteDemo --data content/sprite-demo --seconds 60
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

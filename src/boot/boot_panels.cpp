@@ -14,6 +14,7 @@
 #include "platform/scene/object_graph.h"
 #include "platform/services/android.h"
 #include "platform/ui/headless_print.h"
+#include "worldmap/my_sprite.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ void BootPanels::ConnectServices() {
     return texture ? texture
                    : engine::Resources::Load<engine::Texture2D>(ResManager::DefaultTextureRes,
                                                                 engine::AssetKind::Texture);
+  };
+  lua.mapSpriteBounds = [](engine::GameObject& object) -> std::optional<engine::Bounds> {
+    MySprite* sprite = object.GetComponent<MySprite>();
+    if (!sprite) return std::nullopt;
+    return sprite->GetBounds();
   };
   Lua::SetServices(std::move(lua));
   // The real-name panel comes from its bundle template, made on first use.

@@ -16,7 +16,9 @@
 #include "guide/guide_item_for_lua_lua.h"
 #include "guide/guide_manager_wrapper_lua.h"
 #include "movement/map_path_util_lua.h"
+#include "movement/mesh_frame_player_lua.h"
 #include "movement/path_drawer_lua.h"
+#include "movement/strip_path_line_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -29,6 +31,8 @@
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
 #include "presentation/simple_input_handler_lua.h"
+#include "worldmap/rects_lua.h"
+#include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
 #include "worldmap/terrain_utils_lua.h"
 
@@ -52,6 +56,15 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"FakeSprite3d", &RegisterFakeSprite3d},
+    {"ImageResGroup", &RegisterImageResGroup},
+    {"MySprite", &RegisterMySprite},
+    {"PathLine", &RegisterPathLine},
+    {"RectsGroup", &RegisterRectsGroup},
+    {"RectsMesh", &RegisterRectsMesh},
+    {"SequentialSprite", &RegisterSequentialSprite},
+    {"SequentialSpriteGroup", &RegisterSequentialSpriteGroup},
+    {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
@@ -63,11 +76,15 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
+    {"MiniMap_Sprites", &RegisterMiniMapSprites},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
+    {"MeshFramePlayer", &RegisterMeshFramePlayer},
+    {"MeshFramePlayerManager", &RegisterMeshFramePlayerManager},
     {"GameStart", &RegisterGameStart},
+    {"ParabolaLine", &RegisterParabolaLine},
     {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},

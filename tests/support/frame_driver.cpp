@@ -2,6 +2,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/physics/physics.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -15,6 +16,7 @@ void FrameDriver::ResetWorld() {
   engine::SceneRuntime::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
+  engine::DrawList::Reset();
   engine::LayerMask::Reset();
   engine::Physics::Reset();
   engine::Time::Reset();

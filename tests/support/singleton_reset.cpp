@@ -15,6 +15,7 @@
 #include "guide/guide_recorder.h"
 #include "guide/guide_utils.h"
 #include "movement/map_path_util.h"
+#include "movement/mesh_frame_player_manager.h"
 #include "movement/task_runner.h"
 #include "network/aihelp_service.h"
 #include "network/cn_id_manager.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/ui_camera.h"
 #include "presentation/ui_common.h"
 #include "presentation/unicode_parser.h"
+#include "worldmap/sprite_manager.h"
 
 namespace testsupport {
 
@@ -69,6 +71,9 @@ void ResetSingletons() {
   OfflineNotifier::ResetForTests();
   SocialNetworkConnector::ResetForTests();
   CNIDManager::ResetForTests();
+  // Map sprites and baked-animation players.
+  SpriteManager::SetInstance(nullptr);
+  MeshFramePlayerManager::ResetSettings();
   CNIDCheckUI::ResetForTests();
   CNIDCommon::ResetForTests();
   PlatformUtilies::gameReplayCallback = {};

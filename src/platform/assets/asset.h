@@ -26,6 +26,8 @@ enum class AssetKind : std::uint8_t {
   AudioClip = 6,
   Material = 7,
   Shader = 8,
+  Mesh = 9,   // a mesh file (JSON channels)
+  Data = 10,  // a typed data record (JSON fields through its reader)
 };
 
 const char* AssetKindName(AssetKind kind);

@@ -7,6 +7,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/physics/physics.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -49,6 +50,7 @@ void FrameLoop::Step(double dt) {
   PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
   RenderPass::Run();
+  DrawList::Record();
   RunHooks(FramePhase::Render);
   TaskScheduler::RunEndOfFrameStep();
   SceneRuntime::RunDeferredDestruction();

@@ -9,7 +9,8 @@
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
 //      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step
-//   8. render pass                   each enabled camera's notices (render_pass.h), then render hooks
+//   8. render pass                   each enabled camera's notices (render_pass.h), the draw list
+//                                    (draw_list.h), then render hooks
 //   9. end-of-frame waits
 //  10. deferred destruction          Destroy() calls of this frame take effect
 // The headless host calls Step with real frame times; tests use testsupport::FrameDriver.

@@ -66,6 +66,12 @@ class Mesh : public Object, public std::enable_shared_from_this<Mesh> {
   void SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds = true);
   // Every sub-mesh's triangles, one after another.
   std::vector<int> triangles() const;
+  // Indices of every sub-mesh together (what a draw of the whole mesh submits), without a copy.
+  std::size_t indexCount() const {
+    std::size_t n = 0;
+    for (const auto& s : subMeshes_) n += s.size();
+    return n;
+  }
   // One sub-mesh holding these triangles.
   void set_triangles(std::vector<int> triangles);
 

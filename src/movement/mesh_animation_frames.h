@@ -1,0 +1,50 @@
+#pragma once
+// Baked mesh animations as stored data: one complete mesh per frame, and all the animations of
+// one model, found under the asset name model name + ".asset".
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset.h"
+
+namespace engine {
+class Mesh;
+}
+
+class MeshAnimationFrames {
+ public:
+  std::uint32_t _id = 0;
+  std::string _name;
+  float _framePerSecond = 30;
+  std::vector<std::shared_ptr<engine::Mesh>> _frames;
+
+  std::uint32_t AnimationID() const { return _id; }
+  const std::string& AnimationName() const { return _name; }
+  const std::shared_ptr<engine::Mesh>& operator[](int i) const {
+    return _frames[static_cast<std::size_t>(i)];
+  }
+  int Length() const { return static_cast<int>(_frames.size()); }
+  float PerFrameDuration() const { return 1 / _framePerSecond; }
+  float Duration() const { return static_cast<float>(Length()) / _framePerSecond; }
+};
+
+class MeshAnimationFrameResource : public engine::Asset {
+ public:
+  explicit MeshAnimationFrameResource(std::string name = {});
+  std::string typeName() const override { return "MeshAnimationFrameResource"; }
+
+  std::string _modelName;
+  std::vector<std::shared_ptr<MeshAnimationFrames>> _framData;
+
+  bool HasAnimation(const std::string& name);
+  // None when the model has no animation of that name.
+  std::shared_ptr<MeshAnimationFrames> operator[](const std::string& name);
+
+ private:
+  // Built on first use; a repeated name keeps the first animation and logs the others.
+  void Index();
+  bool indexed_ = false;
+  std::map<std::string, std::shared_ptr<MeshAnimationFrames>> _dictFrameData;
+};

@@ -1,0 +1,67 @@
+#include <memory>
+
+#include "core/lua_list_args.h"
+#include "platform/lua/engine_object.h"
+#include "worldmap/sequential_sprite.h"
+#include "worldmap/sequential_sprite_group.h"
+#include "worldmap/sprite_manager.h"
+#include "worldmap/sprites_lua.h"
+
+namespace {
+
+using engine::lua::CallContext;
+
+// The scripts' handle shares the manager, so one they keep stays valid after a replacement.
+int Instance(CallContext& c) { return c.PushOwned(SpriteManager::Shared()); }
+int SetInstance(CallContext& c) {
+  // nil puts a fresh manager in place; otherwise the current one stays.
+  const int value = c.ArgCount();
+  SpriteManager* other = c.IsNil(value) ? nullptr : c.Object<SpriteManager>(value);
+  if (other == nullptr) SpriteManager::SetInstance(nullptr);
+  return 0;
+}
+int CreateSprite(CallContext& c) {
+  engine::lua::PushEngineObject(c.state(), c.Self<SpriteManager>().CreateSprite());
+  return 1;
+}
+int CreateSequentialSprite(CallContext& c) {
+  engine::lua::PushEngineObject(c.state(), c.Self<SpriteManager>().CreateSequentialSprite());
+  return 1;
+}
+int CreateSequentialSpriteGroup(CallContext& c) {
+  SpriteManager& manager = c.Self<SpriteManager>();
+  SequentialSpriteGroup* group = c.ArgCount() >= 2 ? manager.CreateSequentialSpriteGroup(c.Bool(2))
+                                                   : manager.CreateSequentialSpriteGroup();
+  engine::lua::PushEngineObject(c.state(), group);
+  return 1;
+}
+
+int NewImageResGroup(CallContext& c) {
+  return c.PushOwned(std::make_shared<ImageResGroup>(c.String(1), TorvikHot::StringListArg(c, 2),
+                                                     static_cast<int>(c.Integer(3))));
+}
+int GroupName(CallContext& c) { return c.Push(c.Self<ImageResGroup>().name); }
+int SetGroupName(CallContext& c) {
+  c.Self<ImageResGroup>().name = c.String(2);
+  return 0;
+}
+int Groups(CallContext& c) { return c.Push(c.Self<ImageResGroup>().Groups()); }
+int Frames(CallContext& c) { return c.Push(c.Self<ImageResGroup>().Frames()); }
+
+}  // namespace
+
+void RegisterSpriteManager(engine::lua::ClassRegistry& registry) {
+  registry.Class<SpriteManager>("SpriteManager")
+      .StaticProperty("Instance", &Instance, &SetInstance)
+      .Method("CreateSprite", &CreateSprite)
+      .Method("CreateSequentialSprite", &CreateSequentialSprite)
+      .Method("CreateSequentialSpriteGroup", &CreateSequentialSpriteGroup);
+}
+
+void RegisterImageResGroup(engine::lua::ClassRegistry& registry) {
+  registry.Class<ImageResGroup>("ImageResGroup")
+      .Constructor(&NewImageResGroup)
+      .Property("name", &GroupName, &SetGroupName)
+      .Property("Groups", &Groups)
+      .Property("Frames", &Frames);
+}

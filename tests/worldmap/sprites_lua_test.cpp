@@ -1,0 +1,75 @@
+// The map sprites, strip meshes and ribbons as the scripts drive them, in a real script state.
+#include "worldmap/sprites_lua.h"
+
+#include <gtest/gtest.h>
+
+#include "movement/strip_path_line_lua.h"
+#include "platform/core/main_thread.h"
+#include "platform/lua/engine_classes.h"
+#include "platform/lua/lua_state.h"
+#include "support/frame_driver.h"
+#include "worldmap/my_sprite.h"
+#include "worldmap/rects_lua.h"
+#include "worldmap/sprite_manager.h"
+
+namespace {
+
+using engine::lua::LuaValue;
+
+class SpritesLua : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::MainThread::BindToCurrentThread();
+    SpriteManager::SetInstance(nullptr);
+    state.OpenLibraries();
+    state.Register({&engine::lua::RegisterEngineValueTypes, &engine::lua::RegisterEngineObjects,
+                    &RegisterImageResGroup, &RegisterMySprite, &RegisterPathLine, &RegisterRectsGroup,
+                    &RegisterRectsMesh, &RegisterSequentialSprite, &RegisterSequentialSpriteGroup,
+                    &RegisterSpriteManager});
+  }
+  std::vector<LuaValue> Run(const std::string& code) {
+    auto r = state.DoString(code, "sprites");
+    EXPECT_TRUE(r.has_value()) << code;
+    return r.value_or(std::vector<LuaValue>{});
+  }
+  testsupport::FrameDriver driver;
+  engine::lua::LuaState state;
+};
+
+TEST_F(SpritesLua, ScriptsMakeAndShapeSprites) {
+  auto r = Run(R"(
+    local s = SpriteManager.Instance:CreateSprite()
+    s:SetGrids(2, 2)
+    s:SetSize(2, 1)
+    s.QueueOffset = 4
+    s.ShaderName = "Unlit/Texture"
+    s.Alpha = 0.5
+    local ok, err = pcall(function() s.QueueOffset = -1 end)
+    local bad = pcall(function() s:SetGrids(0, 3) end)
+    local seq = SpriteManager.Instance:CreateSequentialSpriteGroup(true)
+    seq.Sprite.Loop = true
+    return s.Segments, s.QueueOffset, s.Alpha, ok, bad, seq.Sprite.TotalCount, seq.Sprite.Width,
+           s.gameObject.name, seq.Sprite.gameObject.name)");
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_EQ(r[0], LuaValue(4));
+  EXPECT_EQ(r[1], LuaValue(4));
+  EXPECT_EQ(r[2], LuaValue(0.5));
+  EXPECT_EQ(r[3], LuaValue(false)) << "a queue offset below 0 is the script's error";
+  EXPECT_EQ(r[4], LuaValue(false)) << "so is a grid without cells";
+  EXPECT_EQ(r[5], LuaValue(-1));
+  EXPECT_EQ(r[6], LuaValue(1.0)) << "a sequential sprite is a MySprite to scripts";
+  EXPECT_EQ(r[7], LuaValue("Sprite"));
+  EXPECT_EQ(r[8], LuaValue("Seq"));
+}
+
+TEST_F(SpritesLua, RibbonsAndRectanglesNeedAMaterial) {
+  auto r = Run(R"(
+    local ok, err = pcall(PathLine.Create, "no_such.mat", 1, 1, 1)
+    local okRect = pcall(RectsMesh, "no_such.mat")
+    return ok, okRect, tostring(err))");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], LuaValue(false));
+  EXPECT_EQ(r[1], LuaValue(false));
+}
+
+}  // namespace
