@@ -38,6 +38,9 @@ demo: setup
 	# The map sprites' scene: batches, frame sequences, minimap icons, baked animation, the baker.
 	rm -rf $(RELEASE_DIR)/content/sprite-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene SpriteDemo --data content/sprite-demo --seconds 60
+	# The presentation layer's scene: labels' code points, gestures, sound and music.
+	rm -rf $(RELEASE_DIR)/content/presentation-demo
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene PresentationDemo --data content/presentation-demo --seconds 30
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

@@ -12,6 +12,7 @@
 #include "demo/demo_device.h"
 #include "demo/demo_scenes.h"
 #include "demo/guide_demo.h"
+#include "demo/presentation_demo.h"
 #include "demo/sprite_demo.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
@@ -71,8 +72,9 @@ bool ClientHost::Prepare() {
   engine::SceneManager::SetSceneSource(engine::FindSceneText);
   engine::SceneManager::SetAssetResolver(&engine::BundleAssetResolver::Shared());
   engine::SceneManager::SetBootSceneName(options_.bootScene);
-  demo::RegisterGuideDemo();   // the built-in scene "GuideDemo"
-  demo::RegisterSpriteDemo();  // the built-in scene "SpriteDemo"
+  demo::RegisterGuideDemo();         // the built-in scene "GuideDemo"
+  demo::RegisterSpriteDemo();        // the built-in scene "SpriteDemo"
+  demo::RegisterPresentationDemo();  // the built-in scene "PresentationDemo"
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

@@ -28,6 +28,7 @@
 #include "platform/scene/mono_behaviour.h"
 #include "platform/tasks/task.h"
 #include "platform/ui/ui_atlas.h"
+#include "platform/ui/ui_font.h"
 #include "worldmap/image_res.h"
 
 class DownloadBehaviour;
@@ -120,6 +121,12 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   ABPtr GetAbByBundle(std::string_view bundle) override;
   std::shared_ptr<const AB::ABIndexer> GetABIndexer(std::string_view name) override;
   bool HasBundle(std::string_view bundle) { return GetAbByBundle(bundle) != nullptr; }
+
+  // The dynamic font labels should use. With none stored a read stores the engine's built-in font
+  // "Arial.ttf" (null only when the engine lacks it). A write stores the font and empties the
+  // localization text cache.
+  std::shared_ptr<engine::Font> PreferredFont();
+  void SetPreferredFont(std::shared_ptr<engine::Font> font);
   void AddAB(ABPtr ab) override;
   void BundleFailed(std::string_view bundle) override;
   void CheckABHash(std::string_view bundle);
@@ -196,6 +203,7 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   void OnDestroy() override;
 
  private:
+  std::shared_ptr<engine::Font> preferredFont_;
   static void InitPaths();
   static void LoadManifest();
   static void ReadDependency(const FullManifest& catalogue, const std::string& bundle);

@@ -5,6 +5,7 @@
 #include "assets/bundle_manager_script_source.h"
 #include "assets/bundle_mover.h"
 #include "assets/res_manager.h"
+#include "core/localization_manager.h"
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "platform/assets/resources.h"
@@ -130,4 +131,14 @@ int ResManager::GetShaderId(const std::string& shaderName) {
 void ResManager::LoadShaders() {
   auto& cache = BundleManager::Instance().GetShaderCache();
   if (!cache.IsShaderLoaded()) cache.LoadBundle(BundleManager::Instance().GetShaderBundle());
+}
+
+std::shared_ptr<engine::Font> ResManager::PreferredFont() {
+  if (!preferredFont_) preferredFont_ = engine::Font::Builtin(engine::Font::kBuiltinName);
+  return preferredFont_;
+}
+
+void ResManager::SetPreferredFont(std::shared_ptr<engine::Font> font) {
+  preferredFont_ = std::move(font);
+  LocalizationManager::Clear();  // texts were chosen for the old font
 }

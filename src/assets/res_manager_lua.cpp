@@ -29,6 +29,17 @@ int Instance(CallContext& c) {
   return 1;
 }
 
+int PreferredFont(CallContext& c) {
+  engine::lua::PushEngineObject(c.state(), c.Self<ResManager>().PreferredFont().get());
+  return 1;
+}
+
+int SetPreferredFont(CallContext& c) {
+  engine::Font* font = c.Object<engine::Font>(2);
+  c.Self<ResManager>().SetPreferredFont(font ? font->shared_from_this() : nullptr);
+  return 0;
+}
+
 int IsBundleLocalOnly(CallContext& c) { return c.Push(ResManager::IsBundleLocalOnly(c.String(1))); }
 
 int GetShader(CallContext& c) { return PushAsset(c, ResManager::GetShader(c.String(1)).get()); }
@@ -126,6 +137,7 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
   engine::lua::EngineClass<ResManager>(registry, "ResManager")
       .Base<engine::MonoBehaviour>()
       .StaticProperty("Instance", &Instance)
+      .Property("PreferredFont", &PreferredFont, &SetPreferredFont)
       .Method("IsBundleLocalOnly", &IsBundleLocalOnly)
       .Method("GetShader", &GetShader)
       .Method("CheckABHash", &CheckABHash)

@@ -31,6 +31,7 @@
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
 #include "presentation/simple_input_handler_lua.h"
+#include "presentation/sound_manager_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -56,6 +57,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
     {"NetworkProcessor", &RegisterNetworkProcessor},
     {"PaymentManager", &RegisterPaymentManager},
+    {"SoundManager", &RegisterSoundManager},
     {"FakeSprite3d", &RegisterFakeSprite3d},
     {"ImageResGroup", &RegisterImageResGroup},
     {"MySprite", &RegisterMySprite},

@@ -29,6 +29,8 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/type_registry.h"
 #include "platform/threading/worker_pool.h"
+#include "presentation/label_text.h"
+#include "presentation/ui_label_hook.h"
 
 ENGINE_REGISTER_TYPE(GameStart, "GameStart", engine::MonoBehaviour, )
 
@@ -116,6 +118,8 @@ void GameStart::ConnectSSO() {
   Logger::Log("ConnectSSO");
   // Every state the client runs is made here: bind it with the game's classes.
   BindCustom::Install();
+  UILabelHook::Install();
+  LabelText::Install();
   LuaManager::ClearInstance();
   LuaManager::Instance().StartInit();
   GameStartCalls::ShowLoading(true);

@@ -1,6 +1,9 @@
 #pragma once
-// The touch-gesture component. Its one receiver (`inputHandler`) is set by the handler itself;
-// focus flags and the key map gate the engine's key and button queries.
+// The touch-gesture component: each frame it turns the engine's touches into gesture actions
+// (press, click, double click, drag and drag end with one finger; drag and drag end with two; a
+// debug action with three) and hands each to its one receiver, `inputHandler`, which the handler
+// sets itself. It keeps only a few flags between frames and parses nothing while the pointer is
+// over a UI element. Focus flags and the key map gate the engine's key and button queries.
 #include <map>
 
 #include "platform/core/math.h"
@@ -32,6 +35,18 @@ class InputManager : public engine::MonoBehaviour {
   bool MouseFocus() const { return msfocus; }
   void SetMouseFocus(bool v) { msfocus = v; }
 
+  // The engine's mouse and key state, gated by the focus flags; keys go through `keyMap`.
+  engine::Vector3 MousePosition() const;
+  bool AnyKey() const;
+  bool AnyKeyDown() const;
+  float GetMouseAxis() const;  // "Mouse ScrollWheel"
+  bool MouseButton(int button) const;
+  bool MouseButtonDown(int button) const;
+  bool MouseButtonUp(int button) const;
+  bool GetKey(int key) const;
+  bool GetKeyDown(int key) const;
+  bool GetKeyUp(int key) const;
+
   // A null map is ignored.
   void SetKeyMap(const std::map<int, int>* map);
   void SetKeyCode(int key, int code);
@@ -43,4 +58,11 @@ class InputManager : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+  void Update() override;
+
+ private:
+  void ParseTouches();
+  void ParseOneTouch();
+  void ParseTwoTouches();
+  bool MappedKey(int key, int& code) const;
 };

@@ -66,6 +66,23 @@ TEST_F(ResManagerLuaTest, ScriptsReachTheRegistriesAndAssets) {
   EXPECT_EQ(r[5], LuaValue(true));
 }
 
+TEST_F(ResManagerLuaTest, ScriptsReadAndWriteThePreferredFont) {
+  auto round = std::make_shared<engine::Font>("Round.ttf");
+  auto r = Run(R"(
+    local res = ResManager.Instance
+    local first = res.PreferredFont.name
+    local kept = res.PreferredFont
+    res.PreferredFont = nil
+    return first, res.PreferredFont == kept)");
+  ASSERT_EQ(r.size(), 2u) << testing::PrintToString(log.messages());
+  EXPECT_EQ(r[0], LuaValue(std::string("Arial.ttf")));  // none stored: the built-in font
+  EXPECT_EQ(r[1], LuaValue(true));                      // cleared, then the built-in one again
+  res->SetPreferredFont(round);
+  auto named = Run("return ResManager.Instance.PreferredFont.name");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0], LuaValue(std::string("Round.ttf")));
+}
+
 TEST_F(ResManagerLuaTest, ScriptsAskTheProgressOfABundleBeingDownloaded) {
   // No download runner on the object: nothing is selected and the progress is 0.
   auto r = Run(R"(

@@ -7,21 +7,12 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
+#include "support/wav_fixture.h"
 
 namespace {
 
 using engine::AssetBundle;
 using engine::AssetKind;
-
-std::string Wav(int frequency, int channels, int samples) {
-  auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string data(static_cast<std::size_t>(samples * channels * 2), '\0');
-  std::string fmt =
-      u16(1) + u16(channels) + u32(frequency) + u32(frequency * channels * 2) + u16(channels * 2) + u16(16);
-  std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(data.size()) + data;
-  return "RIFF" + u32(body.size()) + body;
-}
 
 testsupport::BundleBuilder Sample() {
   testsupport::BundleBuilder b("sample");
@@ -30,7 +21,7 @@ testsupport::BundleBuilder Sample() {
       .Add("assets/hotres/Main.prefab", R"({"name":"Main"})")
       .Add("assets/hotres/Login.unity", R"({"roots":[]})")
       .Add("assets/hotres/ui/Icon.png", testsupport::MakePng(2, 1, {255, 0, 0, 255, 0, 255, 0, 128}))
-      .Add("assets/hotres/sound/Click.wav", Wav(8000, 2, 4000))
+      .Add("assets/hotres/sound/Click.wav", testsupport::MakeWav(8000, 2, 4000))
       .Add("assets/hotres/Ground.mat",
            R"({"shader":"Custom/Ground","renderQueue":2450,"properties":{"_Color":[1,1,1,1]}})")
       .Add("assets/shaders/Ground.shader", "// terrain\nShader \"Custom/Ground\" { SubShader {} }")

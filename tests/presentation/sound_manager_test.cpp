@@ -80,7 +80,7 @@ TEST_F(SoundManagerTest, ClearLoopsAndStoppedKeepsOnlyTheCurrentTrack) {
   EXPECT_FALSE(finished);
   EXPECT_TRUE(playing);  // plays on, untracked
   EXPECT_TRUE(playing->isPlaying());
-  EXPECT_TRUE(behind);
+  EXPECT_FALSE(behind);  // untracked and finished: released
   EXPECT_EQ(manager->loopSounds.size(), 1u);
   EXPECT_EQ(manager->loopSounds.count("bgm2"), 1u);
   EXPECT_EQ(manager->sounds.size(), 1u);

@@ -1,6 +1,7 @@
 #include "support/frame_driver.h"
 
 #include "platform/core/main_thread.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
@@ -18,6 +19,7 @@ void FrameDriver::ResetWorld() {
   engine::FrameLoop::Reset();
   engine::DrawList::Reset();
   engine::LayerMask::Reset();
+  engine::Input::Reset();
   engine::Physics::Reset();
   engine::Time::Reset();
   engine::Time::UseManualRealtime(true);

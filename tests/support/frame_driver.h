@@ -1,7 +1,8 @@
 #pragma once
 // Steps the engine frame by frame with hand-set frame times. Construction resets the world
-// (objects, scenes, frame tasks, scene manager, frame-loop hooks, layer names, physics, clocks) and switches
-// the real-time clock to manual, so each test starts from an empty scene at time 0; destruction resets again.
+// (objects, scenes, frame tasks, scene manager, frame-loop hooks, layer names, input, physics, clocks) and
+// switches the real-time clock to manual, so each test starts from an empty scene at time 0; destruction
+// resets again.
 #include "platform/core/time.h"
 #include "platform/loop/frame_loop.h"
 

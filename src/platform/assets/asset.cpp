@@ -7,6 +7,7 @@
 #include "platform/assets/audio_decoder.h"
 #include "platform/assets/texture_decoder.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/object_graph.h"
 
 namespace engine {
@@ -104,6 +105,35 @@ bool Texture2D::hasAlpha() const {
   for (std::size_t i = 3; i < pixels_.size(); i += 4)
     if (pixels_[i] != 255) return true;
   return false;
+}
+
+const char* AudioDataLoadStateName(AudioDataLoadState state) {
+  switch (state) {
+    case AudioDataLoadState::Unloaded: return "Unloaded";
+    case AudioDataLoadState::Loading: return "Loading";
+    case AudioDataLoadState::Loaded: return "Loaded";
+    case AudioDataLoadState::Failed: return "Failed";
+  }
+  return "Unknown";
+}
+
+AudioDataLoadState AudioClip::loadState() const {
+  if (state_ == AudioDataLoadState::Loading && Time::frameCount() > loadRequestedFrame_)
+    state_ = readable() ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed;
+  return state_;
+}
+
+bool AudioClip::LoadAudioData() {
+  if (loadState() != AudioDataLoadState::Unloaded) return false;
+  state_ = AudioDataLoadState::Loading;
+  loadRequestedFrame_ = Time::frameCount();
+  return true;
+}
+
+bool AudioClip::UnloadAudioData() {
+  if (loadState() == AudioDataLoadState::Failed) return false;
+  state_ = AudioDataLoadState::Unloaded;
+  return true;
 }
 
 namespace {

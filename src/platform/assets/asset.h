@@ -134,7 +134,14 @@ class Texture2D : public Texture {
   std::vector<std::uint8_t> pixels_;
 };
 
+enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
+const char* AudioDataLoadStateName(AudioDataLoadState state);
+
 // Length, channels and frequency come from a WAV header; other formats keep only their bytes.
+// Audio data: a clip with a readable header starts loaded, one without starts failed. Unloading
+// marks the samples gone (every source of the clip shares them); a load request takes until the
+// next frame (loading meanwhile), then the clip is loaded again, or failed when its bytes hold no
+// audio the engine reads. Headless nothing is decoded, so the file bytes themselves stay.
 class AudioClip : public Asset {
  public:
   AudioClip(std::string name, double length, int channels, int frequency, std::string data)
@@ -142,19 +149,30 @@ class AudioClip : public Asset {
         length_(length),
         channels_(channels),
         frequency_(frequency),
-        data_(std::move(data)) {}
+        data_(std::move(data)),
+        state_(readable() ? AudioDataLoadState::Loaded : AudioDataLoadState::Failed) {}
   double length() const { return length_; }
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   const std::string& data() const { return data_; }
 
+  AudioDataLoadState loadState() const;
+  // Starts loading unloaded data (true); loading, loaded or failed data is left as it is.
+  bool LoadAudioData();
+  // Marks the data unloaded (a failed clip stays failed).
+  bool UnloadAudioData();
+
  protected:
   void ReleaseData() override { std::string().swap(data_); }
 
  private:
+  bool readable() const { return channels_ > 0 && frequency_ > 0; }
+
   double length_;
   int channels_, frequency_;
   std::string data_;
+  mutable AudioDataLoadState state_;
+  long loadRequestedFrame_ = 0;
 };
 
 // A shader file starts with its declaration: Shader "Custom/Name" { ... }.

@@ -4,6 +4,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/physics/physics.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
+#include "platform/ui/ui_camera.h"
 
 namespace engine {
 namespace {
@@ -42,6 +44,7 @@ void FrameLoop::Step(double dt) {
   MainThread::Drain();
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);
+  Input::BeginFrame(&UICamera::IsOverUI);
   SceneRuntime::RunStarts();
   if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();

@@ -3,6 +3,7 @@
 //   1. Time::BeginFrame(dt)          clocks advance
 //   2. MainThread::Drain()           work handed over by other threads
 //   3. early hooks                   input injection, finished scene loads
+//      input sampling                touches, mouse, keys and "pointer over UI" of this frame
 //   4. Start                         for behaviours that have not started and are enabled
 //      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step

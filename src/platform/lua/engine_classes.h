@@ -7,7 +7,7 @@
 // "engine.MaterialPropertyBlock", "engine.Mesh", "engine.MeshFilter", "engine.Renderer",
 // "engine.MeshRenderer", "engine.SkinnedMeshRenderer", "engine.LineRenderer",
 // "engine.TrailRenderer", "engine.ParticleSystem"), "engine.BoxCollider", and "engine.Camera",
-// "engine.Light" and the static "engine.Screen".
+// "engine.Light", the static "engine.Screen", and "engine.AudioSource".
 #include "platform/core/math.h"
 #include "platform/lua/lua_class.h"
 
@@ -19,6 +19,7 @@ void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
 void RegisterEngineRenderData(ClassRegistry& r);
 void RegisterEngineCameras(ClassRegistry& r);
+void RegisterEngineAudio(ClassRegistry& r);
 // "engine.Physics", "engine.Animator", "engine.PlayableDirector" and "engine.Random".
 void RegisterEngineMotion(ClassRegistry& r);
 

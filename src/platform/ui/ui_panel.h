@@ -3,6 +3,7 @@
 // and clip offset bound what they show.
 #include "platform/core/math.h"
 #include "platform/scene/mono_behaviour.h"
+#include "platform/ui/anchor_notice.h"
 
 namespace engine {
 
@@ -17,11 +18,20 @@ class UIPanel : public MonoBehaviour {
   Vector2 clipOffset{0, 0};
   Vector2 clipSoftness{4, 4};
 
+  // Raised after the panel's first frame step once it is enabled (its anchor update).
+  AnchorNotice anchors;
+
+  // The clip region as authored (centre x, y and size), before the clip offset.
+  Vector4 clipRange() const { return baseClipRegion; }
   // The clip region moved by the clip offset.
   Vector4 finalClipRegion() const {
     return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z,
             baseClipRegion.w};
   }
+
+ protected:
+  void OnEnable() override { anchors.Arm(); }
+  void Update() override { anchors.Apply(); }
 };
 
 }  // namespace engine

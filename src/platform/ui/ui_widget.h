@@ -3,6 +3,7 @@
 // depth. Nothing is rendered headless; the values are what layout, hit tests and tweens use.
 #include "platform/core/math.h"
 #include "platform/scene/mono_behaviour.h"
+#include "platform/ui/anchor_notice.h"
 
 namespace engine {
 
@@ -22,8 +23,15 @@ class UIWidget : public MonoBehaviour {
 
   float alpha() const { return color.a; }
   void set_alpha(float a) { color.a = a; }
+  // Raised after the widget's first frame step once it is enabled (its anchor update).
+  AnchorNotice anchors;
+
   // Sizes below 2 pixels are raised to 2; a width-based aspect ratio recomputes the height.
   void SetDimensions(int w, int h);
+
+ protected:
+  void OnEnable() override { anchors.Arm(); }
+  void Update() override { anchors.Apply(); }
 };
 
 }  // namespace engine
