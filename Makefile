@@ -41,6 +41,8 @@ demo: setup
 	# The presentation layer's scene: labels' code points, gestures, sound and music.
 	rm -rf $(RELEASE_DIR)/content/presentation-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene PresentationDemo --data content/presentation-demo --seconds 30
+	# Crowds: wanderers on a grid graph and zombies on the baked navigation mesh, for eight seconds.
+	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene CrowdDemo --seconds 20
 
 tsan: setup
 	cmake -S . -B $(TSAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTORVIK_TSAN=ON \

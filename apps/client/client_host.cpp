@@ -9,6 +9,7 @@
 #include "core/logger.h"
 #include "core/runtime_data.h"
 #include "core/runtime_data_resources.h"
+#include "demo/crowd_demo.h"
 #include "demo/demo_device.h"
 #include "demo/demo_scenes.h"
 #include "demo/guide_demo.h"
@@ -75,6 +76,7 @@ bool ClientHost::Prepare() {
   demo::RegisterGuideDemo();         // the built-in scene "GuideDemo"
   demo::RegisterSpriteDemo();        // the built-in scene "SpriteDemo"
   demo::RegisterPresentationDemo();  // the built-in scene "PresentationDemo"
+  demo::RegisterCrowdDemo();         // the built-in scene "CrowdDemo"
   if (options_.demo) {
     Logger::SetDebug(true);  // the start-up timing lines
     if (!servers_.Start(content)) return false;

@@ -15,10 +15,13 @@
 #include "core/string_bytes_lua.h"
 #include "guide/guide_item_for_lua_lua.h"
 #include "guide/guide_manager_wrapper_lua.h"
+#include "movement/city_paths_lua.h"
 #include "movement/map_path_util_lua.h"
 #include "movement/mesh_frame_player_lua.h"
 #include "movement/path_drawer_lua.h"
 #include "movement/strip_path_line_lua.h"
+#include "movement/wander_lua.h"
+#include "movement/zombie_agents_lua.h"
 #include "network/aihelp_service_lua.h"
 #include "network/cn_id_manager_lua.h"
 #include "network/deeplink_handler_lua.h"
@@ -82,11 +85,20 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
+    {"CityPathManager", &RegisterCityPathManager},
+    {"WanderAgent", &RegisterWanderAgent},
+    {"WanderArea", &RegisterWanderArea},
+    {"WanderAreaCollection", &RegisterWanderAreaCollection},
     {"DeeplinkHandler", &RegisterDeeplinkHandler},
     {"MeshFramePlayer", &RegisterMeshFramePlayer},
     {"MeshFramePlayerManager", &RegisterMeshFramePlayerManager},
     {"GameStart", &RegisterGameStart},
+    {"InZombieAgent", &RegisterInZombieAgent},
+    {"InZombieSpawnData", &RegisterInZombieSpawnData},
+    {"InZombiesSimulator", &RegisterInZombiesSimulator},
     {"ParabolaLine", &RegisterParabolaLine},
+    {"Velmar_ZombieAgent", &RegisterVelmar_ZombieAgent},
+    {"Velmar_ZombieSimlator", &RegisterVelmar_ZombieSimlator},
     {"OfflineNotifier", &RegisterOfflineNotifier},
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
@@ -101,6 +113,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CameraRig.VirtualCameraBase", &engine::lua::RegisterVirtualCameraBase},
     {"CameraRig.ExternalCamera", &engine::lua::RegisterExternalCamera},
     {"CameraRig.VirtualCamera", &engine::lua::RegisterVirtualCamera},
+    {"TorvikJobs.Path.PathManager", &RegisterPathManager},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
 

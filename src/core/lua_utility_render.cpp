@@ -22,30 +22,11 @@ engine::Color Lerp(engine::Color a, engine::Color b, float t) {
   return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
-// Spherical blend of rotations along the shorter arc, t clamped to [0, 1].
-engine::Quaternion SlerpRotation(engine::Quaternion a, engine::Quaternion b, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  float cosTheta = engine::Quaternion::Dot(a, b);
-  if (cosTheta < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
-    cosTheta = -cosTheta;
-  }
-  float wa = 1 - t, wb = t;
-  if (cosTheta < 0.9995f) {
-    float theta = std::acos(cosTheta), s = std::sin(theta);
-    wa = std::sin((1 - t) * theta) / s;
-    wb = std::sin(t * theta) / s;
-  }
-  return engine::Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                            a.w * wa + b.w * wb}
-      .normalized();
-}
-
 // Position and rotation of `result` between those of a and b.
 void BlendPlacement(const engine::Transform& a, const engine::Transform& b, engine::Transform& result,
                     float t) {
   result.set_position(engine::Vector3::Slerp(a.position(), b.position(), t));
-  result.set_rotation(SlerpRotation(a.rotation(), b.rotation(), t));
+  result.set_rotation(engine::Quaternion::Slerp(a.rotation(), b.rotation(), t));
 }
 
 // The one block every property-block call reads into and writes from, made on first use.

@@ -53,7 +53,7 @@ class PathDrawerStatus final : public IPathDrawer {
   void SyncOut() override;
 
   bool selfActive = false;
-  bool visibleFlag = false;  // the spec's SetVisible value
+  bool visibleFlag = false;  // the value SetVisible last gave
   const std::vector<Vector3>& positions() const { return _positions; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
 #include "platform/scene/layer_mask.h"
@@ -15,6 +16,7 @@ void FrameDriver::ResetWorld() {
   engine::MainThread::BindToCurrentThread();
   engine::MainThread::Drain();  // leftovers run against the world they were posted for
   engine::SceneRuntime::Reset();
+  engine::NavMeshWorld::Reset();
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
   engine::DrawList::Reset();

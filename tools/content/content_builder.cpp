@@ -15,6 +15,7 @@
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
+#include "platform/nav/nav_mesh_baker.h"
 #include "platform/prefs/atomic_file.h"
 
 namespace content {
@@ -66,6 +67,29 @@ time_t FixedZipTime() {
   tm.tm_hour = 12;
   tm.tm_isdst = -1;
   return std::mktime(&tm);
+}
+
+}  // namespace
+
+namespace {
+
+// Authored navigation geometry "<name>.navgeo.json" is baked into the navigation data asset
+// "<name>.asset" (bytes) in its place.
+constexpr std::string_view kNavGeometrySuffix = ".navgeo.json";
+
+void BakeNavigation(const SourceFile& f, std::string_view prefix, engine::BundleSource& asset) {
+  engine::NavBuildSource geometry;
+  engine::NavBuildSettings settings;
+  std::string error;
+  if (!engine::ParseNavGeometry(f.bytes, &geometry, &settings, &error))
+    throw ContentError(f.relativePath + ": " + error);
+  auto data = engine::BakeNavMesh(geometry, settings, &error);
+  if (!data) throw ContentError(f.relativePath + ": " + error);
+  std::string baked = f.relativePath.substr(0, f.relativePath.size() - kNavGeometrySuffix.size()) + ".asset";
+  asset.path = engine::ToLowerAscii(std::string(prefix) + baked);
+  asset.kind = engine::AssetKind::Bytes;
+  asset.objectName = engine::ObjectNameOf(baked);
+  asset.payload = data->ToBytes();
 }
 
 }  // namespace
@@ -125,6 +149,7 @@ std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>&
     asset.kind = KindForPath(f.relativePath);
     asset.objectName = engine::ObjectNameOf(f.relativePath);
     asset.payload = f.bytes;
+    if (EndsWith(engine::ToLowerAscii(f.relativePath), kNavGeometrySuffix)) BakeNavigation(f, prefix, asset);
     CheckPayload(asset);
     assets.push_back(std::move(asset));
   }

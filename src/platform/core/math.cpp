@@ -33,6 +33,42 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
   return direction * (la + (lb - la) * t);
 }
 
+Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
+  Vector3 d = target - current;
+  float sq = d.sqrMagnitude();
+  if (sq == 0 || (maxDistanceDelta >= 0 && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
+  return current + d * (maxDistanceDelta / std::sqrt(sq));
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+  return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+  float cosTheta = Dot(a, b);
+  if (cosTheta < 0) {  // the shorter way round: -b is the same rotation
+    b = {-b.x, -b.y, -b.z, -b.w};
+    cosTheta = -cosTheta;
+  }
+  float wa, wb;
+  if (cosTheta > 0.9995f) {  // nearly equal: a straight blend is exact enough and avoids 0/0
+    wa = 1 - t;
+    wb = t;
+  } else {
+    float theta = std::acos(std::min(cosTheta, 1.0f));
+    float s = std::sin(theta);
+    wa = std::sin((1 - t) * theta) / s;
+    wb = std::sin(t * theta) / s;
+  }
+  return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+      .normalized();
+}
+
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+  float d = std::min(std::fabs(Dot(a, b)), 1.0f);
+  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+}
+
 Quaternion Quaternion::operator*(Quaternion o) const {
   return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
           w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};

@@ -49,6 +49,8 @@ struct Vector3 {
   }
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+  // `current` moved towards `target` by at most `maxDistanceDelta`, never past it.
+  static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
 };
 
 struct Vector4 {
@@ -74,6 +76,11 @@ struct Quaternion {
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  // Spherical interpolation along the shorter arc; t is clamped to [0, 1].
+  static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+  // Angle in degrees between two rotations, in [0, 180].
+  static float Angle(Quaternion a, Quaternion b);
   Vector3 eulerAngles() const;  // degrees in [0, 360)
   Quaternion normalized() const;
   Quaternion operator*(Quaternion o) const;

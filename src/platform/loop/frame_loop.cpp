@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/render_pass.h"
@@ -48,6 +49,7 @@ void FrameLoop::Step(double dt) {
   SceneRuntime::RunStarts();
   if (Physics::autoSimulation()) Physics::Simulate();
   SceneRuntime::RunUpdates();
+  NavMeshWorld::Step(Time::deltaTime());
   TaskScheduler::RunFrameStep();
   Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
   PlayableDirector::UpdateAll(Time::deltaTime());

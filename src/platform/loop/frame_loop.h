@@ -6,7 +6,7 @@
 //      input sampling                touches, mouse, keys and "pointer over UI" of this frame
 //   4. Start                         for behaviours that have not started and are enabled
 //      physics step                  trigger notices, while automatic simulation is on
-//   5. Update                        per-frame step
+//   5. Update                        per-frame step, then the navigation crowd (scaled time)
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
 //      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step

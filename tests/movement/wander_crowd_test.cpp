@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "movement/wander_agent.h"
+#include "movement/wander_update.h"
+#include "platform/scene/game_object.h"
+#include "support/debug_log_on.h"
+#include "support/frame_driver.h"
+#include "support/log_capture.h"
+#include "support/wait.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+std::shared_ptr<WanderArea> Area(int points, int maxBorn) {
+  auto a = std::make_shared<WanderArea>();
+  a->_gid = 4;
+  for (int i = 0; i < points; ++i) a->_data.push_back({2.5f + 3 * i, 0, 2.5f + (i % 2) * 3});
+  a->_maxBorn = maxBorn;
+  return a;
+}
+
+TEST(WanderArea, BornListsAreDistinctAndRollIndexNeverRepeatsItsArgument) {
+  testsupport::FrameDriver driver;
+  WanderUpdate::SeedForTests(1234);
+  auto all = Area(5, 10);
+  std::vector<int> born = all->BornList();
+  EXPECT_EQ(std::set<int>(born.begin(), born.end()), (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(&all->BornList(), &all->BornList());  // drawn once, kept
+  auto some = Area(8, 3);
+  std::vector<int> three = some->BornList();
+  EXPECT_EQ(three.size(), 3u);
+  EXPECT_EQ(std::set<int>(three.begin(), three.end()).size(), 3u);
+
+  // 10^5 draws of RollIndex(2) over 5 points: never 2, the other four equally likely
+  // (chi-square with 3 degrees of freedom below 16.27, the 0.1% level).
+  int counts[5] = {};
+  const int draws = 100000;
+  for (int i = 0; i < draws; ++i) {
+    int r = all->RollIndex(2);
+    ASSERT_TRUE(r >= 0 && r < 5);
+    ++counts[r];
+  }
+  EXPECT_EQ(counts[2], 0);
+  double chi = 0;
+  for (int k : {0, 1, 3, 4}) chi += std::pow(counts[k] - draws / 4.0, 2) / (draws / 4.0);
+  EXPECT_LT(chi, 16.27);
+  EXPECT_EQ(Area(1, 1)->RollIndex(0), -1);
+
+  auto parsed = WanderAreaCollection::FromBytes(R"({"WanderAreaCollection": {"_areas": [
+      {"_gid": 7, "_type": 2, "_data": [[1, 0, 1], [2, 0, 2]], "_maxBorn": 1}]}})");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->Count(), 1);
+  EXPECT_EQ(parsed->Get(0)->GID(), 7);
+  EXPECT_EQ(parsed->Get(0)->_type, WanderAreaType::Zombie);
+  EXPECT_THROW(parsed->Get(1), std::out_of_range);
+}
+
+TEST(WanderArea, HeadingsPickFrameSetsAndMirroring) {
+  struct Case {
+    float heading;
+    int set;
+    bool mirror;
+  } cases[] = {{0, 0, false},   {100, 6, false}, {187, 12, false},
+               {200, 11, true}, {350, 1, true},  {194.9f, 12, false}};
+  for (const Case& c : cases) {
+    auto [set, mirror] = WanderAgent::GetSpriteIndexByAngle(c.heading);
+    EXPECT_EQ(set, c.set) << c.heading;
+    EXPECT_EQ(mirror, c.mirror) << c.heading;
+  }
+  EXPECT_FLOAT_EQ(WanderAgent::Constrain360(-90), 270);
+  EXPECT_FLOAT_EQ(WanderAgent::Constrain360(540), 180);
+}
+
+class WanderAgentTest : public ::testing::Test {
+ protected:
+  WanderAgentTest() {
+    WanderUpdate::SeedForTests(99);
+    auto* g = GameObject::Create("graph")->AddComponent<engine::pathfind::GridGraph>();
+    g->width = 20;
+    g->depth = 10;
+    g->center = {10, 0, 5};
+    WanderAgent::SpriteBinder() = [this](GameObject*) {
+      WanderSpriteView v;
+      v.setGroup = [this](int s) { sets.push_back(s); };
+      v.flipX = [this](bool m) { flips.push_back(m); };
+      return v;
+    };
+  }
+  ~WanderAgentTest() override { WanderAgent::SpriteBinder() = nullptr; }
+  WanderAgent* MakeFigure() {
+    auto* go = GameObject::Create("figure");
+    go->AddComponent<engine::pathfind::Seeker>();
+    sprite = GameObject::Create("sprite");
+    sprite->transform()->SetParent(go->transform());
+    sprite->transform()->set_eulerAngles({30, 0, 0});
+    return go->AddComponent<WanderAgent>();
+  }
+  testsupport::FrameDriver driver;
+  GameObject* sprite = nullptr;
+  std::vector<int> sets;
+  std::vector<bool> flips;
+};
+
+TEST_F(WanderAgentTest, WalksFromPointToPointTurningItsSpriteAndScalesOnTheFourthTick) {
+  auto area = Area(4, 4);
+  WanderAgent* a = MakeFigure();
+  a->Init(area, sprite, 0, 3, 5, 0.5f);
+  EXPECT_EQ(a->transform()->position(), area->Item(area->BornList()[0]));
+  EXPECT_FALSE(a->_canMove);  // waiting for its first path
+  ASSERT_TRUE(testsupport::StepUntil(driver, [&] { return a->_canMove; }));
+  // The frame that delivered the path ticked once already.
+  for (int tick = 2; tick <= 4; ++tick) {
+    EXPECT_EQ(sprite->transform()->localScale(), Vector3::one()) << tick;
+    driver.Step();
+  }
+  EXPECT_EQ(sprite->transform()->localScale(), Vector3::one() * 0.5f);
+  EXPECT_NEAR(sprite->transform()->eulerAngles().x, 30, 1e-3f);  // the sprite does not turn with the figure
+  int firstTarget = a->_lastIndex;
+  Vector3 target = area->Item(firstTarget);
+  for (int i = 0; i < 600 && !a->TargetReached(); ++i) driver.Step(1, 0.02);
+  ASSERT_TRUE(a->TargetReached());
+  EXPECT_LT((a->transform()->position() - target).magnitude(), 0.25f);
+  EXPECT_NE(a->_lastIndex, firstTarget);  // already picked the next one
+  EXPECT_FALSE(a->_canMove);
+  EXPECT_FALSE(sets.empty());
+  EXPECT_FALSE(flips.empty());
+  ASSERT_TRUE(testsupport::StepUntil(driver, [&] { return a->_canMove; }));
+  EXPECT_FALSE(a->TargetReached());
+  std::int64_t live = engine::pathfind::Path::LiveCount();
+  a->set_enabled(false);
+  EXPECT_EQ(engine::pathfind::Path::LiveCount(), live - 1);  // released when disabled
+  EXPECT_FALSE(WanderUpdate::Instance()->updateList().Contains(
+      TorvikHot::Callback<>::Bind(a, &WanderAgent::DoUpdate)));
+}
+
+TEST_F(WanderAgentTest, AOneWayPointAnswerHeadsToThatPoint) {
+  WanderAgent* a = MakeFigure();
+  a->_area = Area(2, 2);
+  a->transform()->set_position({0.2f, 0, 0.2f});
+  auto p = std::make_shared<engine::pathfind::Path>(Vector3{}, Vector3{});
+  p->vectorPath() = {{0.5f, 0, 3.5f}};
+  a->OnPathComplete(p);
+  ASSERT_TRUE(a->_canMove);
+  driver.Step(1, 0.02);
+  ASSERT_EQ(p->vectorPath().size(), 2u);
+  EXPECT_EQ(p->vectorPath()[0], Vector3(0.2f, 0, 0.2f));  // the figure's own position in front
+  EXPECT_NEAR(a->targetDirection.normalized().z, 1, 0.1f);
+  p->Release(a);
+}
+
+TEST_F(WanderAgentTest, BadBornIndexAndAreasTooSmallToWander) {
+  WanderAgent* a = MakeFigure();
+  EXPECT_THROW(a->Init(Area(3, 2), sprite, 2, 3, 5, 1), std::out_of_range);
+  EXPECT_THROW(a->Init(Area(3, 2), sprite, -1, 3, 5, 1), std::out_of_range);
+  testsupport::DebugLogOn debug;
+  testsupport::LogCapture log;
+  a->Init(Area(1, 1), sprite, 0, 3, 5, 1);
+  a->OnTargetReached();
+  EXPECT_EQ(log.count("fewer than two points"), 1u);
+  EXPECT_FALSE(a->GetComponent<engine::pathfind::Seeker>()->GetCurrentPath());
+  driver.Step(5);
+  EXPECT_EQ(a->transform()->position(), Vector3(2.5f, 0, 2.5f));
+}
+
+}  // namespace
