@@ -73,9 +73,7 @@ int SetDissolveMat(CallContext& c) {
   }
   auto* material = dynamic_cast<engine::Material*>(engine::lua::ToEngineObject(c.Value(2)));
   if (material == nullptr) throw std::runtime_error("bad argument #2 to 'dissolveMat' (Material expected)");
-  // The one already held, set again.
-  if (material != self.dissolveMat.get())
-    throw std::runtime_error("dissolveMat: only an authored material can be set");
+  self.dissolveMat = std::static_pointer_cast<engine::Material>(material->shared_from_this());
   return 0;
 }
 

@@ -426,6 +426,15 @@ TEST_F(WidgetScriptsTest, ScriptsTintAndDissolve) {
   auto count = Run("return #dissolve.lines");
   ASSERT_TRUE(count && !count->empty());
   EXPECT_DOUBLE_EQ(*(*count)[0].As<double>(), 1);
+
+  // The template handed over from another dissolve is the same material, not a copy.
+  auto* other = GameObject::Create("Other")->AddComponent<BattleDissolveController>();
+  Global("other", other);
+  ASSERT_TRUE(Run("other.dissolveMat = dissolve.dissolveMat"));
+  EXPECT_EQ(other->dissolveMat, d->dissolveMat);
+  ASSERT_TRUE(Run("other.dissolveMat = nil"));
+  EXPECT_EQ(other->dissolveMat, nullptr);
+  EXPECT_FALSE(Run("other.dissolveMat = line")) << "not a material: a script error";
 }
 
 }  // namespace

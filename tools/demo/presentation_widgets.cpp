@@ -44,6 +44,9 @@ engine::Task InstallDialogTemplates(engine::MonoBehaviour* host, bool* ok) {
   *ok = true;
 }
 
+// Rounding noise printed as -0.00 would read like a sign.
+float Shown(float v) { return std::fabs(v) < 0.005f ? 0.0f : v; }
+
 }  // namespace
 
 engine::Task ShowBoxAndToast(engine::MonoBehaviour* host) {
@@ -74,9 +77,6 @@ engine::Task ShowBoxAndToast(engine::MonoBehaviour* host) {
   std::snprintf(seconds, sizeof seconds, "%.1f", engine::Time::time() - shown);
   Print(std::string("[toast] ") + (toast ? "still shown" : "gone after " + std::string(seconds) + " s"));
 }
-
-// Rounding noise printed as -0.00 would read like a sign.
-float Shown(float v) { return std::fabs(v) < 0.005f ? 0.0f : v; }
 
 void PrintRadarChart() {
   engine::GameObject* go = engine::GameObject::Create("RadarChart");
