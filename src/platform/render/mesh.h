@@ -13,6 +13,7 @@
 //   mesh->SetTriangles(ground, 0);
 //   mesh->SetTriangles(water, 1);
 //   mesh->RecalculateNormals();
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace engine {
 enum class IndexFormat { UInt16, UInt32 };
 
 // A mesh made in code has no name; one read from a bundle is a mesh asset (see mesh_file.h).
+// Made shared (make_shared), as renderers and filters hold meshes by shared pointer; as an asset
+// it reaches its shared owner through shared_from_this.
 class Mesh : public Asset {
  public:
   explicit Mesh(std::string name = {}) : Asset(AssetKind::Mesh, std::move(name)) {}
