@@ -35,7 +35,9 @@
 #include "platform/lua/camera_rig_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "towerdefense/td_path_line_lua.h"
 #include "towerdefense/td_spawn_data_lua.h"
+#include "towerdefense/td_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -107,6 +109,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDSpawnDatas", &RegisterTDSpawnDatas},
     {"TDLevelSpawnData", &RegisterTDLevelSpawnData},
     {"TDSpawnData", &RegisterTDSpawnData},
+    {"TDTerrain", &RegisterTDTerrain},
+    {"TDPathLine", &RegisterTDPathLine},
+    {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
