@@ -34,6 +34,7 @@
 #include "network/tracker_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "worldmap/my_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -81,6 +82,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
+    {"MyTerrain", &RegisterMyTerrain},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
