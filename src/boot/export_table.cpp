@@ -45,6 +45,7 @@
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_manager_lua.h"
 #include "worldmap/terrain_utils_lua.h"
 
 namespace {
@@ -92,6 +93,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
     {"MyTerrain", &RegisterMyTerrain},
+    {"TerrainManager", &RegisterTerrainManager},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},

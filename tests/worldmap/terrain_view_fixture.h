@@ -20,6 +20,7 @@
 #include "worldmap/my_terrain_lua.h"
 #include "worldmap/terrain_grid_mesh.h"
 #include "worldmap/terrain_ground_mesh.h"
+#include "worldmap/terrain_manager_lua.h"
 #include "worldmap/terrain_map_data.h"
 #include "worldmap/terrain_utils.h"
 
