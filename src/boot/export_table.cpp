@@ -34,6 +34,7 @@
 #include "network/tracker_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "towerdefense/td_monsters_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -102,6 +103,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"TDCacheManager", &RegisterTDCacheManager},
+    {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
+    {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
