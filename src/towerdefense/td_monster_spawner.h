@@ -4,6 +4,10 @@
 // then take monsters from it, dress them with a visual from the pools, start them and give them
 // back. Start index 1 is the first start area; monster type 1 is normal, 2 the boss.
 //
+// A born point is snapped to the navigation mesh of the monster's agent type with the type id as
+// the area mask, as the levels were authored: type ids whose bits take in the walkable area
+// (odd ids, such as 1 and 3) find the road; others leave the point where it was drawn.
+//
 //   TDMonsterSpawner::Instance().Init({enter1, enter2}, exit->transform()->position(), {1, 3});
 //   TDMonsterMoveAgent* m = TDMonsterSpawner::Spawn(3, 360, 0.4f, 1, 2);   // from the second area
 //   TDMonsterSpawner::AddPlayer(m->gameObject(), "monster_a", 1.2f);
