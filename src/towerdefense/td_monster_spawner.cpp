@@ -122,6 +122,8 @@ TDMonsterMoveAgent* TDMonsterSpawner::Spawn(float moveSpeed, float rotateSpeed, 
   TDMonsterMoveAgent* mover = pools.GetMoveAgent();
   const int typeId = s._agentIDs[static_cast<std::size_t>(monsterType - 1)];
   mover->transform()->set_position(SamplePoint(area, typeId));
+  // A new mover from an inactive template has not woken yet: its own agent is taken before one is added.
+  if (!mover->_agent) mover->_agent = mover->GetComponent<engine::NavMeshAgent>();
   if (!mover->_agent) mover->_agent = mover->gameObject()->AddComponent<engine::NavMeshAgent>();
   engine::NavMeshAgent* agent = mover->_agent.get();
   agent->set_agentTypeID(typeId);
