@@ -8,6 +8,7 @@
 
 #include "movement/mesh_frame_player.h"
 #include "platform/core/time.h"
+#include "platform/scene/object_graph.h"
 #include "support/log_capture.h"
 #include "td_monster_fixture.h"
 
@@ -255,6 +256,29 @@ TEST_F(MonsterTest, StartPositionsListIndexAndGroundPosition) {
   EXPECT_EQ(TDMonsterSpawner::StartPosesForLua(), (std::vector<float>{1, 1, 2, 2, 5, 6}));
   spawner().ClearData();
   EXPECT_TRUE(TDMonsterSpawner::StartPosesForLua().empty());
+}
+
+TEST_F(MonsterTest, AMoverWithoutAnAuthoredAgentUsesItsOwnOrGetsOne) {
+  struct Case {
+    const char* what;
+    const char* components;
+  } cases[] = {
+      {"agent on the template, not authored",
+       R"([{"type": "NavMeshAgent"}, {"type": "TDMonsterMoveAgent"}])"},
+      {"no agent at all", R"([{"type": "TDMonsterMoveAgent"}])"},
+  };
+  for (const Case& c : cases) {
+    auto graph = engine::ObjectGraph::Parse(std::string(
+                                                R"({"objects": [{"name": "TD_MoveAgent", "active": false,
+        "components": )") + c.components + "}]}");
+    ASSERT_TRUE(graph) << c.what;
+    TDCacheManager::SetServices({.moverTemplate = [graph] { return graph; }, .visualTemplate = {}});
+    TDCacheManager::MapChanged();  // nothing pooled from the bundle's template
+    TDMonsterMoveAgent* m = TDMonsterSpawner::Spawn(3, 360, 0.3f, 1, 1);
+    EXPECT_EQ(m->gameObject()->GetComponents<engine::NavMeshAgent>().size(), 1u) << c.what;
+    EXPECT_EQ(m->_agent.get(), m->GetComponent<engine::NavMeshAgent>()) << c.what;
+    EXPECT_TRUE(m->_agent->isOnNavMesh()) << c.what;
+  }
 }
 
 }  // namespace
