@@ -33,6 +33,9 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
+#include "presentation/battle_dissolve_controller_lua.h"
+#include "presentation/color_setter_lua.h"
+#include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "towerdefense/td_monsters_lua.h"
@@ -73,7 +76,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
+    {"RadarChart", &RegisterRadarChart},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"ColorSetter", &RegisterColorSetter},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
@@ -108,6 +113,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
     {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
