@@ -25,7 +25,7 @@ void ShapeLine(std::u16string_view line, std::u16string& out, std::vector<FriBid
     }
   }
   if (logical.empty()) return;
-  visual.assign(logical.size() + 1, 0);
+  visual.resize(logical.size() + 1);
   FriBidiParType base = FRIBIDI_PAR_RTL;
   if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &base, visual.data(),
                        nullptr, nullptr, nullptr)) {
@@ -55,9 +55,12 @@ void UnicodeText::ToArabic(bool supportEmoji) {
   const std::u16string_view plain = text_;
   std::u16string result;
   result.reserve(plain.size());
-  std::vector<FriBidiChar> logical, visual;
+  // Kept between calls (labels are laid out on the main thread): every label change shapes again,
+  // and fresh buffers per call cost a third of the shaping itself.
+  static thread_local std::vector<FriBidiChar> logical, visual;
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < plain.size();) {
+  for (std::size_t i = plain.find(u'['); i < plain.size(); i = plain.find(u'[', i)) {
+    // Tags open with '[': the parser is asked only there, not at every character of the text.
     const auto tagEnd = engine::ParseMarkupTag(plain, i);
     if (!tagEnd) {
       ++i;

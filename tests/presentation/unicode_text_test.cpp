@@ -169,6 +169,8 @@ TEST(UnicodeTextArabicTest, RunsBetweenTagsAreShapedLineByLine) {
       {"all tags", u"[b][i][/i][/b]", u"[b][i][/i][/b]"},
       {"empty", u"", u""},
       {"a bracket that is no tag is text", u"[zz]" + shalom, Visual(u"[zz]" + shalom)},
+      {"no tag, then a tag", u"[zz]" + shalom + u"[b]" + shalom,
+       Visual(u"[zz]" + shalom) + u"[b]" + Visual(shalom)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
