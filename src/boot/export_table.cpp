@@ -39,6 +39,9 @@
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "towerdefense/td_monsters_lua.h"
+#include "towerdefense/td_path_line_lua.h"
+#include "towerdefense/td_spawn_data_lua.h"
+#include "towerdefense/td_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -109,9 +112,15 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"TDSpawnDatas", &RegisterTDSpawnDatas},
+    {"TDLevelSpawnData", &RegisterTDLevelSpawnData},
+    {"TDSpawnData", &RegisterTDSpawnData},
+    {"TDTerrain", &RegisterTDTerrain},
+    {"TDPathLine", &RegisterTDPathLine},
     {"TDCacheManager", &RegisterTDCacheManager},
     {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
     {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
+    {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
