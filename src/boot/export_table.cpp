@@ -42,6 +42,7 @@
 #include "towerdefense/td_path_line_lua.h"
 #include "towerdefense/td_spawn_data_lua.h"
 #include "towerdefense/td_terrain_lua.h"
+#include "towerdefense/td_terrain_manager_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -120,6 +121,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDCacheManager", &RegisterTDCacheManager},
     {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
     {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
+    {"TDTerrainManager", &RegisterTDTerrainManager},
     {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
