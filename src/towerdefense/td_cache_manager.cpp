@@ -14,6 +14,7 @@
 #include "platform/scene/object_graph.h"
 #include "platform/scene/type_registry.h"
 #include "towerdefense/td_monster_move_agent.h"
+#include "towerdefense/td_res_manager.h"
 
 ENGINE_REGISTER_TYPE(TDCacheManager, "TDCacheManager", engine::MonoBehaviour,
                      .Field("meshFlashMat", &TDCacheManager::meshFlashMat));
@@ -31,7 +32,14 @@ std::shared_ptr<engine::ObjectGraph> LoadTemplate(const std::string& name) {
 
 TDCacheManager::Services Defaults() {
   TDCacheManager::Services s;
-  s.moverTemplate = [] { return LoadTemplate(kMoverTemplate); };
+  s.moverTemplate = []() -> std::shared_ptr<engine::ObjectGraph> {
+    // The resource component loaded it with the scene; without one it is loaded by name.
+    if (TDResManager* res = TDResManager::Instance()) {
+      if (res->monterMoveAgentPrefab && res->monterMoveAgentPrefab->alive())
+        return res->monterMoveAgentPrefab->graph();
+    }
+    return LoadTemplate(kMoverTemplate);
+  };
   s.visualTemplate = &LoadTemplate;
   return s;
 }

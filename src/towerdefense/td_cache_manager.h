@@ -31,8 +31,9 @@ class TDCacheManager : public engine::MonoBehaviour {
  public:
   std::string typeName() const override { return "TDCacheManager"; }
 
-  // Where the templates come from. The defaults load them through the bundle loader: the mover
-  // template "TD_MoveAgent.prefab", and a visual's template under its asset name.
+  // Where the templates come from. The defaults: the mover template of the scene's TDResManager
+  // (else "TD_MoveAgent.prefab" through the bundle loader), and a visual's template under its
+  // asset name through the bundle loader.
   struct Services {
     std::function<std::shared_ptr<engine::ObjectGraph>()> moverTemplate;
     std::function<std::shared_ptr<engine::ObjectGraph>(const std::string& name)> visualTemplate;
