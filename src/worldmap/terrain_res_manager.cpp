@@ -61,6 +61,12 @@ const TerrainDecoInfo& TerrainResManager::GetDecoInfo(std::uint32_t id) const {
   return *it->second;
 }
 
+const std::shared_ptr<TerrainPatchMeshData>& TerrainResManager::GetPatch_High(std::uint32_t data) {
+  std::shared_ptr<TerrainPatchMeshData>& slot = patchHighCache[data];
+  if (!slot) slot = TerrainPatchMeshData::CreateHightPatch(data);
+  return slot;
+}
+
 // ---------------------------------------------------------------- loading
 
 void TerrainResManager::Awake() {

@@ -27,6 +27,7 @@
 #include "platform/render/material.h"
 #include "platform/scene/mono_behaviour.h"
 #include "worldmap/terrain_deco_info.h"
+#include "worldmap/terrain_patch_mesh_data.h"
 #include "worldmap/terrain_theme.h"
 
 class TerrainResManager : public engine::MonoBehaviour {
@@ -47,6 +48,8 @@ class TerrainResManager : public engine::MonoBehaviour {
 
   // The record of a decoration id; std::out_of_range when no bundle gave that id.
   const TerrainDecoInfo& GetDecoInfo(std::uint32_t id) const;
+  // The patch geometry of a code, built on first request and shared by every patch of that code.
+  const std::shared_ptr<TerrainPatchMeshData>& GetPatch_High(std::uint32_t data);
   // The part of fullName after its last "/" (all of it without one), then postfix when given.
   static std::string GetAssetName(std::string_view fullName, std::string_view postfix);
 
@@ -69,6 +72,7 @@ class TerrainResManager : public engine::MonoBehaviour {
   std::array<std::shared_ptr<engine::Material>, kStageCount> waterMaterials;
   std::array<std::shared_ptr<engine::JsonAsset>, kStageCount> waterEffects;
   std::int32_t stageIndex = 0;
+  std::map<std::uint32_t, std::shared_ptr<TerrainPatchMeshData>> patchHighCache;
 
  protected:
   void Awake() override;
