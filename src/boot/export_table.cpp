@@ -33,6 +33,10 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "platform/lua/camera_rig_lua.h"
+#include "presentation/battle_dissolve_controller_lua.h"
+#include "presentation/color_setter_lua.h"
+#include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "worldmap/rects_lua.h"
@@ -72,7 +76,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
+    {"RadarChart", &RegisterRadarChart},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"ColorSetter", &RegisterColorSetter},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
@@ -105,11 +111,16 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
+    {"CameraRig.CameraBrain", &engine::lua::RegisterCameraBrain},
+    {"CameraRig.VirtualCameraBase", &engine::lua::RegisterVirtualCameraBase},
+    {"CameraRig.ExternalCamera", &engine::lua::RegisterExternalCamera},
+    {"CameraRig.VirtualCamera", &engine::lua::RegisterVirtualCamera},
     {"TorvikJobs.Path.PathManager", &RegisterPathManager},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };
