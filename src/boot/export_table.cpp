@@ -39,6 +39,9 @@
 #include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "towerdefense/td_path_line_lua.h"
+#include "towerdefense/td_spawn_data_lua.h"
+#include "towerdefense/td_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -110,6 +113,12 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"TDSpawnDatas", &RegisterTDSpawnDatas},
+    {"TDLevelSpawnData", &RegisterTDLevelSpawnData},
+    {"TDSpawnData", &RegisterTDSpawnData},
+    {"TDTerrain", &RegisterTDTerrain},
+    {"TDPathLine", &RegisterTDPathLine},
+    {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
