@@ -39,9 +39,11 @@
 #include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "towerdefense/td_monsters_lua.h"
 #include "towerdefense/td_path_line_lua.h"
 #include "towerdefense/td_spawn_data_lua.h"
 #include "towerdefense/td_terrain_lua.h"
+#include "towerdefense/td_terrain_manager_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -118,6 +120,10 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDSpawnData", &RegisterTDSpawnData},
     {"TDTerrain", &RegisterTDTerrain},
     {"TDPathLine", &RegisterTDPathLine},
+    {"TDCacheManager", &RegisterTDCacheManager},
+    {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
+    {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
+    {"TDTerrainManager", &RegisterTDTerrainManager},
     {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
