@@ -32,6 +32,7 @@
 #include "worldmap/image_res.h"
 
 class DownloadBehaviour;
+class DownloadHandler;
 class LuaBehaviour;
 class MyDownloadingUI;
 
@@ -169,6 +170,21 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   // The fetch progress of the selected task: 0 while running or after a failure, 1 after success.
   float GetBundleSize();
 
+  // --- the sound pack ---
+  // The one sound-pack mirror of the client, for the folder "DorAzuza" and the sign-on's sound-pack
+  // address; made by the first IsCheckDownLoadRes or StartDownload, and kept as long as this
+  // component. With a mirror: whether it is unfinished; without: makes it and checks.
+  bool IsCheckDownLoadRes();
+  // Makes the mirror when there is none, replaces its callbacks and starts the next file.
+  void StartDownload(TorvikHot::Callback2<float, float> listener, TorvikHot::Callback<> onFinish,
+                     TorvikHot::Callback<> onInterrupt);
+  // Replaces the mirror's callbacks; nothing before the mirror exists.
+  void RegistDownloadEvent(TorvikHot::Callback2<float, float> listener, TorvikHot::Callback<> onFinish,
+                           TorvikHot::Callback<> onInterrupt);
+  // The pause flag every mirror's running job reads.
+  void PauseDownload(bool pause);
+  DownloadHandler* GetDownloadTask() const { return soundDownLoad_.get(); }
+
   // --- scenes and the persistent root ---
   using SceneCallback = TorvikHot::Callback<>;
   using SceneStateCallback = TorvikHot::Callback<int>;
@@ -235,6 +251,7 @@ class ResManager : public engine::MonoBehaviour, public ABFetcher {
   std::unordered_map<std::string, engine::Ref<engine::UIAtlas>> atlases_;
   engine::Ref<engine::GameObject> dontDestroyGo_;
   engine::Ref<DownloadBehaviour> downloadBehaviour_;
+  std::shared_ptr<DownloadHandler> soundDownLoad_;
   bool loadingScene_ = false;
 
   static inline ResManager* instance_ = nullptr;

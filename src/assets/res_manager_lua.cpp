@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "assets/download_handler.h"
 #include "assets/res_manager.h"
 #include "core/callbacks_lua.h"
 #include "platform/lua/engine_object.h"
@@ -131,6 +132,44 @@ int OnGameServerConnect(CallContext& c) {
   return 0;
 }
 
+// --- the sound pack ---
+
+int IsCheckDownLoadRes(CallContext& c) { return c.Push(c.Self<ResManager>().IsCheckDownLoadRes()); }
+
+int StartDownload(CallContext& c) {
+  c.Self<ResManager>().StartDownload(OptionalCallback<float, float>(c, 2), OptionalCallback<>(c, 3),
+                                     OptionalCallback<>(c, 4));
+  return 0;
+}
+
+int RegistDownloadEvent(CallContext& c) {
+  c.Self<ResManager>().RegistDownloadEvent(OptionalCallback<float, float>(c, 2), OptionalCallback<>(c, 3),
+                                           OptionalCallback<>(c, 4));
+  return 0;
+}
+
+int PauseDownload(CallContext& c) {
+  c.Self<ResManager>().PauseDownload(c.Bool(2));
+  return 0;
+}
+
+int GetDownloadTask(CallContext& c) { return c.PushObject(c.Self<ResManager>().GetDownloadTask()); }
+
+// The mirror a script holds reads as nil once the front door that owned it is gone.
+bool MirrorAlive(const engine::lua::ObjectHandle& handle) {
+  ResManager* front = ResManager::Instance();
+  return handle.object != nullptr && front != nullptr && front->GetDownloadTask() == handle.object;
+}
+
+int MirrorIsFinished(CallContext& c) { return c.Push(c.Self<DownloadHandler>().IsFinished()); }
+int MirrorIsDownloading(CallContext& c) { return c.Push(c.Self<DownloadHandler>().IsDownloading()); }
+int MirrorTotalSize(CallContext& c) {
+  return c.Push(static_cast<double>(c.Self<DownloadHandler>().GetTotalSize()));
+}
+int MirrorCurrent(CallContext& c) {
+  return c.Push(static_cast<double>(c.Self<DownloadHandler>().GetCurrent()));
+}
+
 }  // namespace
 
 void RegisterResManager(engine::lua::ClassRegistry& registry) {
@@ -155,5 +194,18 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
       .Method("DestroyDontDestroyGo", &DestroyDontDestroyGo)
       .Method("GetDownloadingBundle", &GetDownloadingBundle)
       .Method("GetBundleSize", &GetBundleSize)
-      .Method("OnGameServerConnect", &OnGameServerConnect);
+      .Method("OnGameServerConnect", &OnGameServerConnect)
+      .Method("IsCheckDownLoadRes", &IsCheckDownLoadRes)
+      .Method("StartDownload", &StartDownload)
+      .Method("RegistDownloadEvent", &RegistDownloadEvent)
+      .Method("PauseDownload", &PauseDownload)
+      .Method("GetDownloadTask", &GetDownloadTask);
+  // What GetDownloadTask gives: the mirror's read-only state (no line of its own in the export
+  // table: scripts reach it only through the front door).
+  registry.Class<DownloadHandler>("DownloadHandler")
+      .Alive(&MirrorAlive)
+      .Method("IsFinished", &MirrorIsFinished)
+      .Method("IsDownloading", &MirrorIsDownloading)
+      .Method("GetTotalSize", &MirrorTotalSize)
+      .Method("GetCurrent", &MirrorCurrent);
 }

@@ -2,6 +2,7 @@
 
 #include "assets/image_sync_task_lua.h"
 #include "assets/res_manager_lua.h"
+#include "assets/zombie_res_download_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
 #include "core/click_button_lua.h"
@@ -111,6 +112,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"InZombieSpawnData", &RegisterInZombieSpawnData},
     {"InZombiesSimulator", &RegisterInZombiesSimulator},
     {"ParabolaLine", &RegisterParabolaLine},
+    {"ZombieResDownLoad", &RegisterZombieResDownLoad},
     {"Velmar_ZombieAgent", &RegisterVelmar_ZombieAgent},
     {"Velmar_ZombieSimlator", &RegisterVelmar_ZombieSimlator},
     {"OfflineNotifier", &RegisterOfflineNotifier},

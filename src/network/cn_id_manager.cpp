@@ -9,6 +9,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/type_registry.h"
 
 using engine::PlayerPrefs;
 
@@ -89,18 +90,20 @@ CNIDCheckUI* CNIDCheckUI::Instance() {
 }
 
 void CNIDCheckUI::Awake() {
-  auto child = [this](const char* name) -> engine::GameObject* {
+  // A view the template did not name is looked for among the panel's children by its field name.
+  auto child = [this](engine::GameObject* authored, const char* name) -> engine::GameObject* {
+    if (authored != nullptr) return authored;
     engine::Transform* t = gameObject()->transform()->Find(name);
     return t ? t->gameObject() : nullptr;
   };
-  _startTip = child("_startTip");
-  _inputBox = child("_inputBox");
-  _underageTip = child("_underageTip");
-  _underagePay = child("_underagePay");
-  _nameTip = child("_nameTip");
-  _cnidTip = child("_cnidTip");
-  _cancleButton = child("_cancleButton");
-  _startButton = child("_startButton");
+  _startTip = child(_startTip, "_startTip");
+  _inputBox = child(_inputBox, "_inputBox");
+  _underageTip = child(_underageTip, "_underageTip");
+  _underagePay = child(_underagePay, "_underagePay");
+  _nameTip = child(_nameTip, "_nameTip");
+  _cnidTip = child(_cnidTip, "_cnidTip");
+  _cancleButton = child(_cancleButton, "_cancleButton");
+  _startButton = child(_startButton, "_startButton");
 }
 
 void CNIDCheckUI::OnDestroy() {
@@ -276,3 +279,21 @@ void CNIDManager::ResetForTests() {
   _counter = nullptr;
   _counterGo = nullptr;
 }
+
+// The panel template names its views and binds its buttons to the handlers.
+ENGINE_REGISTER_TYPE(CNIDCheckUI, "CNIDCheckUI", engine::MonoBehaviour,
+                     .Field("_startTip", &CNIDCheckUI::_startTip)
+                         .Field("_inputBox", &CNIDCheckUI::_inputBox)
+                         .Field("_underageTip", &CNIDCheckUI::_underageTip)
+                         .Field("_underagePay", &CNIDCheckUI::_underagePay)
+                         .Field("_nameTip", &CNIDCheckUI::_nameTip)
+                         .Field("_cnidTip", &CNIDCheckUI::_cnidTip)
+                         .Field("_cancleButton", &CNIDCheckUI::_cancleButton)
+                         .Field("_startButton", &CNIDCheckUI::_startButton)
+                         .Method("OnStartButtonClick", &CNIDCheckUI::OnStartButtonClick)
+                         .Method("OnCancleButtonClick", &CNIDCheckUI::OnCancleButtonClick)
+                         .Method("OnNameValueChange", &CNIDCheckUI::OnNameValueChange)
+                         .Method("OnCNIDValueChange", &CNIDCheckUI::OnCNIDValueChange)
+                         .Method("OnConfirmButtonClick", &CNIDCheckUI::OnConfirmButtonClick)
+                         .Method("OnUnderageButtonClick", &CNIDCheckUI::OnUnderageButtonClick)
+                         .Method("OnUnderagePayButtonClick", &CNIDCheckUI::OnUnderagePayButtonClick))

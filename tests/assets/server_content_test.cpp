@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assets/bs_diff_patch.h"
+#include "assets/down_load_item.h"
 #include "assets/full_manifest.h"
 #include "assets/my_manifest.h"
 #include "content/content_builder.h"
@@ -160,6 +161,39 @@ TEST_F(ServerContentTest, RefusesServerContentTheClientCouldNotUse) {
       ADD_FAILURE() << "built";
     } catch (const content::ContentError& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerContentTest, TheSoundPackIsServedWithAnIndexTheMirrorReads) {
+  Put(src / "server/DorAzuza/horn.wav", "horn sound");
+  Put(src / "server/DorAzuza/bell.wav", "bell");
+  Put(src / "server/DorAzuza/.notes", "skipped");
+  out = content::BuildContent(src, tmp / "out");
+  EXPECT_EQ(out.soundPack, (std::vector<std::string>{"bell.wav", "horn.wav"}));
+  const fs::path pack = tmp / "out/server/DorAzuza";
+  EXPECT_EQ(FilesBelow(pack), (std::set<std::string>{"bell.wav", "config.txt", "horn.wav"}));
+  EXPECT_EQ(testsupport::ReadFile(pack / "horn.wav"), "horn sound");
+  auto index = SoundPackIndex::Parse(testsupport::ReadFile(pack / "config.txt"), false);
+  ASSERT_EQ(index.size(), 2u);
+  EXPECT_EQ(*index.Find("bell.wav"), (DownLoadItem{"bell.wav", 4, Md5("bell")}));
+  EXPECT_EQ(*index.Find("horn.wav"), (DownLoadItem{"horn.wav", 10, Md5("horn sound")}));
+
+  // A folder inside the pack, or a file named like the index, stops the build.
+  for (const char* bad : {"server/DorAzuza/deep/x.wav", "server/DorAzuza/config.txt"}) {
+    testsupport::TempDir other;
+    Put(other / "content" / bad, "x");
+    Put(other / "content/bundles/text/Text/en.txt", "hello");
+    try {
+      content::BuildContent(other / "content", other / "out");
+      ADD_FAILURE() << "built with " << bad;
+    } catch (const content::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a plain file name of the sound pack"), std::string::npos)
+          << e.what();
     }
   }
 }

@@ -59,6 +59,11 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
         "[Payment] prices demo_gems;0.99", "[Payment] purchase demo-order-1 delivered (demo_gems)"})
     EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
   EXPECT_EQ(first.output.find("demo-token"), std::string::npos);  // the purchase token is never printed
+  // The sound pack, mirrored behind the download panel before the scripts quit.
+  const auto mirrored = first.output.find("[SoundPack] mirrored 16.5K / 16.5K");
+  EXPECT_NE(mirrored, std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("[SoundPack] downloading "), std::string::npos);
+  EXPECT_LT(mirrored, first.output.find("Quit Game"));
   EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
   // The built-in scenes run after the road; the first run reads the sample map from its bundle.
   EXPECT_NE(
@@ -69,6 +74,8 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   HostRun second = Demo();
   EXPECT_EQ(second.code, 0) << second.output;
   EXPECT_NE(second.output.find("ResourceNoNeedDownload"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("[Game] sound pack current"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("[SoundPack] downloading"), std::string::npos);
   EXPECT_NE(second.output.find("WorldMapDemo: map 24 x 16 cells from cache"), std::string::npos)
       << second.output;
   EXPECT_NE(second.output.find("Host: the road is complete"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/lua/lua_state.h"
 #include "platform/scene/game_object.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -98,6 +99,15 @@ TEST_F(RoadRun, FromBootToTheScriptsQuitEveryMilestoneInOrder) {
     }
   }
   EXPECT_NE(TorvikHot::AssetsRes::FullManifest::Read((BundleFolder() / "manifest_").string()), nullptr);
+
+  // The sound pack came from the first content server into its folder, before the scripts quit.
+  EXPECT_LT(Find("[SoundPack] mirrored 16.5K / 16.5K"), Find("Quit Game")) << Joined();
+  EXPECT_GE(Find("[SoundPack] mirrored 16.5K / 16.5K"), 0) << Joined();
+  for (const char* sound : {"bell.wav", "drum.wav", "horn.wav"})
+    EXPECT_EQ(testsupport::ReadFile(BundleFolder() / "DorAzuza" / sound),
+              testsupport::ReadFile(Content() / "server" / "DorAzuza" / sound))
+        << sound;
+  EXPECT_EQ(servers.content()->requestCount("DorAzuza/config.txt"), 1u);
 }
 
 TEST_F(RoadRun, ARestartFromTheScriptsSignsOnAgainAndFindsEverythingCurrent) {

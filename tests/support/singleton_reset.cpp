@@ -1,8 +1,10 @@
 #include "support/singleton_reset.h"
 
 #include "assets/bundle_manager.h"
+#include "assets/download_handler.h"
 #include "assets/res_info.h"
 #include "assets/res_manager.h"
+#include "assets/zombie_res_download.h"
 #include "boot/game_start.h"
 #include "boot/game_start_links.h"
 #include "core/base_define.h"
@@ -64,6 +66,8 @@ void ResetSingletons() {
   ResManager::ResetForTests();
   BundleManager::Instance().ResetForTests();
   ResInfo2::ResetForTests();
+  DownloadHandler::isPause = false;
+  ZombieResDownLoad::isPause = false;
   UICommon::ResetForTests();
   TorvikHot::Emoji::UnicodeParser::Reset();
   AIhelpService::ResetForTests();

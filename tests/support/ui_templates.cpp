@@ -46,6 +46,7 @@ UiTemplates::UiTemplates(FrameDriver& driver) {
   BundleBuilder ui("global_p");
   ui.Add("assets/ui/messagebox.prefab", Source("MessageBox.prefab"));
   ui.Add("assets/ui/toastui.prefab", Source("ToastUI.prefab"));
+  ui.Add("assets/ui/apspanel.prefab", Source("APSPanel.prefab"));
   ui.WriteTo(folder / "global_p");
   BundleBuilder text("text");
   text.Add("assets/text/string_en.txt",
@@ -54,7 +55,8 @@ UiTemplates::UiTemplates(FrameDriver& driver) {
   BundleBuilder("login").Add("assets/login/readme.txt", "login").WriteTo(folder / "login");
 
   auto catalogue = std::make_shared<TorvikHot::AssetsRes::FullManifest>();
-  catalogue->InternalAddAB(Record("global_p", {"assets/ui/messagebox.prefab", "assets/ui/toastui.prefab"}));
+  catalogue->InternalAddAB(Record(
+      "global_p", {"assets/ui/messagebox.prefab", "assets/ui/toastui.prefab", "assets/ui/apspanel.prefab"}));
   catalogue->InternalAddAB(Record("text", {"assets/text/string_en.txt"}));
   catalogue->InternalAddAB(Record("login", {"assets/login/readme.txt"}));
   engine::GameObject* hostObject = engine::GameObject::Create("Host");

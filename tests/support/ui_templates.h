@@ -1,7 +1,7 @@
 #pragma once
-// The sample dialog and toast templates and an English text table, built into real bundles in a
-// temporary bundle folder and made current through the bundle manager; the headless print lines
-// captured.
+// The sample dialog, toast and real-name panel templates and an English text table, built into
+// real bundles in a temporary bundle folder and made current through the bundle manager; the
+// headless print lines captured.
 #include <string>
 #include <vector>
 

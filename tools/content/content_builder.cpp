@@ -13,6 +13,7 @@
 #include "content/map_source.h"
 #include "content/package_catalogue.h"
 #include "content/server_content.h"
+#include "content/sound_pack_content.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
@@ -317,6 +318,7 @@ ContentOutput BuildContent(const fs::path& source, const fs::path& out) {
   WriteFileAtomically(result.builtin, BuildBundle("builtin", ToBundleSources(CollectFiles(source / "builtin"),
                                                                              engine::kBuiltinRoot)));
   result.server = BuildServerContent(source / kServerSourceFolder, out, built);
+  result.soundPack = BuildSoundPack(source / kServerSourceFolder, out / kServerOutputFolder);
   return result;
 }
 

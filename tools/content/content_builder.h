@@ -84,6 +84,7 @@ struct ContentOutput {
   fs::path package;
   fs::path builtin;
   ServerOutput server;
+  std::vector<std::string> soundPack;  // files of the served sound pack, in index order
 };
 
 // Builds everything; throws ContentError naming the offending file or folder.

@@ -4,6 +4,7 @@
 
 #include "assets/catalogue_text.h"
 #include "content/server_content.h"
+#include "content/sound_pack_content.h"
 #include "core/runtime_data.h"
 #include "platform/assets/resources.h"
 #include "platform/core/log.h"
@@ -37,6 +38,8 @@ bool DemoServers::Start(const std::filesystem::path& contentFolder) {
     return false;
   }
   signon::SignOnRecord record = signon::SignOnRecord::Local(content_->addressList(), gameAddress);
+  // The sound pack sits beside the bundles on the first content server.
+  record.down_sound = (*content_)[0].baseUrl() + content::kSoundPackFolder + "/";
   // The sign-on answer announces what the content servers serve: the catalogue the content builder
   // wrote beside the served folder.
   const auto catalogue = contentFolder / content::kSignOnCatalogueFile;

@@ -57,6 +57,9 @@ struct HttpRequestOptions {
 
   std::chrono::milliseconds timeout{0};         // the whole transfer; 0 means no limit
   std::chrono::milliseconds connectTimeout{0};  // 0 means libcurl's default
+  // Ends the transfer as a network error when no byte arrives for this long (rounded up to whole
+  // seconds); unlike `timeout`, a slow but steady transfer may take as long as it needs. 0: never.
+  std::chrono::milliseconds stallTimeout{0};
 
   // Main thread. Percentages 0-100 of the download (of the upload for a POST), each change once,
   // in order; only when the size is known.

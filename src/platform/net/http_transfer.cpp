@@ -72,6 +72,10 @@ bool HttpTransfer::Setup() {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
   if (o.connectTimeout.count() > 0)
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+  if (o.stallTimeout.count() > 0) {
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, static_cast<long>((o.stallTimeout.count() + 999) / 1000));
+  }
 
   wantsProgress_ = static_cast<bool>(o.onProgress);
   isPost_ = !o.formFields.empty() || o.formFile.has_value();
