@@ -32,8 +32,12 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "presentation/blur_effects_lua.h"
+#include "presentation/camera_components_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "presentation/terrain_screen_effects_lua.h"
+#include "towerdefense/td_screen_effect_tower_range_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -75,12 +79,16 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"PreBlurOnce", &RegisterPreBlurOnce},
+    {"Transition", &RegisterTransition},
     {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
+    {"TerrainScreen_Fog", &RegisterTerrainScreen_Fog},
+    {"TerrainScreen_Scanner", &RegisterTerrainScreen_Scanner},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
@@ -102,8 +110,14 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"SubMapResource_Effect", &RegisterSubMapResource_Effect},
+    {"TDScreenEffect_TowerRange", &RegisterTDScreenEffect_TowerRange},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
+    {"GaussianBlur", &RegisterGaussianBlur},
+    {"RenderAfterAllEffect", &RegisterRenderAfterAllEffect},
+    {"ScreenShot", &RegisterScreenShot},
+    {"ScreenSnapBlur", &RegisterScreenSnapBlur},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
