@@ -10,6 +10,8 @@ find_package(benchmark QUIET)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+# ICU's collation gives the culture-aware order of authored names (platform/core/culture_order.h).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include/stb REQUIRED)
 
@@ -17,7 +19,7 @@ add_library(torvik_deps INTERFACE)
 target_include_directories(torvik_deps INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(torvik_deps INTERFACE
   Threads::Threads ZLIB::ZLIB BZip2::BZip2 OpenSSL::Crypto OpenSSL::SSL CURL::libcurl
-  nlohmann_json::nlohmann_json PkgConfig::LUAJIT PkgConfig::LIBZIP PkgConfig::FRIBIDI)
+  nlohmann_json::nlohmann_json PkgConfig::LUAJIT PkgConfig::LIBZIP PkgConfig::FRIBIDI PkgConfig::ICU)
 
 # cpp-httplib is only used by the local servers in tools/ and by tests.
 add_library(torvik_httplib INTERFACE)
