@@ -57,6 +57,15 @@ void BootPanels::ConnectServices() {
     ResManager* front = ResManager::Instance();
     return front ? front->GetUIAtlas(image) : nullptr;
   };
+  lua.getShader = [](std::string_view name) { return ResManager::GetShader(std::string(name)); };
+  lua.getTexture = [](std::string_view name) -> std::shared_ptr<engine::Texture2D> {
+    if (ResManager* front = ResManager::Instance()) return front->GetTexture(name);
+    auto texture = std::dynamic_pointer_cast<engine::Texture2D>(
+        BundleManager::Instance().GetAsset(name, engine::AssetKind::Texture));
+    return texture ? texture
+                   : engine::Resources::Load<engine::Texture2D>(ResManager::DefaultTextureRes,
+                                                                engine::AssetKind::Texture);
+  };
   lua.mapSpriteBounds = [](engine::GameObject& object) -> std::optional<engine::Bounds> {
     MySprite* sprite = object.GetComponent<MySprite>();
     if (!sprite) return std::nullopt;

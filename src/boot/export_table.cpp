@@ -32,6 +32,7 @@
 #include "network/remote_config_helper_lua.h"
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
+#include "platform/lua/camera_rig_lua.h"
 #include "presentation/blur_effects_lua.h"
 #include "presentation/camera_components_lua.h"
 #include "presentation/simple_input_handler_lua.h"
@@ -122,6 +123,10 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
+    {"CameraRig.CameraBrain", &engine::lua::RegisterCameraBrain},
+    {"CameraRig.VirtualCameraBase", &engine::lua::RegisterVirtualCameraBase},
+    {"CameraRig.ExternalCamera", &engine::lua::RegisterExternalCamera},
+    {"CameraRig.VirtualCamera", &engine::lua::RegisterVirtualCamera},
     {"TorvikJobs.Path.PathManager", &RegisterPathManager},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
 };

@@ -6,6 +6,7 @@
 #include "core/anim_callback_behaviour.h"
 #include "core/logger.h"
 #include "core/lua_behaviour.h"
+#include "core/lua_utility_required.h"
 #include "core/math_utils.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -35,11 +36,7 @@ Lua::Services& installed() {
   return services;
 }
 
-template <class T>
-T& Required(T* object, const char* what) {
-  if (object == nullptr) throw std::invalid_argument(std::string(what) + ": the object is missing");
-  return *object;
-}
+using lua_utility::Required;
 
 engine::lua::LuaTable Attach(LuaBehaviour* host, const std::string& modulePath) {
   host->SetLua(modulePath);
@@ -65,6 +62,16 @@ Lua::Services Lua::DefaultServices() {
   };
   s.getUIAtlas = [](std::string_view) -> engine::UIAtlas* { return nullptr; };
   s.mapSpriteBounds = [](engine::GameObject&) -> std::optional<engine::Bounds> { return std::nullopt; };
+  s.getShader = [](std::string_view name) {
+    auto shader = engine::FindShader(name);
+    return shader ? shader : engine::FindShader("Mobile/Diffuse");
+  };
+  s.getTexture = [](std::string_view name) {
+    auto texture =
+        engine::Resources::Load<engine::Texture2D>(WithoutLastExtension(name), engine::AssetKind::Texture);
+    return texture ? texture
+                   : engine::Resources::Load<engine::Texture2D>("default", engine::AssetKind::Texture);
+  };
   return s;
 }
 
@@ -75,6 +82,8 @@ void Lua::SetServices(Services services) {
   s.getUIAtlas = services.getUIAtlas ? std::move(services.getUIAtlas) : std::move(defaults.getUIAtlas);
   s.mapSpriteBounds =
       services.mapSpriteBounds ? std::move(services.mapSpriteBounds) : std::move(defaults.mapSpriteBounds);
+  s.getShader = services.getShader ? std::move(services.getShader) : std::move(defaults.getShader);
+  s.getTexture = services.getTexture ? std::move(services.getTexture) : std::move(defaults.getTexture);
 }
 
 const Lua::Services& Lua::services() { return installed(); }

@@ -28,7 +28,10 @@ namespace engine {
 class BoxCollider;
 class Camera;
 class GameObject;
+class Light;
 class Transform;
+class VirtualCamera;
+class VirtualCameraBase;
 class UIAtlas;
 class UILabel;
 class UISprite;
@@ -44,6 +47,12 @@ class Lua {
     std::function<engine::UIAtlas*(std::string_view imageName)> getUIAtlas;
     // The bounds of the map sprite the object carries, none without one (default: none).
     std::function<std::optional<engine::Bounds>(engine::GameObject& object)> mapSpriteBounds;
+    // The shader of that declared name, else the fallback "Mobile/Diffuse" (default: from the
+    // loaded bundles and the built-ins).
+    std::function<std::shared_ptr<engine::Shader>(std::string_view name)> getShader;
+    // The texture of that file name, else the built-in "default" (default: the built-in of the
+    // name without its last extension).
+    std::function<std::shared_ptr<engine::Texture2D>(std::string_view name)> getTexture;
   };
   static Services DefaultServices();
   // Replaces the services; an empty member keeps its default.
@@ -160,6 +169,37 @@ class Lua {
   static void SetArabic2(engine::UILabel* label, bool on);
   static void ActivePhysicsAutoSimulation(bool on);
   static void Vibrate();
+
+  // --- cameras, lights and renderers ---
+  // Blend factors are clamped to 0..1. Positions blend as directions about the world origin
+  // (Vector3::Slerp), rotations spherically, the rest straight. A missing object throws
+  // std::invalid_argument, except where a function says it does nothing.
+  static void MixCameraBetween(engine::Camera* a, engine::Camera* b, engine::Camera* result, float process);
+  static void SetCameraByCamera(engine::Camera* a, engine::Camera* result);
+  static void MixLightBetween(engine::Light* a, engine::Light* b, engine::Light* result, float process);
+  // The camera takes the virtual camera's world placement and its state's field of view.
+  static void SetCameraByVirtualCam(engine::VirtualCameraBase* virtualCamera, engine::Camera* camera);
+  static void UpdateCameraByMixState(engine::VirtualCameraBase* c1, engine::VirtualCameraBase* c2,
+                                     engine::Camera* camera, float process);
+  // Hands the virtual camera the default state with the camera's lens and world placement.
+  static void UpdateStateFromCamera(engine::VirtualCamera* virtualCamera, engine::Camera* camera);
+  // Same, with the virtual camera's own lens and its own transform's world placement.
+  static void UpdateStateFromSelf(engine::VirtualCamera* virtualCamera);
+  // The line renderer on the object, if it has one; without one these do nothing.
+  static void SetSimpleLineRenderer(engine::GameObject* object, engine::Vector3 start, engine::Vector3 end,
+                                    float width);
+  static void SetLineRendererWidth(engine::GameObject* object, float startWidth, float endWidth);
+  static void SetLineRendererXYZ(engine::GameObject* object, float x, float y, float z, int index);
+  // Every active particle system on the object and below it.
+  static void SetParticleColor(engine::GameObject* object, engine::Color color);
+  // Through one shared property block: the renderer's materials are never copied.
+  static void SetPropBlockFloat(engine::Renderer* renderer, const std::string& property, float value);
+  static void SetPropBlockColor(engine::Renderer* renderer, const std::string& property, float r, float g,
+                                float b);
+  // Switches the first skinned mesh renderer on or below the object between its plain and its
+  // dissolving shader (red or blue), on its own material instance. Throws std::invalid_argument
+  // when there is none.
+  static void ActiveMeshDissolve(engine::GameObject* object, bool active, bool isRed);
 
   // --- files and hashing ---
   // Paths come from downloaded scripts: one that resolves outside the persistent data folder

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/lua_utility.h"
+#include "core/lua_utility_render_lua.h"
 #include "core/truncate_to_int.h"
 #include "platform/lua/engine_object.h"
 #include "platform/physics/box_collider.h"
@@ -196,4 +197,5 @@ void RegisterLua(engine::lua::ClassRegistry& registry) {
       .Method("GetCPU", &GetCPU)
       .Method("GetMaxCpuFreq", &GetMaxCpuFreq)
       .Method("GetAndroidDeviceLevel", &GetAndroidDeviceLevel);
+  AddLuaRenderFunctions(lua);
 }

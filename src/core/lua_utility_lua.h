@@ -6,8 +6,8 @@
 // SetBigMap_Wild(size), SetBigMap_Expe(size),
 // ActivePhysicsAutoSimulation, Vibrate; DirectoryCreate (a table with FullName, Name, Exists),
 // DirectoryExists, WriteBytesToFile, AppendFile, ClearFile, GetSHA256Hash, LoadConfig, GetCPU,
-// GetMaxCpuFreq and GetAndroidDeviceLevel. Module functions take the module path first, then the
-// object.
+// GetMaxCpuFreq and GetAndroidDeviceLevel; the cameras, lights and renderers of
+// lua_utility_render_lua.h. Module functions take the module path first, then the object.
 //
 // The transforms and ray tests (lua_utility_transforms_lua.cpp) join the same class: setters and
 // queries with plain numbers, arrays as tables from entry 1, and the shared point buffer as the

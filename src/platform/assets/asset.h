@@ -37,7 +37,9 @@ bool IsStoredAssetKind(std::uint8_t value);
 // Whether an entry stored as `stored` is returned for a load that asks for `requested`.
 bool AssetKindMatches(AssetKind requested, AssetKind stored);
 
-class Asset : public Object {
+// Assets are always made shared (make_shared): a plain pointer handed back by scripts turns into a
+// shared one again through shared_from_this.
+class Asset : public Object, public std::enable_shared_from_this<Asset> {
  public:
   Asset(AssetKind kind, std::string name) : kind_(kind) { set_name(std::move(name)); }
 

@@ -10,6 +10,29 @@ Vector3 Vector3::normalized() const {
   return m > 1e-5f ? *this / m : Vector3{};
 }
 
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return a + (b - a) * t;
+}
+
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  float la = a.magnitude(), lb = b.magnitude();
+  if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);  // no direction to turn
+  Vector3 na = a / la, nb = b / lb;
+  float cosAngle = std::clamp(Dot(na, nb), -1.0f, 1.0f);
+  Vector3 side = nb - na * cosAngle;  // the part of b square to a: where a turns toward
+  if (side.sqrMagnitude() < 1e-12f) {
+    if (cosAngle > 0) return na * (la + (lb - la) * t);  // same direction
+    // Opposite: turn about an axis square to a (up, unless a is vertical).
+    Vector3 axis = std::fabs(na.y) < 0.99f ? Vector3::up() : Vector3::right();
+    side = Cross(axis, na);
+  }
+  float angle = std::acos(cosAngle) * t;
+  Vector3 direction = na * std::cos(angle) + side.normalized() * std::sin(angle);
+  return direction * (la + (lb - la) * t);
+}
+
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
   Vector3 d = target - current;
   float sq = d.sqrMagnitude();

@@ -36,6 +36,12 @@ struct Vector3 {
   float sqrMagnitude() const { return x * x + y * y + z * z; }
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
   Vector3 normalized() const;
+  // Straight blend; t is clamped to [0, 1].
+  static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+  // Blend as directions about the origin: the direction turns on the sphere (about any axis
+  // square to both when they point opposite ways) while the length blends straight; t is clamped
+  // to [0, 1].
+  static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   bool operator==(Vector3 o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
   static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vector3 Cross(Vector3 a, Vector3 b) {

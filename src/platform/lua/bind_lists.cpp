@@ -17,7 +17,7 @@ BindListProvider& ExportProvider() {
 // Engine wrappers are added here as their classes arrive (render data, ...).
 std::vector<RegisterFunction> EngineBindList() {
   return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime,  &RegisterEngineDebug,
-          &RegisterEngineRenderData, &RegisterEngineAudio,   &RegisterEngineMotion};
+          &RegisterEngineRenderData, &RegisterEngineCameras, &RegisterEngineAudio, &RegisterEngineMotion};
 }
 
 // UI-toolkit wrappers are added here as the toolkit arrives.

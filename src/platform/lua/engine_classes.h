@@ -2,8 +2,12 @@
 // Registration functions of the engine classes offered to scripts, in the engine list's order.
 // Scripts name them "engine.Object", "engine.GameObject", "engine.Component", "engine.Transform",
 // "engine.Behaviour", "engine.MonoBehaviour", the value types "engine.Vector2", "engine.Vector3",
-// "engine.Color", the statics "engine.Time" and "engine.Debug", and "engine.Texture2D" and
-// "engine.BoxCollider", and "engine.AudioSource".
+// "engine.Color", the statics "engine.Time" and "engine.Debug", the rendering data
+// ("engine.Texture", "engine.Texture2D", "engine.RenderTexture", "engine.Shader", "engine.Material",
+// "engine.MaterialPropertyBlock", "engine.Mesh", "engine.MeshFilter", "engine.Renderer",
+// "engine.MeshRenderer", "engine.SkinnedMeshRenderer", "engine.LineRenderer",
+// "engine.TrailRenderer", "engine.ParticleSystem"), "engine.BoxCollider", and "engine.Camera",
+// "engine.Light", the static "engine.Screen", and "engine.AudioSource".
 #include "platform/core/math.h"
 #include "platform/lua/lua_class.h"
 
@@ -14,6 +18,7 @@ void RegisterEngineObjects(ClassRegistry& r);
 void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
 void RegisterEngineRenderData(ClassRegistry& r);
+void RegisterEngineCameras(ClassRegistry& r);
 void RegisterEngineAudio(ClassRegistry& r);
 // "engine.Physics", "engine.Animator", "engine.PlayableDirector" and "engine.Random".
 void RegisterEngineMotion(ClassRegistry& r);
@@ -22,5 +27,8 @@ void RegisterEngineMotion(ClassRegistry& r);
 // script error naming the argument.
 engine::Vector3 VectorArg(CallContext& c, int index);
 int PushVector(CallContext& c, engine::Vector3 v);
+// Colour arguments and results: an "engine.Color" value, or a script error naming the argument.
+engine::Color ColorArg(CallContext& c, int index);
+int PushColor(CallContext& c, engine::Color v);
 
 }  // namespace engine::lua

@@ -114,6 +114,17 @@ void PushEngineObject(lua_State* L, engine::Object* object) {
   Push(L, ObjectValue(*core->classes, object));
 }
 
+void PushOwnedEngineObject(lua_State* L, std::shared_ptr<engine::Object> object) {
+  StateCore* core = StateCore::Of(L);
+  LuaValue value = core && core->classes ? ObjectValue(*core->classes, object.get()) : LuaValue();
+  if (const auto* native = value.As<NativeObject>()) {
+    NativeObject owned = *native;
+    owned.owned = std::move(object);
+    value = owned;
+  }
+  Push(L, value);
+}
+
 engine::Object* ToEngineObject(const LuaValue& value) {
   const NativeObject* native = value.As<NativeObject>();
   LuaState* state = LuaClient::MainState();

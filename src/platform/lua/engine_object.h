@@ -12,6 +12,7 @@
 //
 // Classes of engine objects must be registered through EngineClass (not ClassRegistry::Class) so
 // that an object reached through a base pointer is pushed as its own class.
+#include <memory>
 #include <string>
 #include <typeindex>
 
@@ -41,6 +42,8 @@ LuaValue ObjectValue(ClassRegistry& registry, engine::Object* object);
 LuaValue ObjectValue(engine::Object* object);
 // Pushes the object as ObjectValue does.
 void PushEngineObject(lua_State* L, engine::Object* object);
+// Pushes an engine object made for the script (constructors): the script's value keeps it alive.
+void PushOwnedEngineObject(lua_State* L, std::shared_ptr<engine::Object> object);
 // The engine object behind a script value (any registered engine class), or null.
 engine::Object* ToEngineObject(const LuaValue& value);
 

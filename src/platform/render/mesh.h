@@ -13,6 +13,7 @@
 //   mesh->SetTriangles(ground, 0);
 //   mesh->SetTriangles(water, 1);
 //   mesh->RecalculateNormals();
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ namespace engine {
 
 enum class IndexFormat { UInt16, UInt32 };
 
-class Mesh : public Object {
+// Made shared (make_shared), as renderers and filters hold meshes by shared pointer.
+class Mesh : public Object, public std::enable_shared_from_this<Mesh> {
  public:
   Mesh() = default;
   std::string typeName() const override { return "Mesh"; }
