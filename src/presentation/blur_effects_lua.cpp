@@ -1,6 +1,9 @@
 #include "presentation/blur_effects_lua.h"
 
+#include "core/callbacks_lua.h"
 #include "platform/lua/engine_object.h"
+#include "platform/render/material.h"
+#include "presentation/effect_args_lua.h"
 #include "presentation/gaussian_blur.h"
 #include "presentation/pre_blur_once.h"
 #include "presentation/screen_shot.h"
@@ -52,6 +55,33 @@ int SetIteration(CallContext& c) {
   return 0;
 }
 
+int PushMaterial(CallContext& c, const std::shared_ptr<engine::Material>& m) {
+  engine::lua::PushEngineObject(c.state(), m.get());
+  return 1;
+}
+
+int TransitionMaterial(CallContext& c) { return PushMaterial(c, c.Self<Transition>().material); }
+int SetTransitionMaterial(CallContext& c) {
+  c.Self<Transition>().material = effect_args::SharedAsset<engine::Material>(c, 2);
+  return 0;
+}
+int GaussianMaterial(CallContext& c) { return PushMaterial(c, c.Self<GaussianBlur>().material); }
+int SetGaussianMaterial(CallContext& c) {
+  c.Self<GaussianBlur>().material = effect_args::SharedAsset<engine::Material>(c, 2);
+  return 0;
+}
+
+// ShotPicture(texture, x, y, width, height, callback): the callback is a script function.
+int ShotPicture(CallContext& c) {
+  auto& self = c.Self<ScreenShot>();
+  TorvikHot::Callback<> callback;
+  if (!c.IsNil(7)) callback = TorvikHot::ScriptCallback<>(c.Function(7));
+  self.ShotPicture(effect_args::SharedAsset<engine::Texture2D>(c, 2), static_cast<int>(c.Integer(3)),
+                   static_cast<int>(c.Integer(4)), static_cast<int>(c.Integer(5)),
+                   static_cast<int>(c.Integer(6)), std::move(callback));
+  return 0;
+}
+
 int ShotDestroy(CallContext& c) {
   c.Self<ScreenShot>().OnDestroy();
   return 0;
@@ -81,6 +111,7 @@ void RegisterTransition(engine::lua::ClassRegistry& registry) {
       .Base<engine::MonoBehaviour>()
       .Method("DisableCameras", &DisableCameras)
       .Method("EnableCameras", &EnableCameras)
+      .Property("material", &TransitionMaterial, &SetTransitionMaterial)
       .Property("Amount", &Amount, &SetAmount);
 }
 
@@ -89,12 +120,14 @@ void RegisterGaussianBlur(engine::lua::ClassRegistry& registry) {
       .Base<engine::MonoBehaviour>()
       .Property("BlurRadius", &GaussianRadius, &SetGaussianRadius)
       .Property("downSample", &DownSample, &SetDownSample)
-      .Property("iteration", &Iteration, &SetIteration);
+      .Property("iteration", &Iteration, &SetIteration)
+      .Property("material", &GaussianMaterial, &SetGaussianMaterial);
 }
 
 void RegisterScreenShot(engine::lua::ClassRegistry& registry) {
   engine::lua::EngineClass<ScreenShot>(registry, "ScreenShot")
       .Base<engine::MonoBehaviour>()
+      .Method("ShotPicture", &ShotPicture)
       .Method("OnDestroy", &ShotDestroy);
 }
 

@@ -3,22 +3,8 @@
 #include <lua.hpp>
 #include <stdexcept>
 #include <string>
-#include <variant>
 
 namespace effect_args {
-
-engine::Color ColorArg(engine::lua::CallContext& c, int index) {
-  engine::lua::LuaValue value = c.Value(index);
-  if (const auto* colour = std::get_if<engine::lua::Color>(&value))
-    return {colour->r, colour->g, colour->b, colour->a};
-  throw std::invalid_argument("bad argument #" + std::to_string(index) + " (engine.Color expected)");
-}
-
-engine::Vector3 Vector3Arg(engine::lua::CallContext& c, int index) {
-  engine::lua::LuaValue value = c.Value(index);
-  if (const auto* v = std::get_if<engine::lua::Vector3>(&value)) return {v->x, v->y, v->z};
-  throw std::invalid_argument("bad argument #" + std::to_string(index) + " (engine.Vector3 expected)");
-}
 
 std::vector<float> FloatList(engine::lua::CallContext& c, int index) {
   lua_State* L = c.state();

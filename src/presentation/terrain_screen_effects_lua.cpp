@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <vector>
 
+#include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
 #include "presentation/effect_args_lua.h"
 #include "presentation/terrain_screen_effects.h"
@@ -23,7 +24,7 @@ int SetFogDesity(CallContext& c) {
 }
 
 int ScannerSetColor(CallContext& c) {
-  c.Self<TerrainScreen_Scanner>().SetColor(effect_args::ColorArg(c, 2));
+  c.Self<TerrainScreen_Scanner>().SetColor(engine::lua::ColorArg(c, 2));
   return 0;
 }
 int ScannerShow(CallContext& c) {

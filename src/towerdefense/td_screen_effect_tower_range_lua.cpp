@@ -1,7 +1,7 @@
 #include "towerdefense/td_screen_effect_tower_range_lua.h"
 
+#include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
-#include "presentation/effect_args_lua.h"
 #include "towerdefense/td_screen_effect_tower_range.h"
 
 namespace {
@@ -9,11 +9,11 @@ namespace {
 using engine::lua::CallContext;
 
 int SetColor(CallContext& c) {
-  c.Self<TDScreenEffect_TowerRange>().SetColor(effect_args::ColorArg(c, 2));
+  c.Self<TDScreenEffect_TowerRange>().SetColor(engine::lua::ColorArg(c, 2));
   return 0;
 }
 int Show(CallContext& c) {
-  c.Self<TDScreenEffect_TowerRange>().Show(static_cast<float>(c.Number(2)), effect_args::Vector3Arg(c, 3));
+  c.Self<TDScreenEffect_TowerRange>().Show(static_cast<float>(c.Number(2)), engine::lua::VectorArg(c, 3));
   return 0;
 }
 int Hide(CallContext& c) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "demo/presentation_demo_effects.h"
 #include "platform/codec/utf16.h"
 #include "platform/core/application.h"
 #include "platform/core/time.h"
@@ -150,6 +151,7 @@ engine::Task PresentationDemo::Run(PresentationDemo* self) {
         std::to_string(static_cast<int>((engine::Time::time() - fadeStart) * 10 + 0.5) / 10.0).substr(0, 3) +
         " s");
   SoundManager::SetServices({});
+  co_await ShowScreenEffects();
   engine::Application::Quit();
 }
 
