@@ -91,8 +91,11 @@ bool ClientHost::Prepare() {
 
 void ClientHost::OnPrinted(const std::string& line) {
   printer_.Line(line);
-  // A failure box or the failure panel ends the run: headless, nobody could answer it.
-  if (failure_.empty() && (line.starts_with("[box] ") || line.starts_with("[panel] GameFail_MessageBox")))
+  // On the road a failure box or the failure panel ends the run: headless, nobody could answer it.
+  // A demo scene opened by name answers the boxes it shows itself.
+  const bool road = options_.bootScene == HostOptions{}.bootScene;
+  if (road && failure_.empty() &&
+      (line.starts_with("[box] ") || line.starts_with("[panel] GameFail_MessageBox")))
     failure_ = line;
 }
 

@@ -33,8 +33,11 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
+#include "presentation/battle_dissolve_controller_lua.h"
 #include "presentation/blur_effects_lua.h"
 #include "presentation/camera_components_lua.h"
+#include "presentation/color_setter_lua.h"
+#include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "presentation/terrain_screen_effects_lua.h"
@@ -76,7 +79,9 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SpriteManager", &RegisterSpriteManager},
     {"ClickButton", &RegisterClickButton},
     {"CloseButton", &RegisterCloseButton},
+    {"RadarChart", &RegisterRadarChart},
     {"AnimCallbackBehaviour", &RegisterAnimCallbackBehaviour},
+    {"ColorSetter", &RegisterColorSetter},
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
@@ -114,6 +119,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"SubMapResource_Effect", &RegisterSubMapResource_Effect},
     {"TDScreenEffect_TowerRange", &RegisterTDScreenEffect_TowerRange},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
+    {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"GaussianBlur", &RegisterGaussianBlur},
     {"RenderAfterAllEffect", &RegisterRenderAfterAllEffect},

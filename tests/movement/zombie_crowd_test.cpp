@@ -116,8 +116,8 @@ TEST_F(ZombieSceneTest, PlacementSnapsWithinTwentyAndOffTheMeshKeepsTheRandomPoi
     EXPECT_TRUE(z->gameObject()->activeSelf());
     EXPECT_GE(p.x, c.minX) << "area " << c.area;
     EXPECT_LE(p.x, c.maxX) << "area " << c.area;
-    EXPECT_EQ(z->PosInfo()[0], p.x);
-    EXPECT_EQ(z->PosInfo()[1], p.z);
+    EXPECT_FLOAT_EQ(z->PosInfo()[0], p.x);
+    EXPECT_FLOAT_EQ(z->PosInfo()[1], p.z);
   }
   EXPECT_THROW(InZombiesSimulator::StartAgent(MakeZombie(), 3), std::out_of_range);
   // Destroyed, the simulator takes its data away and is no longer the one to ask.

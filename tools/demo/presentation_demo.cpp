@@ -5,6 +5,7 @@
 #include <string>
 
 #include "demo/presentation_demo_effects.h"
+#include "demo/presentation_widgets.h"
 #include "platform/codec/utf16.h"
 #include "platform/core/application.h"
 #include "platform/core/time.h"
@@ -83,6 +84,7 @@ class PresentationDemo : public engine::MonoBehaviour {
 
 engine::Task PresentationDemo::Run(PresentationDemo* self) {
   engine::GameObject* root = self->gameObject();
+  co_await ShowBoxAndToast(self);
   // Labels: the emoji atlas holds one sprite, the grinning face.
   LabelText::Install();
   auto* atlas = engine::GameObject::Create("EmojiAtlas")->AddComponent<engine::UIAtlas>();
@@ -151,6 +153,7 @@ engine::Task PresentationDemo::Run(PresentationDemo* self) {
         std::to_string(static_cast<int>((engine::Time::time() - fadeStart) * 10 + 0.5) / 10.0).substr(0, 3) +
         " s");
   SoundManager::SetServices({});
+  PrintRadarChart();
   co_await ShowScreenEffects();
   engine::Application::Quit();
 }
