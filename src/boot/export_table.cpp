@@ -41,7 +41,10 @@
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "presentation/terrain_screen_effects_lua.h"
+#include "towerdefense/td_path_line_lua.h"
 #include "towerdefense/td_screen_effect_tower_range_lua.h"
+#include "towerdefense/td_spawn_data_lua.h"
+#include "towerdefense/td_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -117,7 +120,13 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
     {"SubMapResource_Effect", &RegisterSubMapResource_Effect},
+    {"TDSpawnDatas", &RegisterTDSpawnDatas},
+    {"TDLevelSpawnData", &RegisterTDLevelSpawnData},
+    {"TDSpawnData", &RegisterTDSpawnData},
+    {"TDTerrain", &RegisterTDTerrain},
+    {"TDPathLine", &RegisterTDPathLine},
     {"TDScreenEffect_TowerRange", &RegisterTDScreenEffect_TowerRange},
+    {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},

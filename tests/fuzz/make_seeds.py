@@ -215,6 +215,37 @@ def guide_steps():
     write("guide_steps", "large.json", json.dumps(steps, separators=(",", ":")))
 
 
+# ---- tower-defence level sets and wave tables (records with their fields in declaration order)
+def td_records():
+    def deco(i):
+        return {"_posX": i * 1000, "_posZ": (i % 7) * 1500, "_posY": -250, "_angleX": 0, "_angleY": (i % 4) * 90000,
+                "_angleZ": 0, "_scaleX": 1000 + i % 3 * 250, "_scaleY": 1000, "_scaleZ": 1000,
+                "_decoName": ["road_a", "towerBase_1", "enter_1", "exit_1", "tree_3"][i % 5]}
+
+    def level(name, size, decos, paths):
+        return {"_name": name, "_mapSizeX": size, "_mapSizeZ": size - 2, "_cameraX": size / 2, "_cameraZ": -1.5,
+                "_data": [deco(i) for i in range(decos)], "_theme": 1,
+                "_paths": [{"_points": [{"_posX": p * 1000, "_posZ": p * 500} for p in range(6)], "_index": k}
+                           for k in range(paths)]}
+
+    def levels(items):
+        return json.dumps({"TDDecorateFullMap": {"_datas": items}}, separators=(",", ":"))
+
+    write("td_level_set", "empty", levels([]))
+    write("td_level_set", "two", levels([level("Level1", 10, 5, 2), level("Level2", 12, 3, 0)]))
+    write("td_level_set", "no_paths", '{"TDDecorateFullMap":{"_datas":[{"_name":"a","_paths":null}]}}')
+    write("td_level_set", "large", levels([level("Level%d" % n, 20 + n, 100, 3) for n in range(6)]))
+
+    def waves(count, entries):
+        return json.dumps({"TDSpawnDatas": {"_levelDatas": [
+            {"_level": n, "_datas": [{"_wave": w, "_time": w * 250, "_data": [n, w, w * 3]} for w in range(entries)]}
+            for n in range(count)]}}, separators=(",", ":"))
+
+    write("td_spawn_datas", "empty", waves(0, 0))
+    write("td_spawn_datas", "small", waves(2, 3))
+    write("td_spawn_datas", "large", waves(40, 60))
+
+
 if __name__ == "__main__":
     bundles()
     catalogues()
@@ -225,3 +256,4 @@ if __name__ == "__main__":
     frames()
     mapfiles()
     guide_steps()
+    td_records()
