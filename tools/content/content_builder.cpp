@@ -238,7 +238,13 @@ BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder) {
   auto files = ConvertMapSources(CollectFiles(folder));
   std::string bytes = BuildBundle(name, ToBundleSources(files, "assets/"), settings.dependencies);
   BuiltBundle bundle{name, {}, std::move(settings), std::move(bytes)};
-  for (const auto& f : files) bundle.assets.push_back("Assets/" + f.relativePath);
+  // Baked navigation geometry is catalogued under the asset it became.
+  for (const auto& f : files) {
+    std::string path = f.relativePath;
+    if (EndsWith(engine::ToLowerAscii(path), kNavGeometrySuffix))
+      path = path.substr(0, path.size() - kNavGeometrySuffix.size()) + ".asset";
+    bundle.assets.push_back("Assets/" + path);
+  }
   return bundle;
 }
 
