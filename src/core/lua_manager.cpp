@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/game_object_extension_lua.h"
 #include "core/logger.h"
 #include "platform/core/log.h"
 
@@ -65,7 +66,16 @@ void LuaManager::StartInit() {
   // After DestroyLuaState there is no state to bind: make one first rather than hang in
   // InitLuaState.
   if (MainState() == nullptr) CreateState();
-  engine::lua::SetExportBindList(exportList_);
+  // The extension methods go onto the engine's types first, so that the export list's classes
+  // find them when they register.
+  engine::lua::SetExportBindList([list = exportList_] {
+    std::vector<engine::lua::RegisterFunction> all{&TorvikHot::RegisterEngineExtensions};
+    if (list) {
+      std::vector<engine::lua::RegisterFunction> rest = list();
+      all.insert(all.end(), rest.begin(), rest.end());
+    }
+    return all;
+  });
   Init([this] {
     state_ = State::FinishLuaState;
     Logger::Log("Finish init LuaState");

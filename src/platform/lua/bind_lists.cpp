@@ -16,8 +16,9 @@ BindListProvider& ExportProvider() {
 
 // Engine wrappers are added here as their classes arrive (render data, ...).
 std::vector<RegisterFunction> EngineBindList() {
-  return {&RegisterEngineValueTypes, &RegisterEngineObjects, &RegisterEngineTime,  &RegisterEngineDebug,
-          &RegisterEngineRenderData, &RegisterEngineCameras, &RegisterEngineAudio, &RegisterEngineMotion};
+  return {&RegisterEngineValueTypes, &RegisterEngineRect,  &RegisterEngineObjects,
+          &RegisterEngineTime,       &RegisterEngineDebug, &RegisterEngineRenderData,
+          &RegisterEngineCameras,    &RegisterEngineAudio, &RegisterEngineMotion};
 }
 
 // UI-toolkit wrappers are added here as the toolkit arrives.

@@ -2,7 +2,7 @@
 // Registration functions of the engine classes offered to scripts, in the engine list's order.
 // Scripts name them "engine.Object", "engine.GameObject", "engine.Component", "engine.Transform",
 // "engine.Behaviour", "engine.MonoBehaviour", the value types "engine.Vector2", "engine.Vector3",
-// "engine.Color", the statics "engine.Time" and "engine.Debug", the rendering data
+// "engine.Color", "engine.Rect", the statics "engine.Time" and "engine.Debug", the rendering data
 // ("engine.Texture", "engine.Texture2D", "engine.RenderTexture", "engine.Shader", "engine.Material",
 // "engine.MaterialPropertyBlock", "engine.Mesh", "engine.MeshFilter", "engine.Renderer",
 // "engine.MeshRenderer", "engine.SkinnedMeshRenderer", "engine.LineRenderer",
@@ -14,6 +14,8 @@
 namespace engine::lua {
 
 void RegisterEngineValueTypes(ClassRegistry& r);
+// "engine.Rect", the rectangle value type.
+void RegisterEngineRect(ClassRegistry& r);
 void RegisterEngineObjects(ClassRegistry& r);
 void RegisterEngineTime(ClassRegistry& r);
 void RegisterEngineDebug(ClassRegistry& r);
@@ -30,5 +32,10 @@ int PushVector(CallContext& c, engine::Vector3 v);
 // Colour arguments and results: an "engine.Color" value, or a script error naming the argument.
 engine::Color ColorArg(CallContext& c, int index);
 int PushColor(CallContext& c, engine::Color v);
+// Rectangle arguments and results: an "engine.Rect" value, or a script error naming the argument.
+engine::Rect RectArg(CallContext& c, int index);
+int PushRect(CallContext& c, const engine::Rect& r);
+// A point argument: an "engine.Vector2" value (a Vector3 gives its x and y).
+engine::Vector2 PointArg(CallContext& c, int index);
 
 }  // namespace engine::lua

@@ -334,6 +334,11 @@ int ColliderSetSize(CallContext& c) {
   c.Self<BoxCollider>().size = VectorArg(c, 2);
   return 0;
 }
+int ColliderIsTrigger(CallContext& c) { return c.Push(c.Self<BoxCollider>().isTrigger); }
+int ColliderSetIsTrigger(CallContext& c) {
+  c.Self<BoxCollider>().isTrigger = c.Bool(2);
+  return 0;
+}
 
 }  // namespace
 
@@ -459,7 +464,8 @@ void RegisterEngineRenderData(ClassRegistry& r) {
   EngineClass<BoxCollider>(r, "engine.BoxCollider")
       .Base<Behaviour>()
       .Property("center", &ColliderCenter, &ColliderSetCenter)
-      .Property("size", &ColliderSize, &ColliderSetSize);
+      .Property("size", &ColliderSize, &ColliderSetSize)
+      .Property("isTrigger", &ColliderIsTrigger, &ColliderSetIsTrigger);
 }
 
 }  // namespace engine::lua

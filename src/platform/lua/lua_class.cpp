@@ -217,6 +217,19 @@ void ClassRegistry::Register(const ClassDef& def) {
   if (info.type != typeid(void)) byType_.emplace(info.type, &info);
 }
 
+void ClassRegistry::Extend(const std::string& name,
+                           const std::vector<std::pair<std::string, NativeFunction>>& methods) {
+  const ClassInfo* info = Find(name);
+  if (info == nullptr) throw LuaException("class " + name + " is not registered", "ClassRegistry.Extend()");
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, info->classTableRef);
+  for (const auto& [method, fn] : methods) {
+    lua_pushstring(L_, method.c_str());
+    PushFunction(fn);
+    lua_rawset(L_, -3);  // raw: the class table's __newindex only takes static properties
+  }
+  lua_pop(L_, 1);
+}
+
 const ClassInfo* ClassRegistry::CheckedBase(const ClassDef& def) const {
   if (def.name.empty() || def.name.front() == '.' || def.name.back() == '.')
     throw LuaException("bad class name '" + def.name + "'", "ClassRegistry.Register()");

@@ -137,6 +137,11 @@ class ClassRegistry {
   // Register, logging the error instead of throwing (builders register from their destructor).
   void RegisterOrLog(const ClassDef& def) noexcept;
 
+  // Adds methods to a registered class as if they were its own, so that scripts call them on its
+  // instances (operations another library offers on this class). Throws LuaException when the
+  // class is not registered; an existing member of the same name is replaced.
+  void Extend(const std::string& name, const std::vector<std::pair<std::string, NativeFunction>>& methods);
+
   const ClassInfo* Find(const std::string& name) const;
   const ClassInfo* Find(std::type_index type) const;
 
