@@ -41,10 +41,12 @@
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
 #include "presentation/terrain_screen_effects_lua.h"
+#include "towerdefense/td_monsters_lua.h"
 #include "towerdefense/td_path_line_lua.h"
 #include "towerdefense/td_screen_effect_tower_range_lua.h"
 #include "towerdefense/td_spawn_data_lua.h"
 #include "towerdefense/td_terrain_lua.h"
+#include "towerdefense/td_terrain_manager_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
@@ -125,7 +127,11 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDSpawnData", &RegisterTDSpawnData},
     {"TDTerrain", &RegisterTDTerrain},
     {"TDPathLine", &RegisterTDPathLine},
+    {"TDCacheManager", &RegisterTDCacheManager},
+    {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
+    {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
     {"TDScreenEffect_TowerRange", &RegisterTDScreenEffect_TowerRange},
+    {"TDTerrainManager", &RegisterTDTerrainManager},
     {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},

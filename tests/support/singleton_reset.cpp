@@ -38,6 +38,8 @@
 #include "platform/ui/ui_camera.h"
 #include "presentation/ui_common.h"
 #include "presentation/unicode_parser.h"
+#include "towerdefense/td_cache_manager.h"
+#include "towerdefense/td_monster_spawner.h"
 #include "worldmap/sprite_manager.h"
 
 namespace testsupport {
@@ -79,6 +81,9 @@ void ResetSingletons() {
   PlatformUtilies::gameReplayCallback = {};
   PlatformUtilies::gameReplayObj = nullptr;
   Tracker_FA::ResetForTests();
+  // Tower defence: the spawner's level and the pools' template sources.
+  TDMonsterSpawner::ResetForTests();
+  TDCacheManager::ResetServices();
   // Map movement: the background march service first, as it waits for its worker tasks.
   MarchSimulator::TaskRunner::Reset();
   MapPathUtil::ResetForTests();

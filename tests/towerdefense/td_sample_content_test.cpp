@@ -1,15 +1,21 @@
 // The sample tower-defence content as the content builder makes it: the level set reads, every
-// decoration of both levels names a registered template, and each road template has navigation
-// data baked for the normal and the boss agent type, catalogued under the baked asset's name.
+// decoration of both levels names a registered template, each road template has navigation data
+// baked for the normal and the boss agent type (catalogued under the baked asset's name), and both
+// levels build with their roads on the two surfaces.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "content/content_builder.h"
 #include "platform/nav/nav_mesh_data.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "support/bundle_manager_fixture.h"
 #include "towerdefense/td_map_data.h"
+#include "towerdefense/td_monster_spawner.h"
+#include "towerdefense/td_path_line.h"
 #include "towerdefense/td_res_manager.h"
+#include "towerdefense/td_terrain_manager.h"
 
 namespace {
 
@@ -26,7 +32,14 @@ class TDSampleContent : public bundletest::BundleManagerTest {
     }
     UseCatalogue();
   }
-  ~TDSampleContent() override { TDDecorateFullMap::Reset(); }
+  ~TDSampleContent() override {
+    TDDecorateFullMap::Reset();
+    TDMonsterSpawner::ResetForTests();
+  }
+  static bool OnRoad(engine::Vector3 p, int agentType) {
+    engine::NavMeshHit hit;
+    return engine::NavMeshWorld::Instance().SamplePosition(p, 0.2f, ~0u, agentType, &hit);
+  }
   std::map<std::string, std::vector<std::string>> assets;
 };
 
@@ -61,6 +74,46 @@ TEST_F(TDSampleContent, LevelsNameRegisteredTemplatesAndRoadsCarryBakedData) {
   }
   EXPECT_EQ(roads, 2);
   EXPECT_EQ(TDDecorateFullMap::GetData("Level1")->MapSizeX(), 12);
+}
+
+TEST_F(TDSampleContent, BothLevelsBuildWithTheirRoadsOnBothSurfaces) {
+  TDMonsterSpawner::ResetForTests();
+  engine::GameObject::Create("TDResManager")->AddComponent<TDResManager>();
+  auto* normal = engine::GameObject::Create("normal")->AddComponent<engine::NavMeshSurface>();
+  normal->agentTypeID = 1;
+  auto* boss = engine::GameObject::Create("boss")->AddComponent<engine::NavMeshSurface>();
+  boss->agentTypeID = 3;
+  auto* builder = engine::GameObject::Create("TDTerrainManager")->AddComponent<TDTerrainManager>();
+  builder->_normalSurface = normal;
+  builder->_bossSurface = boss;
+  builder->decoRoot = engine::GameObject::Create("decos");
+  builder->pathContainer = engine::GameObject::Create("paths")->transform();
+  builder->terrainPrefab =
+      manager().GetAsset<engine::JsonAsset>("td_terrain.prefab", engine::AssetKind::Prefab);
+  ASSERT_NE(builder->terrainPrefab, nullptr);
+
+  builder->LoadMapData("Level1");
+  EXPECT_EQ(builder->GetStartAreas().size(), 2u);
+  EXPECT_EQ(builder->GetTowerTransforms().size(), 3u);
+  ASSERT_NE(builder->GetEndArea(), nullptr);
+  ASSERT_EQ(builder->pathList.size(), 2u);
+  EXPECT_EQ(builder->pathList[0]->startPoint1, engine::Vector3(1, 0, 1));
+  EXPECT_EQ(builder->pathList[1]->startPoint1, engine::Vector3(1, 0, 7));
+  EXPECT_TRUE(normal->placed());
+  EXPECT_TRUE(boss->placed());
+  for (int type : {1, 3}) {
+    EXPECT_TRUE(OnRoad({1, 0, 1}, type)) << type;   // a start lane
+    EXPECT_TRUE(OnRoad({11, 0, 4}, type)) << type;  // the exit
+    EXPECT_FALSE(OnRoad({8, 0, 7}, type)) << type;  // grass
+  }
+  EXPECT_EQ(TDMonsterSpawner::Instance().agentIDs(), (std::vector<int>{1, 3}));
+
+  builder->LoadMapData("Level2");
+  EXPECT_EQ(builder->GetStartAreas().size(), 1u);
+  EXPECT_TRUE(OnRoad({5, 0, 9}, 1));
+  EXPECT_FALSE(OnRoad({1, 0, 1}, 1));  // the first level's lanes were replaced
+  builder->Clear();
+  EXPECT_TRUE(normal->placed());  // the surfaces keep their data until the next road
 }
 
 }  // namespace

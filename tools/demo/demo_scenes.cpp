@@ -10,6 +10,7 @@ namespace {
 
 constexpr DemoScene kScenes[] = {
     {"WorldMapDemo", &RunWorldMapDemo},
+    {"TowerDefenceDemo", &RunTowerDefenceDemo},
 };
 
 }  // namespace

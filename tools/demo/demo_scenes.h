@@ -33,5 +33,6 @@ bool RunDemoScenes(const SceneStage& stage);
 
 // The scenes (one per file).
 bool RunWorldMapDemo(const SceneStage& stage);
+bool RunTowerDefenceDemo(const SceneStage& stage);
 
 }  // namespace demo
