@@ -47,9 +47,11 @@
 #include "towerdefense/td_spawn_data_lua.h"
 #include "towerdefense/td_terrain_lua.h"
 #include "towerdefense/td_terrain_manager_lua.h"
+#include "worldmap/my_terrain_lua.h"
 #include "worldmap/rects_lua.h"
 #include "worldmap/sprites_lua.h"
 #include "worldmap/terrain_boundary_lua.h"
+#include "worldmap/terrain_manager_lua.h"
 #include "worldmap/terrain_utils_lua.h"
 
 namespace {
@@ -98,6 +100,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MapPathUtil", &RegisterMapPathUtil},
     {"MiniMap_Boundary", &RegisterMiniMapBoundary},
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
+    {"MyTerrain", &RegisterMyTerrain},
+    {"TerrainManager", &RegisterTerrainManager},
     {"TerrainScreen_Fog", &RegisterTerrainScreen_Fog},
     {"TerrainScreen_Scanner", &RegisterTerrainScreen_Scanner},
     {"TerrainUtils", &RegisterTerrainUtils},
