@@ -81,9 +81,10 @@ class CallbackList {
       last = next->serial;
       if (next->calledIn == walk_) continue;
       next->calledIn = walk_;
-      Fn callback = next->callback;  // the entry may go away during the call
+      // The entry may go away during the call: hold its chain (a reference count, no copy).
+      const Fn callback = next->callback;
       try {
-        callback(args...);
+        callback.InvokeHeld(args...);
       } catch (const std::exception& e) {
         Logger::LogException(e);
       } catch (...) {

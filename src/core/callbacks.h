@@ -1,7 +1,8 @@
 #pragma once
 // The callback family every asynchronous result is delivered through. A callback is empty or a
 // chain of handlers, invoked in the order added; invoking an empty one does nothing. Copies are
-// snapshots of the chain. Two handlers are equal when they call the same function on the same
+// snapshots of the chain (the chain is immutable and shared, so copying a callback
+// allocates nothing). Two handlers are equal when they call the same function on the same
 // object, so removing what was added works for functions, bound methods and script functions
 // (one handler per script function, see callbacks_lua.h); each lambda is a handler of its own.
 //
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,51 +46,69 @@ class Delegate<R(Args...)> {
   Delegate(std::nullptr_t) {}
   // A free function.
   Delegate(R (*fn)(Args...)) {  // NOLINT: converts like a function pointer
-    if (fn != nullptr) chain_.push_back({fn, nullptr, Bytes(fn)});
+    if (fn != nullptr) chain_ = Single({fn, nullptr, Bytes(fn)});
   }
   // A method bound to an object.
   template <class O>
   static Delegate Bind(O* object, R (O::*method)(Args...)) {
     Delegate d;
-    d.chain_.push_back(
-        {[object, method](Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); }, object,
-         Bytes(method)});
+    d.chain_ =
+        Single({[object, method](Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); },
+                object, Bytes(method)});
     return d;
   }
   // Any callable; a handler of its own, equal only to copies of this delegate.
   static Delegate FromFunction(std::function<R(Args...)> fn) {
     Delegate d;
-    if (fn) d.chain_.push_back({std::move(fn), nullptr, "fn#" + std::to_string(NextId())});
+    if (fn) d.chain_ = Single({std::move(fn), nullptr, "fn#" + std::to_string(NextId())});
     return d;
   }
   // A handler with an identity given by the caller (script adapters).
   static Delegate FromHandler(Handler handler) {
     Delegate d;
-    if (handler.call) d.chain_.push_back(std::move(handler));
+    if (handler.call) d.chain_ = Single(std::move(handler));
     return d;
   }
 
-  bool empty() const { return chain_.empty(); }
-  explicit operator bool() const { return !chain_.empty(); }
-  std::size_t size() const { return chain_.size(); }
-  const std::vector<Handler>& handlers() const { return chain_; }
+  bool empty() const { return chain_ == nullptr; }
+  explicit operator bool() const { return chain_ != nullptr; }
+  std::size_t size() const { return chain_ ? chain_->size() : 0; }
+  const std::vector<Handler>& handlers() const { return chain_ ? *chain_ : NoHandlers(); }
 
   // Appends the other chain.
   Delegate& operator+=(const Delegate& other) {
-    chain_.insert(chain_.end(), other.chain_.begin(), other.chain_.end());
+    if (!other.chain_) return *this;
+    if (!chain_) {
+      chain_ = other.chain_;  // shares the other's immutable chain
+      return *this;
+    }
+    auto joined = std::make_shared<std::vector<Handler>>();
+    joined->reserve(chain_->size() + other.chain_->size());
+    joined->insert(joined->end(), chain_->begin(), chain_->end());
+    joined->insert(joined->end(), other.chain_->begin(), other.chain_->end());
+    chain_ = std::move(joined);
     return *this;
   }
   // Takes out the last occurrence of the other chain (as a run of handlers); unchanged when it
   // does not occur.
   Delegate& operator-=(const Delegate& other) {
-    const std::size_t n = other.chain_.size();
-    if (n == 0 || n > chain_.size()) return *this;
-    for (std::size_t start = chain_.size() - n + 1; start-- > 0;) {
+    const std::size_t n = other.size();
+    if (n == 0 || n > size()) return *this;
+    const std::vector<Handler>& mine = *chain_;
+    const std::vector<Handler>& theirs = *other.chain_;
+    for (std::size_t start = mine.size() - n + 1; start-- > 0;) {
       bool match = true;
-      for (std::size_t i = 0; i < n && match; ++i) match = chain_[start + i] == other.chain_[i];
+      for (std::size_t i = 0; i < n && match; ++i) match = mine[start + i] == theirs[i];
       if (match) {
-        chain_.erase(chain_.begin() + static_cast<std::ptrdiff_t>(start),
-                     chain_.begin() + static_cast<std::ptrdiff_t>(start + n));
+        if (n == mine.size()) {
+          chain_.reset();
+        } else {
+          auto rest = std::make_shared<std::vector<Handler>>();
+          rest->reserve(mine.size() - n);
+          rest->insert(rest->end(), mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(start));
+          rest->insert(rest->end(), mine.begin() + static_cast<std::ptrdiff_t>(start + n), mine.end());
+          chain_ = std::move(rest);
+        }
         break;
       }
     }
@@ -96,23 +116,44 @@ class Delegate<R(Args...)> {
   }
   friend Delegate operator+(Delegate a, const Delegate& b) { return a += b; }
   friend Delegate operator-(Delegate a, const Delegate& b) { return a -= b; }
-  bool operator==(const Delegate& o) const { return chain_ == o.chain_; }
+  bool operator==(const Delegate& o) const { return chain_ == o.chain_ || handlers() == o.handlers(); }
 
   // Calls every handler of a snapshot of the chain in order; the result is the last handler's
-  // (a default value for an empty chain).
+  // (a default value for an empty chain). The chain is immutable and shared by reference, so the
+  // snapshot costs a reference count, not a copy: a handler that changes or destroys this
+  // delegate changes nothing about the running call.
   R Invoke(Args... args) const {
-    std::vector<Handler> snapshot = chain_;
+    const std::shared_ptr<const std::vector<Handler>> snapshot = chain_;
+    return CallAll(snapshot.get(), args...);
+  }
+  R operator()(Args... args) const { return Invoke(std::forward<Args>(args)...); }
+  // Invoke for a caller that already holds its own copy of this delegate for the call (a frame
+  // walk), so no second snapshot is taken.
+  R InvokeHeld(Args... args) const { return CallAll(chain_.get(), args...); }
+
+ private:
+  using Chain = std::shared_ptr<const std::vector<Handler>>;
+
+  static R CallAll(const std::vector<Handler>* chain, Args&... args) {
     if constexpr (std::is_void_v<R>) {
-      for (const Handler& h : snapshot) h.call(args...);
+      if (chain == nullptr) return;
+      for (const Handler& h : *chain) h.call(args...);
     } else {
       R result{};
-      for (const Handler& h : snapshot) result = h.call(args...);
+      if (chain == nullptr) return result;
+      for (const Handler& h : *chain) result = h.call(args...);
       return result;
     }
   }
-  R operator()(Args... args) const { return Invoke(std::forward<Args>(args)...); }
-
- private:
+  static Chain Single(Handler handler) {
+    auto chain = std::make_shared<std::vector<Handler>>();
+    chain->push_back(std::move(handler));
+    return chain;
+  }
+  static const std::vector<Handler>& NoHandlers() {
+    static const std::vector<Handler> none;
+    return none;
+  }
   template <class F>
   static std::string Bytes(const F& f) {
     std::string bytes(sizeof f, '\0');
@@ -123,7 +164,8 @@ class Delegate<R(Args...)> {
     static std::atomic<std::uint64_t> next{0};
     return ++next;
   }
-  std::vector<Handler> chain_;
+  // Never an empty vector: an empty delegate holds none, so empty() is a pointer test.
+  Chain chain_;
 };
 
 // Callback<> (no argument), Callback<T>; Callback2<T1, T2>.

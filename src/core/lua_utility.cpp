@@ -106,6 +106,23 @@ void Lua::SetBigMap_Default() { SelectMap(BigMap::Default, 0); }
 void Lua::SetBigMap_Wild(std::int32_t size) { SelectMap(BigMap::Wild, size); }
 void Lua::SetBigMap_Expe(std::int32_t size) { SelectMap(BigMap::Expe, size); }
 
+namespace {
+Lua::StageSwitcher& stageSwitcher() {
+  static Lua::StageSwitcher switcher;
+  return switcher;
+}
+}  // namespace
+
+void Lua::SetStageSwitcher(StageSwitcher switcher) { stageSwitcher() = std::move(switcher); }
+void Lua::SwitchWorldStage(std::int32_t stage) {
+  if (!stageSwitcher().switchWorldStage) throw std::logic_error("no world map is built into this client");
+  stageSwitcher().switchWorldStage(stage);
+}
+void Lua::SwitchStageMaterial() {
+  if (!stageSwitcher().switchStageMaterial) throw std::logic_error("no world map is built into this client");
+  stageSwitcher().switchStageMaterial();
+}
+
 // ---------------------------------------------------------------- hosting and objects
 
 void Lua::DontDestroyOnLoad(engine::Object* object) {

@@ -164,6 +164,15 @@ class Lua {
   static void SetBigMap_Default();
   static void SetBigMap_Wild(std::int32_t size);
   static void SetBigMap_Expe(std::int32_t size);
+  // The world stage (water look and stage textures) goes to the terrain resources of the shown
+  // map, which the world map installs the same way; without them the calls throw.
+  struct StageSwitcher {
+    std::function<void(std::int32_t stage)> switchWorldStage;
+    std::function<void()> switchStageMaterial;
+  };
+  static void SetStageSwitcher(StageSwitcher switcher);
+  static void SwitchWorldStage(std::int32_t stage);
+  static void SwitchStageMaterial();
 
   static void SetArabic(bool on);
   static void SetArabic2(engine::UILabel* label, bool on);

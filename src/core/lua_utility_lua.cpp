@@ -152,6 +152,14 @@ int SetBigMap_Expe(CallContext& c) {
   Lua::SetBigMap_Expe(Int(c, 1));
   return 0;
 }
+int SwitchWorldStage(CallContext& c) {
+  Lua::SwitchWorldStage(Int(c, 1));
+  return 0;
+}
+int SwitchStageMaterial(CallContext&) {
+  Lua::SwitchStageMaterial();
+  return 0;
+}
 int GetCPU(CallContext& c) { return c.Push(Lua::GetCPU()); }
 int GetMaxCpuFreq(CallContext& c) { return c.Push(static_cast<double>(Lua::GetMaxCpuFreq())); }
 int GetAndroidDeviceLevel(CallContext& c) {
@@ -185,6 +193,8 @@ void RegisterLua(engine::lua::ClassRegistry& registry) {
       .Method("SetBigMap_Default", &SetBigMap_Default)
       .Method("SetBigMap_Wild", &SetBigMap_Wild)
       .Method("SetBigMap_Expe", &SetBigMap_Expe)
+      .Method("SwitchWorldStage", &SwitchWorldStage)
+      .Method("SwitchStageMaterial", &SwitchStageMaterial)
       .Method("ActivePhysicsAutoSimulation", &ActivePhysicsAutoSimulation)
       .Method("Vibrate", &Vibrate)
       .Method("DirectoryCreate", &DirectoryCreate)

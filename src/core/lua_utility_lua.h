@@ -3,7 +3,7 @@
 // AttachLua, SetLua, AttachCallBackLua, CreateGoFromRes, CreateGoFromRes2(name, position,
 // rotation {x, y, z, w}), SetUISprite, PointScaleTexture, BilinearScaleTexture, AutoScaleCollider,
 // RandomBool, RandomFloat, RandomInt, QuitGame, SupportEmoji, SetArabic, SetArabic2, SetBigMap_Default,
-// SetBigMap_Wild(size), SetBigMap_Expe(size),
+// SetBigMap_Wild(size), SetBigMap_Expe(size), SwitchWorldStage(stage), SwitchStageMaterial,
 // ActivePhysicsAutoSimulation, Vibrate; DirectoryCreate (a table with FullName, Name, Exists),
 // DirectoryExists, WriteBytesToFile, AppendFile, ClearFile, GetSHA256Hash, LoadConfig, GetCPU,
 // GetMaxCpuFreq and GetAndroidDeviceLevel; the cameras, lights and renderers of

@@ -1,6 +1,16 @@
 #pragma once
 // Baked mesh animations as stored data: one complete mesh per frame, and all the animations of
-// one model, found under the asset name model name + ".asset".
+// one model, found under the asset name model name + ".asset". Both are data records in bundles
+// (the content builder stores them, the bundles read them back):
+//
+//   {"MeshAnimationFrameResource": {"_modelName": "zombie", "_framData": [
+//       {"_id": 1, "_name": "run", "_framePerSecond": 10,
+//        "_frames": [{"asset": "assets/zombie/run_0.mesh"}, ...]},   // an animation written in place
+//       {"asset": "assets/zombie/attack.asset"}]}}                      // or a MeshAnimationFrames record
+//
+// Frames are mesh assets referred to by full bundle path. Fields left out keep the defaults; a
+// reference that leads nowhere, or to something other than a mesh or an animation, fails the
+// whole record.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,8 +23,11 @@ namespace engine {
 class Mesh;
 }
 
-class MeshAnimationFrames {
+class MeshAnimationFrames : public engine::Asset {
  public:
+  explicit MeshAnimationFrames(std::string name = {});
+  std::string typeName() const override { return "MeshAnimationFrames"; }
+
   std::uint32_t _id = 0;
   std::string _name;
   float _framePerSecond = 30;

@@ -55,6 +55,7 @@ class MeshFramePlayer : public engine::MonoBehaviour {
   bool isStoped() const { return _isStoped; }
   bool isPaused() const { return _isPaused; }
   const std::string& animName() const { return _animName; }
+  bool isLoop() const { return _isLoop; }
   bool registered() const { return registered_; }
 
  protected:

@@ -9,6 +9,8 @@
 #include "movement/wander_update.h"
 #include "platform/core/time.h"
 #include "platform/scene/type_registry.h"
+#include "worldmap/sequential_sprite.h"
+#include "worldmap/sequential_sprite_group.h"
 
 ENGINE_REGISTER_TYPE(WanderAgent, "WanderAgent", engine::MonoBehaviour, );
 ENGINE_REGISTER_TYPE(WanderAreaDrawer, "WanderAreaDrawer", engine::MonoBehaviour, );
@@ -18,16 +20,17 @@ namespace {
 
 float Limit01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-WanderSpriteView MessageView(engine::GameObject* object) {
-  engine::Ref<engine::GameObject> target = object;
+// The frame-set group and the frame-sequence sprite on the sprite object, held by handles so a
+// destroyed sprite is simply no longer shown.
+WanderSpriteView SpriteView(engine::GameObject* object) {
+  engine::Ref<SequentialSpriteGroup> group = object->GetComponent<SequentialSpriteGroup>();
+  engine::Ref<SequentialSprite> sprite = object->GetComponent<SequentialSprite>();
   WanderSpriteView view;
-  view.setGroup = [target](int set) {
-    if (target)
-      target->SendMessage("SetGroup", engine::Value(set), engine::SendMessageOptions::DontRequireReceiver);
+  view.setGroup = [group](int set) {
+    if (SequentialSpriteGroup* g = group.get()) g->SetGroup(set);
   };
-  view.flipX = [target](bool mirror) {
-    if (target)
-      target->SendMessage("FlipX", engine::Value(mirror), engine::SendMessageOptions::DontRequireReceiver);
+  view.flipX = [sprite](bool mirror) {
+    if (SequentialSprite* s = sprite.get()) s->FlipX(mirror);
   };
   return view;
 }
@@ -35,7 +38,7 @@ WanderSpriteView MessageView(engine::GameObject* object) {
 }  // namespace
 
 std::function<WanderSpriteView(engine::GameObject*)>& WanderAgent::SpriteBinder() {
-  static std::function<WanderSpriteView(engine::GameObject*)> binder = &MessageView;
+  static std::function<WanderSpriteView(engine::GameObject*)> binder = &SpriteView;
   return binder;
 }
 
@@ -75,7 +78,7 @@ void WanderAgent::Init(std::shared_ptr<WanderArea> area, engine::GameObject* spr
   _spriteObject = spriteObj;
   if (spriteObj) {
     _spriteEuler = spriteObj->transform()->eulerAngles();
-    _sprite = SpriteBinder()(spriteObj);
+    _sprite = SpriteBinder() ? SpriteBinder()(spriteObj) : WanderSpriteView{};
   }
   transform()->set_position(_area->Item(_lastIndex));
   PickTarget();

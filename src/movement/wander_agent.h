@@ -47,8 +47,8 @@ class WanderAgent : public engine::MonoBehaviour {
   float _spriteScale = 1;
   int waitFrame = 3;
 
-  // How a sprite object is shown; replaceable (tests). The default reaches the object's
-  // frame-sequence group ("SetGroup") and sprite ("FlipX") through their registered methods.
+  // How a sprite object is shown; replaceable (tests). The default shows the frame set through
+  // the object's SequentialSpriteGroup and mirrors its SequentialSprite.
   static std::function<WanderSpriteView(engine::GameObject*)>& SpriteBinder();
 
   // Throws std::out_of_range when index is outside the area's born list (the script's error).

@@ -40,6 +40,7 @@ class MySprite : public engine::MonoBehaviour {
   void SetSize(float width, float height);
   void FlipX(bool value);
   void FlipY(bool value);
+  bool flippedX() const { return flipX_; }
   void SetBillboard(engine::Transform* camera);
   void UpdateBillboard(engine::Transform* camera);
   engine::Transform* BillboardCamera() const { return cameraTransform_.get(); }

@@ -1,4 +1,5 @@
 #include <memory>
+#include <stdexcept>
 
 #include "core/lua_list_args.h"
 #include "platform/lua/engine_object.h"
@@ -14,10 +15,16 @@ using engine::lua::CallContext;
 // The scripts' handle shares the manager, so one they keep stays valid after a replacement.
 int Instance(CallContext& c) { return c.PushOwned(SpriteManager::Shared()); }
 int SetInstance(CallContext& c) {
-  // nil puts a fresh manager in place; otherwise the current one stays.
+  // nil puts a fresh manager in place; a manager the scripts got from Instance is installed again
+  // (the handle shares it, so it is still whole).
   const int value = c.ArgCount();
-  SpriteManager* other = c.IsNil(value) ? nullptr : c.Object<SpriteManager>(value);
-  if (other == nullptr) SpriteManager::SetInstance(nullptr);
+  if (c.IsNil(value)) {
+    SpriteManager::SetInstance(nullptr);
+    return 0;
+  }
+  std::shared_ptr<SpriteManager> other = c.SharedObject<SpriteManager>(value);
+  if (!other) throw std::runtime_error("SpriteManager.Instance: the manager is destroyed or not shared");
+  SpriteManager::SetInstance(std::move(other));
   return 0;
 }
 int CreateSprite(CallContext& c) {

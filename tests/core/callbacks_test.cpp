@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,39 @@ TEST_F(CallbackTest, HandlersRunInOrderAndRemovalTakesTheLastOccurrence) {
   c -= &First;
   c -= &Second;
   EXPECT_TRUE(c.empty());
+}
+
+TEST_F(CallbackTest, AHandlerChangingOrDestroyingItsCallbackLeavesTheRunningCallAsItStarted) {
+  Listener a{"a"};
+  Callback<std::string> grows;
+  grows += Callback<std::string>::FromFunction([&](std::string s) {
+    seen.push_back("grow:" + s);
+    grows += Callback<std::string>::Bind(&a, &Listener::Heard);  // runs from the next call on
+  });
+  grows("1");
+  EXPECT_EQ(seen, (std::vector<std::string>{"grow:1"}));
+  grows("2");
+  EXPECT_EQ(seen, (std::vector<std::string>{"grow:1", "grow:2", "a:2"}));
+
+  seen.clear();
+  auto owner = std::make_unique<Callback<std::string>>();
+  *owner += Callback<std::string>::FromFunction([&](std::string s) {
+    seen.push_back("drop:" + s);
+    owner.reset();  // the callback being invoked goes away
+  });
+  *owner += Callback<std::string>::Bind(&a, &Listener::Heard);
+  (*owner)("x");
+  EXPECT_EQ(seen, (std::vector<std::string>{"drop:x", "a:x"}));
+  EXPECT_FALSE(owner);
+
+  // Copies share one chain until either side changes.
+  Callback<std::string> one = &First;
+  Callback<std::string> two = one;
+  two += &Second;
+  one -= &First;
+  EXPECT_TRUE(one.empty());
+  EXPECT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two == (Callback<std::string>(&First) + Callback<std::string>(&Second)));
 }
 
 TEST_F(CallbackTest, LambdasAreHandlersOfTheirOwnAndEnumeratorsReturnTheLastTask) {

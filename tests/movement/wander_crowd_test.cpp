@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 
+#include "assets/res_manager.h"
 #include "movement/wander_agent.h"
 #include "movement/wander_update.h"
 #include "platform/scene/game_object.h"
@@ -10,6 +12,10 @@
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
+#include "worldmap/image_res.h"
+#include "worldmap/sequential_sprite.h"
+#include "worldmap/sequential_sprite_group.h"
+#include "worldmap/sprite_manager.h"
 
 namespace {
 
@@ -84,6 +90,7 @@ class WanderAgentTest : public ::testing::Test {
     g->width = 20;
     g->depth = 10;
     g->center = {10, 0, 5};
+    defaultBinder = WanderAgent::SpriteBinder();
     WanderAgent::SpriteBinder() = [this](GameObject*) {
       WanderSpriteView v;
       v.setGroup = [this](int s) { sets.push_back(s); };
@@ -91,7 +98,7 @@ class WanderAgentTest : public ::testing::Test {
       return v;
     };
   }
-  ~WanderAgentTest() override { WanderAgent::SpriteBinder() = nullptr; }
+  ~WanderAgentTest() override { WanderAgent::SpriteBinder() = defaultBinder; }
   WanderAgent* MakeFigure() {
     auto* go = GameObject::Create("figure");
     go->AddComponent<engine::pathfind::Seeker>();
@@ -104,6 +111,7 @@ class WanderAgentTest : public ::testing::Test {
   GameObject* sprite = nullptr;
   std::vector<int> sets;
   std::vector<bool> flips;
+  std::function<WanderSpriteView(GameObject*)> defaultBinder;
 };
 
 TEST_F(WanderAgentTest, WalksFromPointToPointTurningItsSpriteAndScalesOnTheFourthTick) {
@@ -165,6 +173,58 @@ TEST_F(WanderAgentTest, BadBornIndexAndAreasTooSmallToWander) {
   EXPECT_FALSE(a->GetComponent<engine::pathfind::Seeker>()->GetCurrentPath());
   driver.Step(5);
   EXPECT_EQ(a->transform()->position(), Vector3(2.5f, 0, 2.5f));
+}
+
+// The default binder drives a real frame-sequence sprite: turning from north (+z) to east (+x)
+// sweeps the headings 180 ... 270, so the frame sets run 12, 11, ... 6 and the sprite ends
+// mirrored (sets past 12 mirror).
+TEST(WanderAgentSprite, TheDefaultBinderSwitchesTheFrameSetAndMirrorsTheSprite) {
+  testsupport::FrameDriver driver;
+  WanderUpdate::SeedForTests(7);
+  auto* registry = GameObject::Create("Main")->AddComponent<ResManager>();
+  std::vector<TexInfo> textures;
+  std::vector<std::string> names;
+  for (int i = 0; i <= WanderAgent::ANGLE_COUNT; ++i) {
+    names.push_back("heading" + std::to_string(i) + ".png");
+    textures.emplace_back(names.back() + ",8,8,2,0");
+  }
+  registry->InitiateImageRes(textures);
+  ImageResGroup rows("walk", names, WanderAgent::ANGLE_COUNT + 1);  // one frame per heading set
+  SequentialSpriteGroup* group = SpriteManager::Instance().CreateSequentialSpriteGroup();
+  ASSERT_TRUE(group);
+  group->Initiate(rows);
+  SequentialSprite* sprite = group->Sprite();
+  ASSERT_TRUE(sprite);
+
+  auto* graph = GameObject::Create("graph")->AddComponent<engine::pathfind::GridGraph>();
+  graph->width = 20;
+  graph->depth = 10;
+  graph->center = {10, 0, 5};
+  auto* figure = GameObject::Create("figure");
+  figure->AddComponent<engine::pathfind::Seeker>();
+  group->transform()->SetParent(figure->transform());
+  WanderAgent* a = figure->AddComponent<WanderAgent>();
+  a->Init(Area(2, 2), group->gameObject(), 0, 3, 5, 1);
+  ASSERT_TRUE(testsupport::StepUntil(driver, [&] { return a->_canMove; }));  // its own first path
+  // Then a long way east from where it stands, facing north.
+  a->transform()->set_rotation(engine::Quaternion::identity());
+  const Vector3 start = a->transform()->position();
+  auto east = std::make_shared<engine::pathfind::Path>(start, start);
+  east->vectorPath() = {start, start + Vector3(60, 0, 0)};
+  a->OnPathComplete(east);
+
+  std::vector<int> shownSets;
+  for (int step = 0; step < 120; ++step) {
+    driver.Step(1, 0.02);
+    if (shownSets.empty() || shownSets.back() != group->index()) shownSets.push_back(group->index());
+    ASSERT_EQ(group->index(), a->_spriteIndex) << step;
+    ASSERT_EQ(sprite->flippedX(), a->_spriteFlipX.value_or(false)) << step;
+  }
+  ASSERT_FALSE(shownSets.empty());
+  EXPECT_EQ(shownSets.front(), 12);
+  EXPECT_EQ(shownSets.back(), 6);
+  EXPECT_TRUE(sprite->flippedX());
+  EXPECT_EQ(sprite->frames(), rows.Res()[6]) << "the sprite's frames are the row of its set";
 }
 
 }  // namespace

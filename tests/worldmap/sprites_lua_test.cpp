@@ -73,3 +73,27 @@ TEST_F(SpritesLua, RibbonsAndRectanglesNeedAMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritesLua, ScriptsInstallAManagerTheyKeptAndNilMakesAFreshOne) {
+  const std::shared_ptr<SpriteManager> first = SpriteManager::Shared();
+  Run(R"(
+    kept = SpriteManager.Instance
+    kept:CreateSprite()
+    SpriteManager.Instance = nil)");
+  const std::shared_ptr<SpriteManager> fresh = SpriteManager::Shared();
+  EXPECT_NE(fresh, first);
+  auto r = Run(R"(
+    SpriteManager.Instance = kept
+    local wrong = pcall(function() SpriteManager.Instance = 5 end)
+    local sprite = pcall(function() SpriteManager.Instance = kept:CreateSprite() end)
+    return wrong, sprite)");
+  EXPECT_EQ(SpriteManager::Shared(), first) << "the kept manager is installed, not a copy";
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], LuaValue(false)) << "a number is no manager";
+  EXPECT_EQ(r[1], LuaValue(false)) << "a sprite is no manager";
+  EXPECT_EQ(SpriteManager::Shared(), first) << "a refused value leaves the manager in place";
+}
+
+}  // namespace

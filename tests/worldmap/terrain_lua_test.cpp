@@ -4,9 +4,12 @@
 
 #include "core/lua_utility.h"
 #include "core/lua_utility_lua.h"
+#include "platform/scene/game_object.h"
+#include "support/frame_driver.h"
 #include "support/lua_fixture.h"
 #include "support/map_stream.h"
 #include "worldmap/terrain_map_data.h"
+#include "worldmap/terrain_res_manager.h"
 #include "worldmap/terrain_utils.h"
 #include "worldmap/terrain_utils_lua.h"
 
@@ -86,6 +89,24 @@ TEST_F(TerrainLuaTest, AMissingMapOrACellOutsideItIsAScriptError) {
   ASSERT_TRUE(outside && outside->size() == 2);
   EXPECT_EQ(*(*outside)[0].As<bool>(), false);
   EXPECT_NE((*outside)[1].As<std::string>()->find("outside"), std::string::npos);
+}
+
+TEST_F(TerrainLuaTest, ScriptsSwitchTheWorldStageOfTheTerrainResources) {
+  testsupport::FrameDriver frames;
+  auto missing = Run("local ok, err = pcall(Lua.SwitchWorldStage, 1) return ok, tostring(err)");
+  ASSERT_TRUE(missing && missing->size() == 2);
+  EXPECT_EQ(*(*missing)[0].As<bool>(), false);
+  EXPECT_NE((*missing)[1].As<std::string>()->find("no TerrainResManager"), std::string::npos);
+
+  // Without bundles every asset is missing; the stage is still the scripts' to switch.
+  auto* res = engine::GameObject::Create("TerrainRes")->AddComponent<TerrainResManager>();
+  ASSERT_TRUE(Run("Lua.SwitchWorldStage(2) Lua.SwitchStageMaterial()"));
+  EXPECT_EQ(res->stageIndex, 2);
+  auto refused = Run("local ok, err = pcall(Lua.SwitchWorldStage, 3) return ok, tostring(err)");
+  ASSERT_TRUE(refused && refused->size() == 2);
+  EXPECT_EQ(*(*refused)[0].As<bool>(), false);
+  EXPECT_NE((*refused)[1].As<std::string>()->find("world stage 3"), std::string::npos);
+  EXPECT_EQ(res->stageIndex, 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -39,8 +40,9 @@ std::string ReadSource(const fs::path& file) {
   return bytes;
 }
 
-// Rejects payloads the client could not load, at build time rather than on a device.
-void CheckPayload(const engine::BundleSource& asset) {
+// Rejects payloads the client could not load, at build time rather than on a device. A data
+// record's references must lead to assets of the same bundle (or archive) that read as well.
+void CheckPayload(const engine::BundleSource& asset, const engine::AssetRefResolver& refs) {
   try {
     switch (asset.kind) {
       case engine::AssetKind::Prefab:
@@ -49,7 +51,9 @@ void CheckPayload(const engine::BundleSource& asset) {
         break;
       case engine::AssetKind::Material:
       case engine::AssetKind::Shader:
-        engine::DecodeAsset(asset.kind, engine::ObjectNameOf(asset.path), asset.payload);
+      case engine::AssetKind::Mesh:
+      case engine::AssetKind::Data:
+        engine::DecodeAsset(asset.kind, asset.objectName, asset.payload, refs);
         break;
       default: break;
     }
@@ -57,6 +61,32 @@ void CheckPayload(const engine::BundleSource& asset) {
     throw ContentError(asset.path + ": " + e.what());
   }
 }
+
+// Resolves references between the assets of one bundle while it is checked, reading each one once.
+class SourceRefs {
+ public:
+  explicit SourceRefs(const std::vector<engine::BundleSource>& assets) : assets_(assets) {}
+  std::shared_ptr<engine::Asset> operator()(const std::string& path) {
+    const std::string key = engine::ToLowerAscii(path);
+    if (auto found = read_.find(key); found != read_.end()) return found->second;
+    for (const auto& a : assets_) {
+      if (a.path != key) continue;
+      try {
+        auto asset = engine::DecodeAsset(a.kind, a.objectName, a.payload,
+                                         [this](const std::string& p) { return (*this)(p); });
+        read_[key] = asset;
+        return asset;
+      } catch (const std::exception&) {
+        return nullptr;  // its own check names the fault
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  const std::vector<engine::BundleSource>& assets_;
+  std::map<std::string, std::shared_ptr<engine::Asset>> read_;
+};
 
 // 1980-01-01 12:00 in local time: DOS timestamps are local, so this gives the same fields everywhere.
 time_t FixedZipTime() {
@@ -76,6 +106,7 @@ namespace {
 // Authored navigation geometry "<name>.navgeo.json" is baked into the navigation data asset
 // "<name>.asset" (bytes) in its place.
 constexpr std::string_view kNavGeometrySuffix = ".navgeo.json";
+constexpr std::string_view kDataRecordSuffix = ".asset";
 
 void BakeNavigation(const SourceFile& f, std::string_view prefix, engine::BundleSource& asset) {
   engine::NavBuildSource geometry;
@@ -109,7 +140,7 @@ engine::AssetKind KindForPath(std::string_view path) {
       {".jpeg", engine::AssetKind::Texture},  {".tga", engine::AssetKind::Texture},
       {".wav", engine::AssetKind::AudioClip}, {".ogg", engine::AssetKind::AudioClip},
       {".mp3", engine::AssetKind::AudioClip}, {".mat", engine::AssetKind::Material},
-      {".shader", engine::AssetKind::Shader},
+      {".shader", engine::AssetKind::Shader}, {".mesh", engine::AssetKind::Mesh},
   };
   for (const auto& r : kRules)
     if (EndsWith(p, r.ext)) return r.kind;
@@ -150,9 +181,15 @@ std::vector<engine::BundleSource> ToBundleSources(const std::vector<SourceFile>&
     asset.objectName = engine::ObjectNameOf(f.relativePath);
     asset.payload = f.bytes;
     if (EndsWith(engine::ToLowerAscii(f.relativePath), kNavGeometrySuffix)) BakeNavigation(f, prefix, asset);
-    CheckPayload(asset);
+    // A ".asset" file holding a record of a known type is stored as that record; other ".asset"
+    // files (settings read as text) stay bytes.
+    if (asset.kind == engine::AssetKind::Bytes && EndsWith(asset.path, kDataRecordSuffix) &&
+        !engine::DataRecordTypeOf(asset.payload).empty())
+      asset.kind = engine::AssetKind::Data;
     assets.push_back(std::move(asset));
   }
+  SourceRefs refs(assets);
+  for (const auto& asset : assets) CheckPayload(asset, std::ref(refs));
   // Authoring order is the order of the stored (lower-case) paths.
   std::stable_sort(assets.begin(), assets.end(),
                    [](const auto& a, const auto& b) { return a.path < b.path; });

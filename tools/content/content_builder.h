@@ -19,8 +19,11 @@
 //   <out>/server/..., <out>/signon-catalogue.txt   what the content and sign-on servers give
 // Asset kind by extension: .txt .json .bytes .lua .csv .xml -> text, .prefab -> prefab, .unity ->
 // scene, .png .jpg .jpeg .tga -> texture, .wav .ogg .mp3 -> audio, .mat -> material, .shader ->
-// shader, anything else -> bytes. Templates, scenes and materials must be JSON and shaders must
-// declare their name, or the build fails naming the file. Same input, same output bytes.
+// shader, .mesh -> mesh (platform/render/mesh_file.h), .asset holding one record of a registered
+// data type ({"<Type>": {fields}}) -> data, anything else -> bytes. Templates, scenes and
+// materials must be JSON, shaders must declare their name, meshes and data records must read
+// (with every reference leading to an asset of the same bundle), or the build fails naming the
+// file. Same input, same output bytes.
 #include <filesystem>
 #include <map>
 #include <stdexcept>

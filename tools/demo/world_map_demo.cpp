@@ -14,6 +14,7 @@
 #include "core/string_bytes.h"
 #include "demo/demo_scenes.h"
 #include "demo/march_demo.h"
+#include "demo/terrain_stage_demo.h"
 #include "platform/core/format.h"
 #include "platform/lua/lua_state.h"
 #include "platform/render/camera.h"
@@ -177,7 +178,8 @@ bool RunWorldMapDemo(const SceneStage& stage) {
   engine::Object::Destroy(hostObject);
   engine::Object::Destroy(cameraObject);
   stage.Step();
-  return marched && walled;
+  const bool terrain = ShowTerrainPoolsAndStages(stage);
+  return marched && walled && terrain;
 }
 
 }  // namespace demo

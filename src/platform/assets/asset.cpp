@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/assets/audio_decoder.h"
@@ -21,6 +23,7 @@ constexpr KindName kKindNames[] = {
     {AssetKind::Object, "object"},   {AssetKind::Text, "text"},         {AssetKind::Bytes, "bytes"},
     {AssetKind::Prefab, "prefab"},   {AssetKind::Scene, "scene"},       {AssetKind::Texture, "texture"},
     {AssetKind::AudioClip, "audio"}, {AssetKind::Material, "material"}, {AssetKind::Shader, "shader"},
+    {AssetKind::Mesh, "mesh"},       {AssetKind::Data, "data"},
 };
 
 // Shader "Custom/Name" { ... }: the quoted name after the keyword, comments and blanks allowed before.
@@ -66,7 +69,7 @@ std::optional<AssetKind> AssetKindFromName(std::string_view name) {
 
 bool IsStoredAssetKind(std::uint8_t value) {
   return value >= static_cast<std::uint8_t>(AssetKind::Text) &&
-         value <= static_cast<std::uint8_t>(AssetKind::Shader);
+         value <= static_cast<std::uint8_t>(AssetKind::Data);
 }
 
 bool AssetKindMatches(AssetKind requested, AssetKind stored) {
@@ -86,6 +89,8 @@ std::string Asset::typeName() const {
     case AssetKind::AudioClip: return "AudioClip";
     case AssetKind::Material: return "Material";
     case AssetKind::Shader: return "Shader";
+    case AssetKind::Mesh: return "Mesh";
+    case AssetKind::Data:  // record types name themselves
     case AssetKind::Object: break;
   }
   return "Object";
@@ -141,13 +146,60 @@ std::array<AssetReader, 256>& readers() {
   static std::array<AssetReader, 256> table{};
   return table;
 }
+
+std::map<std::string, DataRecordReader, std::less<>>& recordReaders() {
+  static std::map<std::string, DataRecordReader, std::less<>> table;
+  return table;
+}
+
+DataRecordReader FindRecordReader(std::string_view typeName) {
+  auto found = recordReaders().find(typeName);
+  return found == recordReaders().end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Asset> DecodeDataRecord(const std::string& name, const std::string& payload,
+                                        const AssetRefResolver& refs) {
+  auto doc = nlohmann::json::parse(payload);  // throws on malformed JSON
+  if (!doc.is_object() || doc.size() != 1 || !doc.begin()->is_object())
+    throw std::runtime_error("a data record is one JSON object {\"<type>\": {fields}}");
+  const std::string& type = doc.begin().key();
+  DataRecordReader reader = FindRecordReader(type);
+  if (!reader) throw std::runtime_error("no reader for data records of type " + type);
+  static const AssetRefResolver kNoRefs = [](const std::string&) { return std::shared_ptr<Asset>(); };
+  // Records that refer to records (an animation list to its animations) nest a few levels; a
+  // record reaching itself would recurse without end.
+  constexpr int kMaxNesting = 8;
+  thread_local int nesting = 0;
+  if (nesting >= kMaxNesting) throw std::runtime_error("data records refer to each other in a cycle");
+  struct Nest {
+    Nest() { ++nesting; }
+    ~Nest() { --nesting; }
+  } nest;
+  auto asset = reader(name, *doc.begin(), refs ? refs : kNoRefs);
+  if (!asset) throw std::runtime_error("the " + type + " record gave no asset");
+  return asset;
+}
 }  // namespace
 
 void SetAssetReader(AssetKind kind, AssetReader reader) {
   readers()[static_cast<std::size_t>(kind)] = reader;
 }
 
-std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload) {
+void RegisterDataRecordType(const std::string& typeName, DataRecordReader reader) {
+  recordReaders()[typeName] = reader;
+}
+
+bool IsDataRecordType(std::string_view typeName) { return FindRecordReader(typeName) != nullptr; }
+
+std::string DataRecordTypeOf(std::string_view payload) {
+  auto doc = nlohmann::json::parse(payload, nullptr, false);
+  if (!doc.is_object() || doc.size() != 1 || !doc.begin()->is_object()) return {};
+  std::string type = doc.begin().key();
+  return IsDataRecordType(type) ? type : std::string();
+}
+
+std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload,
+                                   const AssetRefResolver& refs) {
   switch (kind) {
     case AssetKind::Text:
     case AssetKind::Bytes: return std::make_shared<TextAsset>(kind, name, std::move(payload));
@@ -166,11 +218,15 @@ std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std:
       return std::make_shared<AudioClip>(name, info->length, info->channels, info->frequency,
                                          std::move(payload));
     }
-    case AssetKind::Material: {
+    case AssetKind::Material:
+    case AssetKind::Mesh: {
       AssetReader reader = readers()[static_cast<std::size_t>(kind)];
-      if (!reader) throw std::runtime_error("no reader for material assets is linked in");
+      if (!reader)
+        throw std::runtime_error(std::string("no reader for ") + AssetKindName(kind) +
+                                 " assets is linked in");
       return reader(name, std::move(payload));
     }
+    case AssetKind::Data: return DecodeDataRecord(name, payload, refs);
     case AssetKind::Shader: {
       std::string declared = DeclaredShaderName(payload);
       return std::make_shared<Shader>(name, std::move(declared), std::move(payload));

@@ -3,7 +3,9 @@
 // name; concrete classes hold what readers of that kind need. Assets are shared: a bundle unloaded
 // with unloadAllLoadedObjects=false leaves them usable, one unloaded with true destroys them.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -191,14 +193,31 @@ class Shader : public Asset {
   std::string source_;
 };
 
-// Readers of stored kinds whose classes live in a layer above the bundles (materials are rendering
-// data): the owning layer registers its reader from a static initialiser.
+// Readers of stored kinds whose classes live in a layer above the bundles (materials and meshes
+// are rendering data): the owning layer registers its reader from a static initialiser.
 using AssetReader = std::shared_ptr<Asset> (*)(const std::string& name, std::string payload);
 void SetAssetReader(AssetKind kind, AssetReader reader);
 
+// What an asset refers to by full bundle path ("assets/units/walk_0.mesh"): the asset, or null
+// when there is none. A bundle resolves its own entries first, then the other loaded bundles.
+using AssetRefResolver = std::function<std::shared_ptr<Asset>(const std::string& path)>;
+
+// Data records (kind Data) are one JSON object {"<TypeName>": {fields}}. Every record type
+// registers its reader under its type name from a static initialiser; the reader throws
+// std::runtime_error on fields it cannot use and resolves asset references through `refs`.
+using DataRecordReader = std::shared_ptr<Asset> (*)(const std::string& name, const nlohmann::json& fields,
+                                                    const AssetRefResolver& refs);
+void RegisterDataRecordType(const std::string& typeName, DataRecordReader reader);
+bool IsDataRecordType(std::string_view typeName);
+// The type name of a data record payload whose type is registered; empty for anything else (not
+// JSON, not exactly one key, an unknown type).
+std::string DataRecordTypeOf(std::string_view payload);
+
 // Builds the asset of a stored kind from its payload. Throws std::runtime_error on a payload that
-// cannot be read as that kind (a material that is not JSON, a shader without declaration).
-std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload);
+// cannot be read as that kind (a material that is not JSON, a shader without declaration, a data
+// record with a missing reference). Without a resolver, a data record's references all fail.
+std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload,
+                                   const AssetRefResolver& refs = {});
 
 // Object name of an asset file: its file name without the last extension ("game.lua.txt" ->
 // "game.lua"; a leading "." is not an extension).

@@ -120,13 +120,22 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind k
   }
   const BundleEntry* entry = Find(path);
   if (!entry || !AssetKindMatches(kind, entry->kind)) return nullptr;
-  auto& slot = loadedAssets_[entry->path];
-  if (auto existing = slot.lock(); existing && existing->alive()) return existing;
+  if (auto found = loadedAssets_.find(entry->path); found != loadedAssets_.end())
+    if (auto existing = found->second.lock(); existing && existing->alive()) return existing;
   try {
+    // A data record's references: this bundle's entries first, then the other loaded bundles.
+    AssetRefResolver refs = [this](const std::string& ref) -> std::shared_ptr<Asset> {
+      if (Contains(ref)) return LoadAsset(ref);
+      for (const auto& bundle : GetAllLoadedAssetBundles())
+        if (bundle.get() != this && bundle->Contains(ref))
+          if (auto asset = bundle->LoadAsset(ref)) return asset;
+      return nullptr;
+    };
     auto asset = DecodeAsset(
         entry->kind, entry->objectName,
-        data_->bytes.substr(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->size)));
-    slot = asset;
+        data_->bytes.substr(static_cast<std::size_t>(entry->offset), static_cast<std::size_t>(entry->size)),
+        refs);
+    loadedAssets_[entry->path] = asset;
     AssetMemory::Keep(asset);
     return asset;
   } catch (const std::exception& e) {

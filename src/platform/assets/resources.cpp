@@ -69,23 +69,26 @@ std::string Resources::ArchivePath() {
   return (fs::path(configured) / kBuiltinArchiveName).string();
 }
 
-std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
-  std::lock_guard lock(mutex);
-  Archive& a = OpenArchive();
-  if (!a.data || name.empty()) return nullptr;
-  auto it = a.byName.find(kBuiltinRoot + ToLowerAscii(name));
-  if (it == a.byName.end()) return nullptr;
-  // Candidates in archive order; the first of a matching kind wins.
-  for (std::size_t index : it->second) {
+namespace {
+// Candidates in archive order; the first of a matching kind wins. Called with the mutex held; a
+// data record's references to other built-in resources (full paths) load through here too.
+std::shared_ptr<Asset> LoadCandidates(Archive& a, const std::vector<std::size_t>& candidates,
+                                      AssetKind kind) {
+  for (std::size_t index : candidates) {
     const BundleEntry& entry = a.data->table.entries[index];
     if (!AssetKindMatches(kind, entry.kind)) continue;
     auto& slot = a.loaded[index];
     if (auto existing = slot.lock(); existing && existing->alive()) return existing;
     try {
+      AssetRefResolver refs = [&a](const std::string& path) -> std::shared_ptr<Asset> {
+        auto found = a.byName.find(ToLowerAscii(path));
+        return found == a.byName.end() ? nullptr : LoadCandidates(a, found->second, AssetKind::Object);
+      };
       auto asset = DecodeAsset(
           entry.kind, entry.objectName,
-          a.data->bytes.substr(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size)));
-      slot = asset;
+          a.data->bytes.substr(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size)),
+          refs);
+      a.loaded[index] = asset;  // the nested loads may have rehashed the table
       AssetMemory::Keep(asset);
       return asset;
     } catch (const std::exception& e) {
@@ -94,6 +97,16 @@ std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
     }
   }
   return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Asset> Resources::Load(std::string_view name, AssetKind kind) {
+  std::lock_guard lock(mutex);
+  Archive& a = OpenArchive();
+  if (!a.data || name.empty()) return nullptr;
+  auto it = a.byName.find(kBuiltinRoot + ToLowerAscii(name));
+  if (it == a.byName.end()) return nullptr;
+  return LoadCandidates(a, it->second, kind);
 }
 
 void Resources::UnloadAsset(const std::shared_ptr<Asset>& asset) {

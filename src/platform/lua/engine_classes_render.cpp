@@ -39,7 +39,7 @@ std::shared_ptr<T> SharedAsset(T* asset) {
   if (asset == nullptr) return nullptr;
   return std::static_pointer_cast<T>(asset->shared_from_this());
 }
-std::shared_ptr<Mesh> SharedMesh(Mesh* mesh) { return mesh ? mesh->shared_from_this() : nullptr; }
+std::shared_ptr<Mesh> SharedMesh(Mesh* mesh) { return SharedAsset(mesh); }
 
 // --- textures ---
 

@@ -425,6 +425,12 @@ bool CallContext::IsNullObject(int index) const {
   return box != nullptr && !ClassRegistry::IsAlive(*box);
 }
 
+std::shared_ptr<void> CallContext::OwnerAt(int index) const {
+  if (lua_isnoneornil(L_, index)) return nullptr;
+  ClassRegistry::Box* box = ClassRegistry::ToBox(L_, index);
+  return box != nullptr && ClassRegistry::IsAlive(*box) ? box->owned : nullptr;
+}
+
 double CallContext::Number(int index) const {
   if (!lua_isnumber(L_, index)) throw std::runtime_error(BadArgument(index, "number", TypeNameAt(L_, index)));
   return lua_tonumber(L_, index);

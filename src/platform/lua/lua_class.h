@@ -209,6 +209,15 @@ class CallContext {
   T* Object(int index) const {
     return static_cast<T*>(Registry().ToObject(L_, index, typeid(T), "object"));
   }
+  // The object at `index` together with its ownership, for one the scripts hold shared (made by
+  // a constructor or pushed with PushOwned); null for nil, a destroyed object or a borrowed one.
+  template <class T>
+  std::shared_ptr<T> SharedObject(int index) const {
+    T* object = Object<T>(index);
+    std::shared_ptr<void> owner = OwnerAt(index);
+    if (object == nullptr || owner == nullptr) return nullptr;
+    return std::shared_ptr<T>(std::move(owner), object);
+  }
   // The instance a method was called on; throws when it is missing or destroyed.
   template <class T>
   T& Self() const {
@@ -237,6 +246,7 @@ class CallContext {
  private:
   lua_State* L_;
   void PushObjectAs(std::type_index type, ObjectHandle handle, std::shared_ptr<void> owned) const;
+  std::shared_ptr<void> OwnerAt(int index) const;
   [[noreturn]] void ThrowNoSelf() const;
 };
 

@@ -17,18 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/asset.h"
 #include "platform/core/math.h"
 #include "platform/render/bounds.h"
-#include "platform/scene/object.h"
 
 namespace engine {
 
 enum class IndexFormat { UInt16, UInt32 };
 
-// Made shared (make_shared), as renderers and filters hold meshes by shared pointer.
-class Mesh : public Object, public std::enable_shared_from_this<Mesh> {
+// A mesh made in code has no name; one read from a bundle is a mesh asset (see mesh_file.h).
+// Made shared (make_shared), as renderers and filters hold meshes by shared pointer; as an asset
+// it reaches its shared owner through shared_from_this.
+class Mesh : public Asset {
  public:
-  Mesh() = default;
+  explicit Mesh(std::string name = {}) : Asset(AssetKind::Mesh, std::move(name)) {}
   std::string typeName() const override { return "Mesh"; }
 
   // Drops every channel and triangle, one sub-mesh remains, the bounds become empty. With
