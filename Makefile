@@ -38,7 +38,7 @@ demo: setup
 	# The map sprites' scene: batches, frame sequences, minimap icons, baked animation, the baker.
 	rm -rf $(RELEASE_DIR)/content/sprite-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene SpriteDemo --data content/sprite-demo --seconds 60
-	# The presentation layer's scene: labels' code points, gestures, sound and music.
+	# The presentation layer's scene: labels' code points, gestures, sound and music, screen effects.
 	rm -rf $(RELEASE_DIR)/content/presentation-demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --scene PresentationDemo --data content/presentation-demo --seconds 30
 	# Crowds: wanderers on a grid graph and zombies on the baked navigation mesh, for eight seconds.

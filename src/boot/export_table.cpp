@@ -35,12 +35,16 @@
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
 #include "presentation/battle_dissolve_controller_lua.h"
+#include "presentation/blur_effects_lua.h"
+#include "presentation/camera_components_lua.h"
 #include "presentation/color_setter_lua.h"
 #include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
+#include "presentation/terrain_screen_effects_lua.h"
 #include "towerdefense/td_monsters_lua.h"
 #include "towerdefense/td_path_line_lua.h"
+#include "towerdefense/td_screen_effect_tower_range_lua.h"
 #include "towerdefense/td_spawn_data_lua.h"
 #include "towerdefense/td_terrain_lua.h"
 #include "towerdefense/td_terrain_manager_lua.h"
@@ -89,6 +93,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"Lua", &RegisterLua},
     {"NotificationHelper", &RegisterNotificationHelper},
     {"QTree", &RegisterQTree},
+    {"PreBlurOnce", &RegisterPreBlurOnce},
+    {"Transition", &RegisterTransition},
     {"GuideManagerWrapper", &Guide::RegisterGuideManagerWrapper},
     {"AppleSigninHelper", &RegisterAppleSigninHelper},
     {"AppleSigninResult", &RegisterAppleSigninResult},
@@ -97,6 +103,8 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"MiniMap_Sprites", &RegisterMiniMapSprites},
     {"MyTerrain", &RegisterMyTerrain},
     {"TerrainManager", &RegisterTerrainManager},
+    {"TerrainScreen_Fog", &RegisterTerrainScreen_Fog},
+    {"TerrainScreen_Scanner", &RegisterTerrainScreen_Scanner},
     {"TerrainUtils", &RegisterTerrainUtils},
     {"TerrainBoundary", &RegisterTerrainBoundary},
     {"CNIDManager", &RegisterCNIDManager},
@@ -119,6 +127,7 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CustomVideoPlayer", &RegisterCustomVideoPlayer},
     {"ImageSyncTask", &RegisterImageSyncTask},
     {"PlatformUtilies", &RegisterPlatformUtilies},
+    {"SubMapResource_Effect", &RegisterSubMapResource_Effect},
     {"TDSpawnDatas", &RegisterTDSpawnDatas},
     {"TDLevelSpawnData", &RegisterTDLevelSpawnData},
     {"TDSpawnData", &RegisterTDSpawnData},
@@ -127,11 +136,16 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"TDCacheManager", &RegisterTDCacheManager},
     {"TDMonsterMoveAgent", &RegisterTDMonsterMoveAgent},
     {"TDMonsterSpawner", &RegisterTDMonsterSpawner},
+    {"TDScreenEffect_TowerRange", &RegisterTDScreenEffect_TowerRange},
     {"TDTerrainManager", &RegisterTDTerrainManager},
     {"TDTerrainUtils", &RegisterTDTerrainUtils},
     {"RemoteConfigHelper", &RegisterRemoteConfigHelper},
     {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
+    {"GaussianBlur", &RegisterGaussianBlur},
+    {"RenderAfterAllEffect", &RegisterRenderAfterAllEffect},
+    {"ScreenShot", &RegisterScreenShot},
+    {"ScreenSnapBlur", &RegisterScreenSnapBlur},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},

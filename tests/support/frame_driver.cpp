@@ -5,6 +5,9 @@
 #include "platform/nav/nav_mesh_world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_log.h"
+#include "platform/render/render_texture_pool.h"
 #include "platform/scene/layer_mask.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -20,6 +23,9 @@ void FrameDriver::ResetWorld() {
   engine::SceneManager::Reset();
   engine::FrameLoop::Reset();
   engine::DrawList::Reset();
+  engine::RenderLog::Clear();
+  engine::RenderTexturePool::Reset();
+  engine::GL::Reset();
   engine::LayerMask::Reset();
   engine::Input::Reset();
   engine::Physics::Reset();

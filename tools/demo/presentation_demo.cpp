@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "demo/presentation_demo_effects.h"
 #include "demo/presentation_widgets.h"
 #include "platform/codec/utf16.h"
 #include "platform/core/application.h"
@@ -153,6 +154,7 @@ engine::Task PresentationDemo::Run(PresentationDemo* self) {
         " s");
   SoundManager::SetServices({});
   PrintRadarChart();
+  co_await ShowScreenEffects();
   engine::Application::Quit();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/nav/nav_mesh_world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/render_log.h"
 #include "platform/render/render_pass.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
@@ -42,6 +43,7 @@ void RunHooks(FramePhase phase) {
 void FrameLoop::Step(double dt) {
   Time::SetInFrame(true);
   Time::BeginFrame(dt);
+  RenderLog::Clear();
   MainThread::Drain();
   SceneManager::CompletePendingLoads();
   RunHooks(FramePhase::Early);

@@ -1,6 +1,6 @@
 #pragma once
 // The one frame loop. Each Step(dt) runs, in order:
-//   1. Time::BeginFrame(dt)          clocks advance
+//   1. Time::BeginFrame(dt)          clocks advance; the render log (render_log.h) empties
 //   2. MainThread::Drain()           work handed over by other threads
 //   3. early hooks                   input injection, finished scene loads
 //      input sampling                touches, mouse, keys and "pointer over UI" of this frame

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/application.h"
+#include "platform/render/render_log.h"
 #include "platform/render/render_texture.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -109,6 +110,47 @@ void Camera::CopyFrom(const Camera& o) {
   transform()->set_position(o.transform()->position());
   transform()->set_rotation(o.transform()->rotation());
   gameObject()->set_layer(o.gameObject()->layer());
+}
+
+void Camera::Render() {
+  RenderEvent e;
+  e.kind = RenderEventKind::CameraRender;
+  e.target = targetTexture;
+  e.camera = this;
+  e.cullingMask = cullingMask;
+  e.replacementShader = replacementShader_;
+  e.replacementTag = replacementTag_;
+  e.onDemand = true;
+  RenderLog::Add(std::move(e));
+}
+
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag) {
+  replacementShader_ = std::move(shader);
+  replacementTag_ = std::move(tag);
+}
+
+void Camera::ResetReplacementShader() {
+  replacementShader_.reset();
+  replacementTag_.clear();
+}
+
+void Camera::AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer) {
+  if (!buffer) return;
+  for (const auto& [at, b] : commandBuffers_)
+    if (at == event && b == buffer) return;
+  commandBuffers_.emplace_back(event, std::move(buffer));
+}
+
+void Camera::RemoveCommandBuffer(CameraEvent event, const std::shared_ptr<CommandBuffer>& buffer) {
+  std::erase_if(commandBuffers_,
+                [&](const auto& entry) { return entry.first == event && entry.second == buffer; });
+}
+
+std::vector<std::shared_ptr<CommandBuffer>> Camera::GetCommandBuffers(CameraEvent event) const {
+  std::vector<std::shared_ptr<CommandBuffer>> list;
+  for (const auto& [at, b] : commandBuffers_)
+    if (at == event) list.push_back(b);
+  return list;
 }
 
 }  // namespace engine

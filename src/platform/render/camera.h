@@ -15,14 +15,18 @@
 // "OnPreCull", "OnPreRender", then "OnPostRender" to the enabled behaviours of its object (see
 // render_pass.h).
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/command_buffer.h"
 #include "platform/scene/component.h"
 
 namespace engine {
 
 class RenderTexture;
+class Shader;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 enum class RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredShading = 3 };
@@ -70,6 +74,22 @@ class Camera : public Behaviour {
   // Every setting of the other camera, its position, rotation and layer (the enabled state stays).
   void CopyFrom(const Camera& other);
 
+  // Renders now, outside the frame's pass, into its target (the screen when none): logged as an
+  // on-demand camera render with the mask and replacement shader it has at the call.
+  void Render();
+
+  // Objects are drawn by the sub-shader of the replacement whose `tag` value matches their own
+  // (objects without a match are not drawn by this camera). An empty tag replaces every shader.
+  void SetReplacementShader(std::shared_ptr<Shader> shader, std::string tag);
+  void ResetReplacementShader();
+  const std::shared_ptr<Shader>& replacementShader() const { return replacementShader_; }
+  const std::string& replacementTag() const { return replacementTag_; }
+
+  // Command buffers run at a point of this camera's render (the same buffer once per point).
+  void AddCommandBuffer(CameraEvent event, std::shared_ptr<CommandBuffer> buffer);
+  void RemoveCommandBuffer(CameraEvent event, const std::shared_ptr<CommandBuffer>& buffer);
+  std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent event) const;
+
   // The first enabled camera, in enabling order, whose object is tagged "MainCamera"; null when
   // none is.
   static Camera* main();
@@ -83,6 +103,9 @@ class Camera : public Behaviour {
 
  private:
   float aspect_ = 0;  // 0: follow the pixel rect
+  std::shared_ptr<Shader> replacementShader_;
+  std::string replacementTag_;
+  std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> commandBuffers_;
 };
 
 }  // namespace engine
