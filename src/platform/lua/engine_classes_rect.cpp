@@ -51,13 +51,8 @@ bool IsRect(lua_State* L, int index) {
   return same;
 }
 
-void PushVector2(lua_State* L, float x, float y) {
-  lua_createtable(L, 0, 2);
-  SetField(L, lua_gettop(L), "x", x);
-  SetField(L, lua_gettop(L), "y", y);
-  luaL_getmetatable(L, "engine.lua.Vector2");
-  lua_setmetatable(L, -2);
-}
+// Vectors go out as the value type's own tables (with its metatable).
+void PushVector2(lua_State* L, float x, float y) { Push(L, lua::Vector2{x, y}); }
 
 // __index(rect, key): the edges and centre computed, anything else from the class table (upvalue).
 int RectIndex(lua_State* L) {
