@@ -65,10 +65,12 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   EXPECT_NE(first.output.find("[SoundPack] downloading "), std::string::npos);
   EXPECT_LT(mirrored, first.output.find("Quit Game"));
   EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
-  // The built-in scenes run after the road; the first run reads the sample map from its bundle.
-  EXPECT_NE(
-      first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from bundle, cache written"),
-      std::string::npos)
+  // The scripts' game run follows the road in the same process and ends with its summary.
+  EXPECT_NE(first.output.find("[summary] 2 of 2 parts ran, "), std::string::npos) << first.output;
+  EXPECT_LT(first.output.find("Quit Game"), first.output.find("[Run] part worldmap begins"));
+  // The built-in scenes run after the game run, which had the sample map read and its cache written.
+  EXPECT_NE(first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from cache"),
+            std::string::npos)
       << first.output;
 
   HostRun second = Demo();
@@ -79,6 +81,7 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   EXPECT_NE(second.output.find("WorldMapDemo: map 24 x 16 cells from cache"), std::string::npos)
       << second.output;
   EXPECT_NE(second.output.find("Host: the road is complete"), std::string::npos);
+  EXPECT_NE(second.output.find("[summary] 2 of 2 parts ran, "), std::string::npos) << second.output;
 }
 
 TEST_F(HostDemoTest, TheFailurePanelEndsTheRunWithItsNameAndCodeOne) {
