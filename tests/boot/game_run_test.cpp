@@ -57,6 +57,13 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "TowerDefence: 20 monsters (2 bosses) from 2 start areas",
            "TowerDefence: 20 of 20 monsters reached the exit",
            "TowerDefence: the level is cleared",
+           "Presentation: sound bell.wav from the sound pack: playing",
+           "Presentation: music handed to horn.wav: playing, drum.wav faded out",
+           "Presentation: dialog blur: blurSize 3.00, world camera off",
+           "Presentation: dialog closed: world camera on",
+           "Guide: the story is read and closed",
+           "Guide: guide result 1",
+           "Guide: 4 steps done, input unlocked",
        })
     EXPECT_TRUE(Has(line)) << line << "\n" << Joined();
   for (const demo::GameRunPart& part : demo::kGameRunParts) {
@@ -64,6 +71,11 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
     EXPECT_TRUE(Printed(std::string("[summary] ") + part.name + ": ok, ")) << part.name;
   }
   EXPECT_LT(Find("[Run] part worldmap ends: ok"), Find("[Run] part towerdefence begins"));
+  // The player's part: each guided button tapped through the UI camera, in the guide's order.
+  std::vector<std::string> taps;
+  for (const std::string& line : printed)
+    if (line.starts_with("[player] taps ")) taps.push_back(line.substr(14, line.find(' ', 14) - 14));
+  EXPECT_EQ(taps, (std::vector<std::string>{"Play", "Build", "Claim"}));
   EXPECT_TRUE(Has("[Run] the game run is over"));
   const std::string total = std::to_string(std::size(demo::kGameRunParts));
   EXPECT_TRUE(Printed("[summary] " + total + " of " + total + " parts ran, ")) << Joined();

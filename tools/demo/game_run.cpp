@@ -27,7 +27,7 @@ std::string Milliseconds(double seconds) {
 
 }  // namespace
 
-GameRun::GameRun(Printer print, std::vector<GameRunPart> parts) : print_(std::move(print)) {
+GameRun::GameRun(Printer print, std::vector<GameRunPart> parts) : print_(std::move(print)), player_(print_) {
   for (const GameRunPart& part : parts) {
     PartRecord record;
     record.part = part;
@@ -59,6 +59,7 @@ void GameRun::Step(double dt) {
   engine::FrameLoop::Step(dt);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++frames_;
+  player_.AfterFrame();
   if (part == nullptr) return;
   ++part->frames;
   if (seconds > part->worstSeconds) part->worstSeconds = seconds;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/guide_player.h"
+
 namespace demo {
 
 struct GameRunPart {
@@ -25,6 +27,8 @@ struct GameRunPart {
 inline constexpr GameRunPart kGameRunParts[] = {
     {"worldmap", "world map: the map, its heights, marches"},
     {"towerdefence", "tower defence: a level built, a wave walked to the exit, the level cleared"},
+    {"presentation", "presentation: sound-pack sounds, music handed on, a dialog's one-time blur"},
+    {"guide", "guide: a forced guide of a story and three taps"},
 };
 
 class GameRun {
@@ -41,7 +45,8 @@ class GameRun {
 
   // Opens the run's module in the running script state; false (printed) when it cannot.
   bool Start();
-  // One frame of the engine's loop of `dt` seconds, timed in real time.
+  // One frame of the engine's loop of `dt` seconds, timed in real time; then the player's part
+  // (a tap on what a guide points at).
   void Step(double dt);
   // The script has said the run is over (or it could not start).
   bool over() const { return over_; }
@@ -61,6 +66,7 @@ class GameRun {
   PartRecord* Find(std::string_view name);
 
   Printer print_;
+  GuidePlayer player_;
   std::vector<PartRecord> records_;
   PartRecord* current_ = nullptr;
   std::uint64_t logHandler_ = 0;
