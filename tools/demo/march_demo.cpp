@@ -101,6 +101,8 @@ engine::Task MarchDemo(std::function<void(const std::string&)> print) {
       background[i]->SetDLineStart(starts[i].x, starts[i].y, starts[i].z);
       split[i] = true;
     }
+    // The march tasks apply their results later in the frame: read the cost once it is over.
+    co_await engine::WaitForEndOfFrame{};
     costs += " " + std::to_string(TaskRunner::CostThisFrame());
     if (TaskRunner::RegisteredCount() >= background.size() &&
         TaskRunner::AppliedCount() - appliedBefore >= 500)
