@@ -22,6 +22,7 @@ void UIPlayTween::Play(bool forward) {
     bool playForward = lastForward_;
     // Toggling turns a tween back from where it went (or is going); one at its start goes forward.
     if (playDirection == Direction::Toggle) playForward = tween->direction() < 0 || tween->tweenFactor() <= 0;
+    lastForward_ = playForward;  // the way the tweens went decides what "finished" disables
     tween->Play(playForward);
     if (resetOnPlay) tween->ResetToBeginning();
     playing_.emplace_back(tween);
