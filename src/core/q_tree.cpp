@@ -19,13 +19,16 @@ bool Overlaps(std::int64_t left, std::int64_t top, std::int64_t right, std::int6
 
 // Liang-Barsky against the closed box. Differences are taken wide, then rounded to single
 // precision as the clip works in it.
-bool SegmentTouches(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY, const Box& b) {
+bool SegmentTouches(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
+                    const Box& b) {
   auto f = [](std::int64_t v) { return static_cast<float>(v); };
   const float dx = f(std::int64_t{toX} - fromX);
   const float dy = f(std::int64_t{toY} - fromY);
   float t0 = 0, t1 = 1;
-  return SegmentInt::ClipTest(-dx, f(fromX - b.left), t0, t1) && SegmentInt::ClipTest(dx, f(b.right - fromX), t0, t1) &&
-         SegmentInt::ClipTest(-dy, f(fromY - b.top), t0, t1) && SegmentInt::ClipTest(dy, f(b.bottom - fromY), t0, t1);
+  return SegmentInt::ClipTest(-dx, f(fromX - b.left), t0, t1) &&
+         SegmentInt::ClipTest(dx, f(b.right - fromX), t0, t1) &&
+         SegmentInt::ClipTest(-dy, f(fromY - b.top), t0, t1) &&
+         SegmentInt::ClipTest(dy, f(b.bottom - fromY), t0, t1);
 }
 
 }  // namespace
@@ -193,7 +196,9 @@ void QTree::Push(EntryList& list, const Entry& e) {
 void QTree::EraseSlot(EntryList& list, std::uint32_t slot) {
   // Order is kept: queries report ids in insertion order within a cell.
   std::vector<Entry>* more = list.more == EntryList::kNone ? nullptr : &overflow_[list.more];
-  auto at = [&](std::uint32_t i) -> Entry& { return i < EntryList::kInline ? list.first[i] : (*more)[i - EntryList::kInline]; };
+  auto at = [&](std::uint32_t i) -> Entry& {
+    return i < EntryList::kInline ? list.first[i] : (*more)[i - EntryList::kInline];
+  };
   std::uint32_t i = 0;
   while (i < list.count && at(i).slot != slot) ++i;
   if (i == list.count) return;
@@ -280,7 +285,8 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
   };
   auto reportList = [&](const EntryList& list, bool inside) {
     if (list.count == 0) return;
-    const Box cell{list.left, list.top, std::int64_t{list.left} + list.width, std::int64_t{list.top} + list.height};
+    const Box cell{list.left, list.top, std::int64_t{list.left} + list.width,
+                   std::int64_t{list.top} + list.height};
     report(list.first, list.first + std::min(list.count, EntryList::kInline), cell, inside);
     if (list.count > EntryList::kInline) {
       const std::vector<Entry>& more = overflow_[list.more];
@@ -300,7 +306,8 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
     const bool inside =
         area.left <= b.left && b.right <= area.right && area.top <= b.top && b.bottom <= area.bottom;
     if (inside) {
-      for (std::int32_t l = c.firstList; l < c.endList; ++l) reportList(lists_[static_cast<std::size_t>(l)], true);
+      for (std::int32_t l = c.firstList; l < c.endList; ++l)
+        reportList(lists_[static_cast<std::size_t>(l)], true);
       i = c.end;
     } else if (c.leaf) {
       reportList(lists_[static_cast<std::size_t>(c.firstList)], false);

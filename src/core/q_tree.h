@@ -21,8 +21,9 @@
 // cell's list holds each item's numbers inline (no pointer to follow, no virtual call for the two
 // built-in shapes). A query reports a rectangle once, in the first cell (depth-first) that finds
 // it: the cell holding the top-left corner of its overlap with the query area (cells further on
-// in the walk lie to the right or below; an empty query area falls back to stamps). Other shapes are reported once by stamping the item's
-// slot in a small dense array. Queries allocate nothing but the array they return.
+// in the walk lie to the right or below; an empty query area falls back to stamps). Other shapes are reported
+// once by stamping the item's slot in a small dense array. Queries allocate nothing but the array they
+// return.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -202,12 +203,12 @@ class QTree : public QTreeNode {
   void EraseSlot(qtree_detail::EntryList& list, std::uint32_t slot);
 
   std::vector<Cell> cells_;
-  std::vector<qtree_detail::EntryList> lists_;  // sized once: leaf cells point into it
+  std::vector<qtree_detail::EntryList> lists_;              // sized once: leaf cells point into it
   std::vector<std::vector<qtree_detail::Entry>> overflow_;  // kept by their cells once made
   std::unordered_map<std::int64_t, Leaf> leafMap_;
   std::vector<const Leaf*> slotLeaf_;  // by slot
   std::vector<std::uint32_t> stamps_;  // by slot: the last query that reported the item
   std::vector<std::uint32_t> freeSlots_;
-  std::uint32_t queries_ = 0;  // numbers the queries for the stamps
+  std::uint32_t queries_ = 0;      // numbers the queries for the stamps
   std::vector<std::int64_t> set_;  // the result buffer the returning query fills
 };

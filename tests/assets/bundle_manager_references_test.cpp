@@ -10,7 +10,9 @@ namespace {
 using engine::AssetKind;
 using engine::Material;
 
-std::string Png(int size) { return testsupport::MakePng(size, size, std::vector<unsigned char>(size * size * 4, 9)); }
+std::string Png(int size) {
+  return testsupport::MakePng(size, size, std::vector<unsigned char>(size * size * 4, 9));
+}
 
 class BundleManagerReferences : public BundleManagerTest {
  protected:
@@ -18,7 +20,8 @@ class BundleManagerReferences : public BundleManagerTest {
 };
 
 TEST_F(BundleManagerReferences, MaterialTexturesComeFromCataloguedDependencies) {
-  testsupport::BundleBuilder deepest("tex_base"), textures("tex_units"), other("tex_other"), mats("mat_units");
+  testsupport::BundleBuilder deepest("tex_base"), textures("tex_units"), other("tex_other"),
+      mats("mat_units");
   deepest.Add("assets/hotres/base/ramp.png", Png(3));
   textures.Add("assets/hotres/units/noise.png", Png(2));
   other.Add("assets/hotres/other/noise.png", Png(1));

@@ -223,8 +223,8 @@ TEST(QTree, RandomQueriesMatchAPlainWalkOfTheCells) {
       Ids want;
       ReferenceWalk(tree, area, items, seen, want);
       const Ids got = tree.GetInterects(area.left, area.top, area.width, area.height);
-      ASSERT_EQ(got, want) << "round " << round << " query " << q << " at " << area.left << "," << area.top << " "
-                           << area.width << "x" << area.height;
+      ASSERT_EQ(got, want) << "round " << round << " query " << q << " at " << area.left << "," << area.top
+                           << " " << area.width << "x" << area.height;
       tree.GetInterects(area, buffer);
       ASSERT_EQ(buffer, want);
     }

@@ -20,7 +20,9 @@ using engine::AssetKind;
 using engine::Material;
 using testsupport::BundleBuilder;
 
-std::string Png(int size) { return testsupport::MakePng(size, size, std::vector<unsigned char>(size * size * 4, 9)); }
+std::string Png(int size) {
+  return testsupport::MakePng(size, size, std::vector<unsigned char>(size * size * 4, 9));
+}
 
 class MaterialTexturesTest : public ::testing::Test {
  protected:

@@ -115,10 +115,8 @@ std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::strin
 namespace {
 [[maybe_unused]] const bool kMaterialReader = [] {
   SetAssetReader(AssetKind::Material,
-                 [](const std::string& name, std::string payload,
-                    const AssetRefResolver& refs) -> std::shared_ptr<Asset> {
-                   return ReadMaterial(name, payload, refs);
-                 });
+                 [](const std::string& name, std::string payload, const AssetRefResolver& refs)
+                     -> std::shared_ptr<Asset> { return ReadMaterial(name, payload, refs); });
   return true;
 }();
 }  // namespace

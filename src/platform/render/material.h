@@ -5,8 +5,8 @@
 // where a number is a float, four numbers a colour or vector and sixteen a matrix (row by row);
 // other values are skipped. A texture is named by full bundle path or by file name and resolved
 // when the material is read (its own bundle first, then the bundles it depends on: asset_bundle.h);
-// one that is missing or not a texture is logged and leaves its property unset. A copy holds its own values (textures stay shared), so changing a
-// copy never changes the original.
+// one that is missing or not a texture is logged and leaves its property unset. A copy holds its own values
+// (textures stay shared), so changing a copy never changes the original.
 #include <memory>
 #include <string>
 
