@@ -264,23 +264,32 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
   // The corner rule needs the corner to lie inside the area: an empty area (no width or height,
   // which still meets the cells it lies strictly inside) is deduplicated by stamps alone.
   const bool cornerRule = rect.width > 0 && rect.height > 0;
+  // Ids are written branch-free into `out`, kept at least as long as what has been found so far
+  // plus the list at hand, and cut to the count at the end.
+  std::size_t found = 0;
+  out.resize(out.capacity());
+  const std::int64_t cornerLeft = std::max(area.left, root.left), cornerTop = std::max(area.top, root.top);
   auto report = [&](const Entry* e, const Entry* end, const Box& cell, bool inside) {
+    if (out.size() < found + static_cast<std::size_t>(end - e))
+      out.resize(std::max(out.size() * 2, found + static_cast<std::size_t>(end - e) + 16));
+    std::int64_t* ids = out.data();
     for (; e != end; ++e) {
       if (e->kind == Entry::Rect && cornerRule) {
-        const Box item{e->a, e->b, std::int64_t{e->a} + e->c, std::int64_t{e->b} + e->d};
-        if (!inside && !Overlaps(item.left, item.top, item.right, item.bottom, area)) continue;
+        const std::int64_t left = e->a, top = e->b, right = left + e->c, bottom = top + e->d;
         // Reported by the cell holding the top-left corner of item, area and tree overlapping.
-        const std::int64_t x = std::max({item.left, area.left, root.left});
-        const std::int64_t y = std::max({item.top, area.top, root.top});
-        if (x < cell.left || x >= cell.right || y < cell.top || y >= cell.bottom) continue;
-        out.push_back(e->id);
+        const std::int64_t x = std::max(left, cornerLeft), y = std::max(top, cornerTop);
+        bool keep = (x >= cell.left) & (x < cell.right) & (y >= cell.top) & (y < cell.bottom);
+        if (!inside)
+          keep &= (left < area.right) & (area.left < right) & (top < area.bottom) & (area.top < bottom);
+        ids[found] = e->id;
+        found += keep;
         continue;
       }
       if (!inside && !Touches(*e, area)) continue;
       std::uint32_t& stamp = stamps_[e->slot];
       if (stamp == query) continue;  // found earlier in this query
       stamp = query;
-      out.push_back(e->id);
+      ids[found++] = e->id;
     }
   };
   auto reportList = [&](const EntryList& list, bool inside) {
@@ -316,6 +325,7 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
       ++i;
     }
   }
+  out.resize(found);
 }
 
 std::vector<std::int64_t> QTree::GetInterects(std::int32_t left, std::int32_t top, std::int32_t width,
