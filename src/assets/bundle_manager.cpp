@@ -100,6 +100,8 @@ BundleManager::BundleManager() : services_(DefaultServices()) { Subscribe(); }
 void BundleManager::Subscribe() {
   unloadedHandler_ =
       engine::SceneManager::AddSceneUnloadedHandler([this](engine::Scene scene) { OnSceneUnloaded(scene); });
+  engine::AssetBundle::SetReferenceLoader(
+      [this](engine::AssetBundle& from, const std::string& ref) { return LoadFromDependencies(from, ref); });
 }
 
 BundleManager::Services BundleManager::DefaultServices() {

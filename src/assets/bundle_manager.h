@@ -10,6 +10,10 @@
 //   engine::AssetKind::Prefab, onLoaded); BundleManager::Instance().LoadScene(host, "Login",
 //   TorvikHot::Callback<bool>::Bind(this, &Boot::OnLogin));
 //
+// What an asset of a loaded bundle refers to (a material's textures) and its bundle lacks is looked
+// up in the bundles the catalogue lists as its dependencies (depth first), loading them when they
+// are not yet loaded (bundle_manager_references.cpp).
+//
 // Names from a catalogue become file paths only when they are one safe file-name component; any
 // other name is refused with an error line and never opened. A dependency cycle ends the load with
 // an error line.
@@ -149,6 +153,8 @@ class BundleManager {
  private:
   BundleManager();
   void Subscribe();
+  // The reference loader of loaded bundles: `ref` from the catalogued dependencies of `from`.
+  std::shared_ptr<engine::Asset> LoadFromDependencies(engine::AssetBundle& from, const std::string& ref);
   // `chain`: bundles being loaded further up, to stop at a cycle.
   bool StartLoad(const ABPtr& ab, std::vector<std::string>& chain);
   struct LoadChain {

@@ -4,6 +4,35 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+using qtree_detail::Box;
+using qtree_detail::Entry;
+using qtree_detail::EntryList;
+
+Box BoxOf(const RectInt& r) { return {r.left, r.top, r.Right(), r.Bottom()}; }
+
+// Half-open overlap of two rectangles: sharing an edge is not touching.
+bool Overlaps(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const Box& b) {
+  return left < b.right && b.left < right && top < b.bottom && b.top < bottom;
+}
+
+// Liang-Barsky against the closed box. Differences are taken wide, then rounded to single
+// precision as the clip works in it.
+bool SegmentTouches(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
+                    const Box& b) {
+  auto f = [](std::int64_t v) { return static_cast<float>(v); };
+  const float dx = f(std::int64_t{toX} - fromX);
+  const float dy = f(std::int64_t{toY} - fromY);
+  float t0 = 0, t1 = 1;
+  return SegmentInt::ClipTest(-dx, f(fromX - b.left), t0, t1) &&
+         SegmentInt::ClipTest(dx, f(b.right - fromX), t0, t1) &&
+         SegmentInt::ClipTest(-dy, f(fromY - b.top), t0, t1) &&
+         SegmentInt::ClipTest(dy, f(b.bottom - fromY), t0, t1);
+}
+
+}  // namespace
+
 bool RectInt::IsSame(const Intersector* other) const {
   const auto* rect = dynamic_cast<const RectInt*>(other);
   return rect != nullptr && rect->left == left && rect->top == top && rect->width == width &&
@@ -24,15 +53,7 @@ bool SegmentInt::ClipTest(float p, float q, float& t0, float& t1) {
 }
 
 bool SegmentInt::Intersect(const RectInt& other) const {
-  // Differences are taken wide, then rounded to single precision as the clip works in it.
-  auto f = [](std::int64_t v) { return static_cast<float>(v); };
-  const float dx = f(std::int64_t{toX} - fromX);
-  const float dy = f(std::int64_t{toY} - fromY);
-  float t0 = 0, t1 = 1;
-  return ClipTest(-dx, f(std::int64_t{fromX} - other.left), t0, t1) &&
-         ClipTest(dx, f(other.Right() - fromX), t0, t1) &&
-         ClipTest(-dy, f(std::int64_t{fromY} - other.top), t0, t1) &&
-         ClipTest(dy, f(other.Bottom() - fromY), t0, t1);
+  return SegmentTouches(fromX, fromY, toX, toY, BoxOf(other));
 }
 
 bool SegmentInt::IsSame(const Intersector* other) const {
@@ -57,52 +78,6 @@ QTreeNode::QTreeNode(std::int32_t left, std::int32_t top, std::int32_t width, st
   (*nodes_)[3] = std::make_unique<QTreeNode>(x1, y1, w1, h1, dimentions);
 }
 
-bool QTreeNode::Insert(const Leaf* leaf) {
-  if (!leaf->insector->Intersect(rect_)) return false;
-  if (nodes_) {
-    for (auto& child : *nodes_) child->Insert(leaf);
-  } else {
-    if (!leafs_) leafs_ = std::make_unique<std::vector<const Leaf*>>();
-    leafs_->push_back(leaf);
-  }
-  return true;
-}
-
-void QTreeNode::Erase(const Leaf* leaf) {
-  if (!leaf->insector->Intersect(rect_)) return;
-  if (nodes_) {
-    for (auto& child : *nodes_) child->Erase(leaf);
-  } else if (leafs_) {
-    // Order is kept: queries report ids in insertion order within a cell.
-    auto found = std::find(leafs_->begin(), leafs_->end(), leaf);
-    if (found != leafs_->end()) leafs_->erase(found);
-  }
-}
-
-void QTreeNode::Collect(const RectInt& area, std::uint64_t query, std::vector<std::int64_t>& out) const {
-  if (!rect_.Intersect(area)) return;
-  if (nodes_) {
-    for (const auto& child : *nodes_) child->Collect(area, query, out);
-    return;
-  }
-  if (!leafs_) return;
-  // An item touching a cell that lies wholly inside the area touches the area too.
-  const bool inside = area.left <= rect_.left && rect_.Right() <= area.Right() && area.top <= rect_.top &&
-                      rect_.Bottom() <= area.Bottom();
-  for (const Leaf* leaf : *leafs_) {
-    if (!inside && !leaf->insector->Intersect(area)) continue;
-    if (leaf->query == query) continue;  // found earlier in this query
-    leaf->query = query;
-    out.push_back(leaf->id);
-  }
-}
-
-void QTreeNode::ClearLeafs() {
-  if (leafs_) leafs_->clear();
-  if (nodes_)
-    for (auto& child : *nodes_) child->ClearLeafs();
-}
-
 std::int64_t QTree::CheckedCellCount(std::int32_t width, std::int32_t dimentions) {
   if (dimentions < 1)
     throw std::invalid_argument("a quadtree's leaf size must be at least 1 (got " +
@@ -122,7 +97,115 @@ std::int64_t QTree::CheckedCellCount(std::int32_t width, std::int32_t dimentions
 
 QTree::QTree(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
              std::int32_t dimentions)
-    : QTreeNode(left, top, (CheckedCellCount(width, dimentions), width), height, dimentions) {}
+    : QTreeNode(left, top, (CheckedCellCount(width, dimentions), width), height, dimentions) {
+  std::vector<QTreeNode*> leafCells;
+  Flatten(*this, leafCells);
+  lists_.resize(leafCells.size());
+  for (std::size_t i = 0; i < leafCells.size(); ++i) {
+    const RectInt& r = leafCells[i]->rect_;
+    lists_[i].left = r.left;
+    lists_[i].top = r.top;
+    lists_[i].width = r.width;
+    lists_[i].height = r.height;
+    leafCells[i]->leafs_ = &lists_[i];
+  }
+}
+
+void QTree::Flatten(QTreeNode& node, std::vector<QTreeNode*>& leafCells) {
+  const std::size_t at = cells_.size();
+  const RectInt& r = node.rect_;
+  const auto firstList = static_cast<std::int32_t>(leafCells.size());
+  cells_.push_back({r.left, r.top, r.width, r.height, 0, firstList, firstList, node.nodes_ == nullptr});
+  if (node.nodes_) {
+    for (auto& child : *node.nodes_) Flatten(*child, leafCells);
+  } else {
+    leafCells.push_back(&node);
+  }
+  cells_[at].end = static_cast<std::int32_t>(cells_.size());
+  cells_[at].endList = static_cast<std::int32_t>(leafCells.size());
+}
+
+template <class CellTest, class Visit>
+void QTree::Walk(const CellTest& touches, const Visit& visit) const {
+  const auto count = static_cast<std::int32_t>(cells_.size());
+  for (std::int32_t i = 0; i < count;) {
+    const Cell& cell = cells_[static_cast<std::size_t>(i)];
+    if (!touches(cell)) {
+      i = cell.end;
+    } else if (cell.leaf) {
+      visit(cell);
+      i = cell.end;
+    } else {
+      ++i;  // the first child follows its parent
+    }
+  }
+}
+
+bool QTree::Touches(const Entry& e, const Box& area) const {
+  switch (e.kind) {
+    case Entry::Rect: return Overlaps(e.a, e.b, std::int64_t{e.a} + e.c, std::int64_t{e.b} + e.d, area);
+    case Entry::Segment: return SegmentTouches(e.a, e.b, e.c, e.d, area);
+    case Entry::Other: break;
+  }
+  const RectInt r(static_cast<std::int32_t>(area.left), static_cast<std::int32_t>(area.top),
+                  static_cast<std::int32_t>(area.right - area.left),
+                  static_cast<std::int32_t>(area.bottom - area.top));
+  return slotLeaf_[e.slot]->insector->Intersect(r);
+}
+
+qtree_detail::Entry QTree::EntryOf(const Leaf& leaf) {
+  if (const auto* r = dynamic_cast<const RectInt*>(leaf.insector.get()))
+    return {leaf.id, r->left, r->top, r->width, r->height, leaf.slot, Entry::Rect};
+  if (const auto* g = dynamic_cast<const SegmentInt*>(leaf.insector.get()))
+    return {leaf.id, g->fromX, g->fromY, g->toX, g->toY, leaf.slot, Entry::Segment};
+  return {leaf.id, 0, 0, 0, 0, leaf.slot, Entry::Other};
+}
+
+bool QTree::Insert(const Leaf& leaf) {
+  const Entry entry = EntryOf(leaf);
+  bool touched = false;
+  Walk(
+      [&](const Cell& c) {
+        const bool t = Touches(entry, c.box());
+        touched = touched || t;
+        return t;
+      },
+      [&](const Cell& c) { Push(lists_[static_cast<std::size_t>(c.firstList)], entry); });
+  return touched;
+}
+
+void QTree::Erase(const Leaf& leaf) {
+  const Entry entry = EntryOf(leaf);
+  Walk([&](const Cell& c) { return Touches(entry, c.box()); },
+       [&](const Cell& c) { EraseSlot(lists_[static_cast<std::size_t>(c.firstList)], leaf.slot); });
+}
+
+void QTree::Push(EntryList& list, const Entry& e) {
+  if (list.count < EntryList::kInline) {
+    list.first[list.count++] = e;
+    return;
+  }
+  if (list.more == EntryList::kNone) {
+    list.more = static_cast<std::uint32_t>(overflow_.size());
+    overflow_.emplace_back();
+  }
+  overflow_[list.more].push_back(e);
+  ++list.count;
+}
+
+void QTree::EraseSlot(EntryList& list, std::uint32_t slot) {
+  // Order is kept: queries report ids in insertion order within a cell.
+  std::vector<Entry>* more = list.more == EntryList::kNone ? nullptr : &overflow_[list.more];
+  auto at = [&](std::uint32_t i) -> Entry& {
+    return i < EntryList::kInline ? list.first[i] : (*more)[i - EntryList::kInline];
+  };
+  std::uint32_t i = 0;
+  while (i < list.count && at(i).slot != slot) ++i;
+  if (i == list.count) return;
+  for (; i + 1 < list.count; ++i) at(i) = at(i + 1);
+  if (list.count > EntryList::kInline) more->pop_back();
+  --list.count;
+}
 
 void QTree::AddRect(std::int64_t id, std::int32_t left, std::int32_t top, std::int32_t width,
                     std::int32_t height) {
@@ -139,26 +222,116 @@ void QTree::Add(std::int64_t id, std::shared_ptr<const Intersector> shape) {
   auto stored = leafMap_.find(id);
   if (stored != leafMap_.end()) {
     if (stored->second.insector->IsSame(shape.get())) return;
-    Erase(&stored->second);
-    leafMap_.erase(stored);
+    Remove(id);
   }
-  // Map nodes never move, so the cells can point at the leaf inside its node.
-  auto slot = leafMap_.emplace(id, Leaf{id, std::move(shape)}).first;
-  if (!Insert(&slot->second)) leafMap_.erase(slot);
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slotLeaf_.size());
+    slotLeaf_.push_back(nullptr);
+    stamps_.push_back(0);
+  }
+  // Map nodes never move, so the slot can point at the leaf inside its node.
+  auto made = leafMap_.emplace(id, Leaf{id, std::move(shape), slot}).first;
+  slotLeaf_[slot] = &made->second;
+  if (!Insert(made->second)) {
+    slotLeaf_[slot] = nullptr;
+    freeSlots_.push_back(slot);
+    leafMap_.erase(made);
+  }
 }
 
 void QTree::Remove(std::int64_t id) {
   auto stored = leafMap_.find(id);
   if (stored == leafMap_.end()) return;
-  Erase(&stored->second);
+  Erase(stored->second);
+  slotLeaf_[stored->second.slot] = nullptr;
+  freeSlots_.push_back(stored->second.slot);
   leafMap_.erase(stored);
+}
+
+void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
+  out.clear();
+  if (++queries_ == 0) {  // the stamps wrapped: start them again
+    std::fill(stamps_.begin(), stamps_.end(), 0);
+    queries_ = 1;
+  }
+  const std::uint32_t query = queries_;
+  const Box area = BoxOf(rect);
+  const Box root = cells_.front().box();
+  // The corner rule needs the corner to lie inside the area: an empty area (no width or height,
+  // which still meets the cells it lies strictly inside) is deduplicated by stamps alone.
+  const bool cornerRule = rect.width > 0 && rect.height > 0;
+  // Ids are written branch-free into `out`, kept at least as long as what has been found so far
+  // plus the list at hand, and cut to the count at the end.
+  std::size_t found = 0;
+  out.resize(out.capacity());
+  const std::int64_t cornerLeft = std::max(area.left, root.left), cornerTop = std::max(area.top, root.top);
+  auto report = [&](const Entry* e, const Entry* end, const Box& cell, bool inside) {
+    if (out.size() < found + static_cast<std::size_t>(end - e))
+      out.resize(std::max(out.size() * 2, found + static_cast<std::size_t>(end - e) + 16));
+    std::int64_t* ids = out.data();
+    for (; e != end; ++e) {
+      if (e->kind == Entry::Rect && cornerRule) {
+        const std::int64_t left = e->a, top = e->b, right = left + e->c, bottom = top + e->d;
+        // Reported by the cell holding the top-left corner of item, area and tree overlapping.
+        const std::int64_t x = std::max(left, cornerLeft), y = std::max(top, cornerTop);
+        bool keep = (x >= cell.left) & (x < cell.right) & (y >= cell.top) & (y < cell.bottom);
+        if (!inside)
+          keep &= (left < area.right) & (area.left < right) & (top < area.bottom) & (area.top < bottom);
+        ids[found] = e->id;
+        found += keep;
+        continue;
+      }
+      if (!inside && !Touches(*e, area)) continue;
+      std::uint32_t& stamp = stamps_[e->slot];
+      if (stamp == query) continue;  // found earlier in this query
+      stamp = query;
+      ids[found++] = e->id;
+    }
+  };
+  auto reportList = [&](const EntryList& list, bool inside) {
+    if (list.count == 0) return;
+    const Box cell{list.left, list.top, std::int64_t{list.left} + list.width,
+                   std::int64_t{list.top} + list.height};
+    report(list.first, list.first + std::min(list.count, EntryList::kInline), cell, inside);
+    if (list.count > EntryList::kInline) {
+      const std::vector<Entry>& more = overflow_[list.more];
+      report(more.data(), more.data() + more.size(), cell, inside);
+    }
+  };
+  // The walk of Walk(), with one shortcut: the leaf cells below a cell wholly inside the area are
+  // all inside too, and their lists lie side by side in the order the walk would visit them.
+  const auto count = static_cast<std::int32_t>(cells_.size());
+  for (std::int32_t i = 0; i < count;) {
+    const Cell& c = cells_[static_cast<std::size_t>(i)];
+    const Box b = c.box();
+    if (!Overlaps(b.left, b.top, b.right, b.bottom, area)) {
+      i = c.end;
+      continue;
+    }
+    const bool inside =
+        area.left <= b.left && b.right <= area.right && area.top <= b.top && b.bottom <= area.bottom;
+    if (inside) {
+      for (std::int32_t l = c.firstList; l < c.endList; ++l)
+        reportList(lists_[static_cast<std::size_t>(l)], true);
+      i = c.end;
+    } else if (c.leaf) {
+      reportList(lists_[static_cast<std::size_t>(c.firstList)], false);
+      i = c.end;
+    } else {
+      ++i;
+    }
+  }
+  out.resize(found);
 }
 
 std::vector<std::int64_t> QTree::GetInterects(std::int32_t left, std::int32_t top, std::int32_t width,
                                               std::int32_t height) {
-  std::vector<std::int64_t> ids;
-  Collect(RectInt(left, top, width, height), ++queries_, ids);
-  return ids;
+  GetInterects(RectInt(left, top, width, height), set_);
+  return set_;
 }
 
 std::vector<std::int64_t> QTree::RemoveInArea(std::int32_t left, std::int32_t top, std::int32_t width,
@@ -169,6 +342,10 @@ std::vector<std::int64_t> QTree::RemoveInArea(std::int32_t left, std::int32_t to
 }
 
 void QTree::Clear() {
-  ClearLeafs();
+  for (auto& list : lists_) list.count = 0;
+  for (auto& more : overflow_) more.clear();
   leafMap_.clear();
+  slotLeaf_.clear();
+  stamps_.clear();
+  freeSlots_.clear();
 }

@@ -14,6 +14,16 @@
 // again with the same shape changes nothing, with another shape moves it, and with a shape
 // outside the area removes it. A leaf size below 1, or an area that would need more cells than
 // kMaxCells, is refused with std::invalid_argument when the tree is made.
+//
+// Layout: the cells are objects (QTreeNode, for whoever walks the shape of the tree), and the
+// tree also keeps them as one flat array in depth-first order, each cell knowing where its
+// subtree ends, so that a query walks memory in order without a stack or a call per cell. A leaf
+// cell's list holds each item's numbers inline (no pointer to follow, no virtual call for the two
+// built-in shapes). A query reports a rectangle once, in the first cell (depth-first) that finds
+// it: the cell holding the top-left corner of its overlap with the query area (cells further on
+// in the walk lie to the right or below; an empty query area falls back to stamps). Other shapes are reported
+// once by stamping the item's slot in a small dense array. Queries allocate nothing but the array they
+// return.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -73,14 +83,42 @@ struct PointInt {
   }
 };
 
-// One stored item. `query` is the number of the last query that reported it: a query reports
-// each id once by stamping its leaf, which costs a store where a set of ids would cost a hash
-// lookup for every copy of an item met in the cells.
+// One stored item. `slot` is its place in the tree's dense per-item arrays (reused once the item
+// is removed).
 struct Leaf {
   std::int64_t id = 0;
   std::shared_ptr<const Intersector> insector;
-  mutable std::uint64_t query = 0;
+  std::uint32_t slot = 0;
 };
+
+namespace qtree_detail {
+// An item as a leaf cell keeps it: the shape's numbers inline (a, b, c, d are left, top, width,
+// height for a rectangle; fromX, fromY, toX, toY for a segment), or kind Other for a shape of
+// another class, tested through the item's Intersector.
+struct Entry {
+  enum Kind : std::uint32_t { Rect, Segment, Other };
+  std::int64_t id;
+  std::int32_t a, b, c, d;
+  std::uint32_t slot;
+  Kind kind;
+};
+// A leaf cell's items in insertion order: the first kInline in the cell itself, the rest in an
+// overflow list of the tree. Most cells hold one or two items, so a query mostly reads the cells
+// in order and follows no pointer.
+struct EntryList {
+  static constexpr std::uint32_t kInline = 2;
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::int32_t left = 0, top = 0, width = 0, height = 0;  // the cell's rectangle
+  std::uint32_t count = 0;
+  std::uint32_t more = kNone;  // index of the overflow list, once the cell needed one
+  Entry first[kInline];
+  std::size_t size() const { return count; }
+};
+// A rectangle's edges, wide.
+struct Box {
+  std::int64_t left, top, right, bottom;
+};
+}  // namespace qtree_detail
 
 // One cell: four children, or (a leaf cell) the items that touch it in insertion order.
 class QTreeNode {
@@ -101,19 +139,14 @@ class QTreeNode {
   bool IsLeafCell() const { return nodes_ == nullptr; }
   // The children in the order top-left, top-right, bottom-left, bottom-right; null for a leaf cell.
   const std::array<std::unique_ptr<QTreeNode>, 4>* nodes() const { return nodes_.get(); }
+  // The number of items stored in this cell (always 0 for a cell with children).
   std::size_t LeafCount() const { return leafs_ ? leafs_->size() : 0; }
 
- protected:
-  // Appends to every leaf cell the shape touches; true when this cell was touched.
-  bool Insert(const Leaf* leaf);
-  void Erase(const Leaf* leaf);
-  void Collect(const RectInt& area, std::uint64_t query, std::vector<std::int64_t>& out) const;
-  void ClearLeafs();
-
  private:
+  friend class QTree;
   RectInt rect_;
   std::unique_ptr<std::array<std::unique_ptr<QTreeNode>, 4>> nodes_;
-  std::unique_ptr<std::vector<const Leaf*>> leafs_;  // made on first use
+  const qtree_detail::EntryList* leafs_ = nullptr;  // a leaf cell's list, held by the tree
 };
 
 class QTree : public QTreeNode {
@@ -133,6 +166,8 @@ class QTree : public QTreeNode {
                                          std::int32_t height);
   std::vector<std::int64_t> RemoveInArea(std::int32_t left, std::int32_t top, std::int32_t width,
                                          std::int32_t height);
+  // The same into `out` (emptied first): no allocation once `out` has room.
+  void GetInterects(const RectInt& area, std::vector<std::int64_t>& out);
   void Clear();
 
   std::size_t Size() const { return leafMap_.size(); }
@@ -142,6 +177,38 @@ class QTree : public QTreeNode {
   static std::int64_t CheckedCellCount(std::int32_t width, std::int32_t dimentions);
 
  private:
+  // One cell of the flat array: `end` is the index just past its subtree (the next cell to look
+  // at when this one is skipped). The leaf cells of a subtree have consecutive lists, from
+  // `firstList` to just before `endList`, so a cell wholly inside a query area hands over its
+  // lists without testing its subtree; a leaf cell's own list is `firstList`.
+  struct Cell {
+    std::int32_t left, top, width, height;
+    std::int32_t end;
+    std::int32_t firstList, endList;
+    bool leaf;
+    qtree_detail::Box box() const {
+      return {left, top, std::int64_t{left} + width, std::int64_t{top} + height};
+    }
+  };
+  void Flatten(QTreeNode& node, std::vector<QTreeNode*>& leafCells);
+  // Visits each leaf cell the test accepts, in depth-first order of the cells (children 1 to 4),
+  // skipping the subtree of every cell it refuses.
+  template <class CellTest, class Visit>
+  void Walk(const CellTest& touches, const Visit& visit) const;
+  static qtree_detail::Entry EntryOf(const Leaf& leaf);
+  bool Touches(const qtree_detail::Entry& e, const qtree_detail::Box& area) const;
+  bool Insert(const Leaf& leaf);
+  void Erase(const Leaf& leaf);
+  void Push(qtree_detail::EntryList& list, const qtree_detail::Entry& e);
+  void EraseSlot(qtree_detail::EntryList& list, std::uint32_t slot);
+
+  std::vector<Cell> cells_;
+  std::vector<qtree_detail::EntryList> lists_;              // sized once: leaf cells point into it
+  std::vector<std::vector<qtree_detail::Entry>> overflow_;  // kept by their cells once made
   std::unordered_map<std::int64_t, Leaf> leafMap_;
-  std::uint64_t queries_ = 0;  // numbers the queries for the leaves' stamps
+  std::vector<const Leaf*> slotLeaf_;  // by slot
+  std::vector<std::uint32_t> stamps_;  // by slot: the last query that reported the item
+  std::vector<std::uint32_t> freeSlots_;
+  std::uint32_t queries_ = 0;      // numbers the queries for the stamps
+  std::vector<std::int64_t> set_;  // the result buffer the returning query fills
 };

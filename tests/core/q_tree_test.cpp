@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,6 +154,81 @@ TEST(QTree, ScriptsBuildQueryAndRemove) {
   EXPECT_EQ((*r)[5], engine::lua::LuaValue(false));
   ASSERT_NE((*r)[6].As<std::string>(), nullptr);
   EXPECT_NE((*r)[6].As<std::string>()->find("at least 1"), std::string::npos);
+}
+
+// The query's contract checked against a plain walk of the cells the tree shows: ids in the order
+// the depth-first walk first meets them (within a cell, in the order the items were last added),
+// each once, for rectangles, segments (also along cell edges) and a shape of another class, over
+// an area whose size does not halve evenly, after moves and removals.
+struct Diamond final : Intersector {
+  std::int32_t x, y;  // touches a rectangle holding its centre
+  Diamond(std::int32_t cx, std::int32_t cy) : x(cx), y(cy) {}
+  bool Intersect(const RectInt& r) const override {
+    return r.left <= x && x < r.Right() && r.top <= y && y < r.Bottom();
+  }
+  bool IsSame(const Intersector* other) const override {
+    const auto* d = dynamic_cast<const Diamond*>(other);
+    return d && d->x == x && d->y == y;
+  }
+};
+
+void ReferenceWalk(const QTreeNode& node, const RectInt& area,
+                   const std::vector<std::pair<std::int64_t, std::shared_ptr<const Intersector>>>& byAddOrder,
+                   std::set<std::int64_t>& seen, Ids& out) {
+  if (!node.rect().Intersect(area)) return;
+  if (!node.IsLeafCell()) {
+    for (const auto& child : *node.nodes()) ReferenceWalk(*child, area, byAddOrder, seen, out);
+    return;
+  }
+  const RectInt& cell = node.rect();
+  const bool inside = area.left <= cell.left && cell.Right() <= area.Right() && area.top <= cell.top &&
+                      cell.Bottom() <= area.Bottom();
+  for (const auto& [id, shape] : byAddOrder) {
+    if (!shape->Intersect(cell) || (!inside && !shape->Intersect(area))) continue;
+    if (seen.insert(id).second) out.push_back(id);
+  }
+}
+
+TEST(QTree, RandomQueriesMatchAPlainWalkOfTheCells) {
+  QTree tree(-37, 11, 301, 203, 9);
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> pos(-60, 290), size(0, 40), reach(-50, 50), pick(0, 9);
+  // The stored items, oldest add first.
+  std::vector<std::pair<std::int64_t, std::shared_ptr<const Intersector>>> items;
+  auto add = [&](std::int64_t id, std::shared_ptr<const Intersector> shape) {
+    auto stored = std::find_if(items.begin(), items.end(), [&](const auto& it) { return it.first == id; });
+    const bool same = stored != items.end() && stored->second->IsSame(shape.get());
+    tree.Add(id, shape);
+    if (same) return;
+    if (stored != items.end()) items.erase(stored);
+    if (tree.Contains(id)) items.emplace_back(id, std::move(shape));
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (std::int64_t id = 0; id < 300; ++id) {
+      const int x = pos(random), y = pos(random), kind = pick(random);
+      if (kind < 5) add(id, std::make_shared<RectInt>(x, y, size(random), size(random)));
+      else if (kind < 7) add(id, std::make_shared<SegmentInt>(x, y, x + reach(random), y + reach(random)));
+      else if (kind < 8) add(id, std::make_shared<SegmentInt>(x, 20, x + 30, 20));  // along a cell edge
+      else if (kind < 9) add(id, std::make_shared<Diamond>(x, y));
+      else {
+        tree.Remove(id);
+        std::erase_if(items, [&](const auto& it) { return it.first == id; });
+      }
+    }
+    ASSERT_EQ(tree.Size(), items.size());
+    Ids buffer;
+    for (int q = 0; q < 200; ++q) {
+      const RectInt area(pos(random), pos(random), size(random) * 3 - 6, size(random) * 2 - 4);  // also empty
+      std::set<std::int64_t> seen;
+      Ids want;
+      ReferenceWalk(tree, area, items, seen, want);
+      const Ids got = tree.GetInterects(area.left, area.top, area.width, area.height);
+      ASSERT_EQ(got, want) << "round " << round << " query " << q << " at " << area.left << "," << area.top
+                           << " " << area.width << "x" << area.height;
+      tree.GetInterects(area, buffer);
+      ASSERT_EQ(buffer, want);
+    }
+  }
 }
 
 }  // namespace

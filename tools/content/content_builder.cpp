@@ -70,8 +70,10 @@ class SourceRefs {
   std::shared_ptr<engine::Asset> operator()(const std::string& path) {
     const std::string key = engine::ToLowerAscii(path);
     if (auto found = read_.find(key); found != read_.end()) return found->second;
+    // A bare file name (a material's texture) names the first asset of that file name.
+    const bool bare = key.find('/') == std::string::npos;
     for (const auto& a : assets_) {
-      if (a.path != key) continue;
+      if (a.path != key && !(bare && a.path.substr(a.path.rfind('/') + 1) == key)) continue;
       try {
         auto asset = engine::DecodeAsset(a.kind, a.objectName, a.payload,
                                          [this](const std::string& p) { return (*this)(p); });

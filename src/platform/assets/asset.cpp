@@ -157,6 +157,31 @@ DataRecordReader FindRecordReader(std::string_view typeName) {
   return found == recordReaders().end() ? nullptr : found->second;
 }
 
+// Assets that refer to assets (an animation list to its animations, a material to its textures)
+// nest a few levels while they are read; one reaching itself would recurse without end.
+class ReferenceNest {
+ public:
+  explicit ReferenceNest(const char* cycleError) {
+    if (depth() >= kMaxNesting) throw std::runtime_error(cycleError);
+    ++depth();
+  }
+  ~ReferenceNest() { --depth(); }
+  ReferenceNest(const ReferenceNest&) = delete;
+  ReferenceNest& operator=(const ReferenceNest&) = delete;
+
+ private:
+  static constexpr int kMaxNesting = 8;
+  static int& depth() {
+    thread_local int nesting = 0;
+    return nesting;
+  }
+};
+
+const AssetRefResolver& NoRefs() {
+  static const AssetRefResolver none = [](const std::string&) { return std::shared_ptr<Asset>(); };
+  return none;
+}
+
 std::shared_ptr<Asset> DecodeDataRecord(const std::string& name, const std::string& payload,
                                         const AssetRefResolver& refs) {
   auto doc = nlohmann::json::parse(payload);  // throws on malformed JSON
@@ -165,17 +190,8 @@ std::shared_ptr<Asset> DecodeDataRecord(const std::string& name, const std::stri
   const std::string& type = doc.begin().key();
   DataRecordReader reader = FindRecordReader(type);
   if (!reader) throw std::runtime_error("no reader for data records of type " + type);
-  static const AssetRefResolver kNoRefs = [](const std::string&) { return std::shared_ptr<Asset>(); };
-  // Records that refer to records (an animation list to its animations) nest a few levels; a
-  // record reaching itself would recurse without end.
-  constexpr int kMaxNesting = 8;
-  thread_local int nesting = 0;
-  if (nesting >= kMaxNesting) throw std::runtime_error("data records refer to each other in a cycle");
-  struct Nest {
-    Nest() { ++nesting; }
-    ~Nest() { --nesting; }
-  } nest;
-  auto asset = reader(name, *doc.begin(), refs ? refs : kNoRefs);
+  ReferenceNest nest("data records refer to each other in a cycle");
+  auto asset = reader(name, *doc.begin(), refs);
   if (!asset) throw std::runtime_error("the " + type + " record gave no asset");
   return asset;
 }
@@ -199,7 +215,8 @@ std::string DataRecordTypeOf(std::string_view payload) {
 }
 
 std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload,
-                                   const AssetRefResolver& refs) {
+                                   const AssetRefResolver& given) {
+  const AssetRefResolver& refs = given ? given : NoRefs();
   switch (kind) {
     case AssetKind::Text:
     case AssetKind::Bytes: return std::make_shared<TextAsset>(kind, name, std::move(payload));
@@ -224,7 +241,8 @@ std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std:
       if (!reader)
         throw std::runtime_error(std::string("no reader for ") + AssetKindName(kind) +
                                  " assets is linked in");
-      return reader(name, std::move(payload));
+      ReferenceNest nest("assets refer to each other in a cycle");
+      return reader(name, std::move(payload), refs);
     }
     case AssetKind::Data: return DecodeDataRecord(name, payload, refs);
     case AssetKind::Shader: {

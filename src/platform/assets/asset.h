@@ -193,14 +193,17 @@ class Shader : public Asset {
   std::string source_;
 };
 
+// What an asset refers to by full bundle path ("assets/units/walk_0.mesh") or by file name
+// ("walk_0.mesh"): the asset, or null when there is none. A bundle resolves its own entries first,
+// then (asset_bundle.h) its dependencies and the other loaded bundles.
+using AssetRefResolver = std::function<std::shared_ptr<Asset>(const std::string& path)>;
+
 // Readers of stored kinds whose classes live in a layer above the bundles (materials and meshes
 // are rendering data): the owning layer registers its reader from a static initialiser.
-using AssetReader = std::shared_ptr<Asset> (*)(const std::string& name, std::string payload);
+// A reader resolves what the payload refers to (a material's textures) through `refs`.
+using AssetReader = std::shared_ptr<Asset> (*)(const std::string& name, std::string payload,
+                                               const AssetRefResolver& refs);
 void SetAssetReader(AssetKind kind, AssetReader reader);
-
-// What an asset refers to by full bundle path ("assets/units/walk_0.mesh"): the asset, or null
-// when there is none. A bundle resolves its own entries first, then the other loaded bundles.
-using AssetRefResolver = std::function<std::shared_ptr<Asset>(const std::string& path)>;
 
 // Data records (kind Data) are one JSON object {"<TypeName>": {fields}}. Every record type
 // registers its reader under its type name from a static initialiser; the reader throws
@@ -215,7 +218,8 @@ std::string DataRecordTypeOf(std::string_view payload);
 
 // Builds the asset of a stored kind from its payload. Throws std::runtime_error on a payload that
 // cannot be read as that kind (a material that is not JSON, a shader without declaration, a data
-// record with a missing reference). Without a resolver, a data record's references all fail.
+// record with a missing reference). Without a resolver, every reference fails (a material's
+// missing texture is logged, not thrown).
 std::shared_ptr<Asset> DecodeAsset(AssetKind kind, const std::string& name, std::string payload,
                                    const AssetRefResolver& refs = {});
 

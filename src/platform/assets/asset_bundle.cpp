@@ -26,6 +26,15 @@ std::string IdentityOf(const BundleData& data, const std::string& path) {
   return data.table.name.empty() ? "path:" + path : ToLowerAscii(data.table.name);
 }
 
+AssetBundle::ReferenceLoader& referenceLoader() {
+  static AssetBundle::ReferenceLoader loader;
+  return loader;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
+}
+
 void LogReadFailure(const std::string& path, const std::string& error) {
   Debug::LogError("Failed to read data for the AssetBundle '" + path + "': " + error);
 }
@@ -123,12 +132,15 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind k
   if (auto found = loadedAssets_.find(entry->path); found != loadedAssets_.end())
     if (auto existing = found->second.lock(); existing && existing->alive()) return existing;
   try {
-    // A data record's references: this bundle's entries first, then the other loaded bundles.
+    // References: this bundle's entries first, then the reference loader, then the other loaded
+    // bundles.
     AssetRefResolver refs = [this](const std::string& ref) -> std::shared_ptr<Asset> {
-      if (Contains(ref)) return LoadAsset(ref);
+      if (auto asset = LoadReferenced(ref)) return asset;
+      if (const ReferenceLoader& loader = referenceLoader())
+        if (auto asset = loader(*this, ref)) return asset;
       for (const auto& bundle : GetAllLoadedAssetBundles())
-        if (bundle.get() != this && bundle->Contains(ref))
-          if (auto asset = bundle->LoadAsset(ref)) return asset;
+        if (bundle.get() != this)
+          if (auto asset = bundle->LoadReferenced(ref)) return asset;
       return nullptr;
     };
     auto asset = DecodeAsset(
@@ -143,6 +155,21 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view path, AssetKind k
     return nullptr;
   }
 }
+
+std::shared_ptr<Asset> AssetBundle::LoadReferenced(std::string_view ref) {
+  if (!loaded_ || ref.empty()) return nullptr;
+  if (Contains(ref)) return LoadAsset(ref);
+  if (ref.find('/') != std::string_view::npos) return nullptr;
+  for (const auto& entry : data_->table.entries) {
+    std::string_view path = entry.path;
+    std::size_t slash = path.rfind('/');
+    if (EqualsIgnoreCase(slash == std::string_view::npos ? path : path.substr(slash + 1), ref))
+      return LoadAsset(entry.path);
+  }
+  return nullptr;
+}
+
+void AssetBundle::SetReferenceLoader(ReferenceLoader loader) { referenceLoader() = std::move(loader); }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view path, AssetKind kind) {
   auto request = std::make_shared<AssetBundleRequest>();

@@ -4,6 +4,12 @@
 // A bundle whose name is already loaded is refused (null and an error in the log) until the first
 // one is unloaded (a bundle that nobody holds any more counts as unloaded). Main thread only, except
 // for the file read of an asynchronous load.
+//
+// What an asset refers to (a material's textures, a data record's assets) is looked up, while the
+// asset is read, in its own bundle, then through the reference loader (the bundle manager installs
+// one that searches the bundle's catalogued dependencies, loading them when needed), then in the
+// other loaded bundles.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +83,15 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   std::shared_ptr<T> LoadAsset(std::string_view path, AssetKind kind) {
     return std::dynamic_pointer_cast<T>(LoadAsset(path, kind));
   }
+  // The asset a reference names: the entry of that full path, else, for a bare file name, the first
+  // entry (authoring order) whose file name it is; letter case ignored. Null when none.
+  std::shared_ptr<Asset> LoadReferenced(std::string_view ref);
+
+  // Consulted for a reference that `from` does not hold; null when it finds nothing there. Empty
+  // (the default) skips the step. Main thread only.
+  using ReferenceLoader = std::function<std::shared_ptr<Asset>(AssetBundle& from, const std::string& ref)>;
+  static void SetReferenceLoader(ReferenceLoader loader);
+
   // Completes on a later main-thread drain.
   std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view path,
                                                      AssetKind kind = AssetKind::Object);

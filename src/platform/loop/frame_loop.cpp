@@ -12,6 +12,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/render_log.h"
 #include "platform/render/render_pass.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_runtime.h"
 #include "platform/tasks/task.h"
@@ -56,6 +57,7 @@ void FrameLoop::Step(double dt) {
   Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
   PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
+  TrailRenderer::UpdateAll();
   RenderPass::Run();
   DrawList::Record();
   RunHooks(FramePhase::Render);

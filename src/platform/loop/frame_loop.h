@@ -10,6 +10,7 @@
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
 //      animation step                animators and playing directors advance on scaled time
 //   7. LateUpdate                    after-frame step
+//      trail step                    trails drop old points and record where their objects are
 //   8. render pass                   each enabled camera's notices (render_pass.h), the draw list
 //                                    (draw_list.h), then render hooks
 //   9. end-of-frame waits

@@ -18,6 +18,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/shader_globals.h"
 #include "platform/render/shader_info.h"
+#include "platform/render/trail_renderer.h"
 
 namespace engine::lua {
 
@@ -321,6 +322,10 @@ int TrailClear(CallContext& c) {
   c.Self<TrailRenderer>().Clear();
   return 0;
 }
+int TrailPositionCount(CallContext& c) { return c.Push(c.Self<TrailRenderer>().positionCount()); }
+int TrailGetPosition(CallContext& c) {
+  return PushVector(c, c.Self<TrailRenderer>().GetPosition(static_cast<int>(c.Integer(2))));
+}
 
 // --- colliders ---
 
@@ -450,12 +455,16 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Base<Renderer>()
       .Property("time", &GetFloatField<TrailRenderer, &TrailRenderer::time>,
                 &SetFloatField<TrailRenderer, &TrailRenderer::time>)
+      .Property("minVertexDistance", &GetFloatField<TrailRenderer, &TrailRenderer::minVertexDistance>,
+                &SetFloatField<TrailRenderer, &TrailRenderer::minVertexDistance>)
       .Property("startWidth", &GetFloatField<TrailRenderer, &TrailRenderer::startWidth>,
                 &SetFloatField<TrailRenderer, &TrailRenderer::startWidth>)
       .Property("endWidth", &GetFloatField<TrailRenderer, &TrailRenderer::endWidth>,
                 &SetFloatField<TrailRenderer, &TrailRenderer::endWidth>)
       .Property("emitting", &GetBoolField<TrailRenderer, &TrailRenderer::emitting>,
                 &SetBoolField<TrailRenderer, &TrailRenderer::emitting>)
+      .Property("positionCount", &TrailPositionCount)
+      .Method("GetPosition", &TrailGetPosition)
       .Method("Clear", &TrailClear);
   EngineClass<ParticleSystem>(r, "engine.ParticleSystem")
       .Base<Component>()

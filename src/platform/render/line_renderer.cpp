@@ -46,12 +46,3 @@ ENGINE_REGISTER_TYPE(engine::LineRenderer, "LineRenderer", engine::Renderer,
                          .Field("numCapVertices", &engine::LineRenderer::numCapVertices)
                          .Field("useWorldSpace", &engine::LineRenderer::useWorldSpace)
                          .Field("loop", &engine::LineRenderer::loop))
-ENGINE_REGISTER_TYPE(engine::TrailRenderer, "TrailRenderer", engine::Renderer,
-                     .Field("time", &engine::TrailRenderer::time)
-                         .Field("minVertexDistance", &engine::TrailRenderer::minVertexDistance)
-                         .Field("widthMultiplier", &engine::TrailRenderer::widthMultiplier)
-                         .Field("startWidth", &engine::TrailRenderer::startWidth)
-                         .Field("endWidth", &engine::TrailRenderer::endWidth)
-                         .Field("startColor", &engine::TrailRenderer::startColor)
-                         .Field("endColor", &engine::TrailRenderer::endColor)
-                         .Field("emitting", &engine::TrailRenderer::emitting))

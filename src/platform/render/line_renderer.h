@@ -1,5 +1,5 @@
 #pragma once
-// Line and trail renderers as data: the points, widths and colours a device would draw with.
+// Line renderers as data: the points, widths and colours a device would draw with.
 #include <vector>
 
 #include "platform/core/math.h"
@@ -28,20 +28,6 @@ class LineRenderer : public Renderer {
 
  private:
   std::vector<Vector3> positions_;
-};
-
-class TrailRenderer : public Renderer {
- public:
-  float time = 5;  // seconds a point lives
-  float minVertexDistance = 0.1f;
-  float widthMultiplier = 1;
-  float startWidth = 1, endWidth = 1;
-  Color startColor = Color::white(), endColor = Color::white();
-  int numCornerVertices = 0, numCapVertices = 0;
-  bool emitting = true;
-  bool autodestruct = false;
-  // Forgets the trail's points (none are kept here: nothing is drawn).
-  void Clear() {}
 };
 
 }  // namespace engine

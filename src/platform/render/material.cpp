@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/assets/bundle_asset_resolver.h"
+#include "platform/core/log.h"
 #include "platform/render/shader_info.h"
 
 namespace engine {
@@ -52,7 +53,35 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
   properties_ = other.properties_;
 }
 
-std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::string& json) {
+namespace {
+
+// Each texture the file names, by property: a missing one is the author's mistake, reported once
+// per load, and never stops the rest of the material.
+void ReadTextures(const std::string& material, const nlohmann::json& list, const AssetRefResolver& refs,
+                  ShaderProperties& props) {
+  if (!list.is_object()) return;
+  for (const auto& [property, value] : list.items()) {
+    if (!value.is_string()) {
+      Debug::LogWarning("Material " + material + ": the texture of " + property + " is not a name");
+      continue;
+    }
+    const std::string ref = value.get<std::string>();
+    std::shared_ptr<Asset> asset;
+    if (refs) asset = refs(ref);
+    auto texture = std::dynamic_pointer_cast<Texture>(asset);
+    if (!texture) {
+      Debug::LogWarning("Material " + material + ": texture " + ref + " of " + property +
+                        (asset ? " is not a texture" : " not found"));
+      continue;
+    }
+    props.SetTexture(property, std::move(texture));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::string& json,
+                                       const AssetRefResolver& refs) {
   auto doc = nlohmann::json::parse(json);  // throws on malformed JSON
   if (!doc.is_object()) throw std::runtime_error("material is not a JSON object");
   std::string shader = doc.value("shader", std::string());
@@ -79,15 +108,15 @@ std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::strin
       }
     }
   }
+  if (auto it = doc.find("textures"); it != doc.end()) ReadTextures(name, *it, refs, props);
   return std::make_shared<Material>(name, std::move(shader), queue, std::move(props));
 }
 
 namespace {
 [[maybe_unused]] const bool kMaterialReader = [] {
   SetAssetReader(AssetKind::Material,
-                 [](const std::string& name, std::string payload) -> std::shared_ptr<Asset> {
-                   return ReadMaterial(name, payload);
-                 });
+                 [](const std::string& name, std::string payload, const AssetRefResolver& refs)
+                     -> std::shared_ptr<Asset> { return ReadMaterial(name, payload, refs); });
   return true;
 }();
 }  // namespace

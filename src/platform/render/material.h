@@ -1,9 +1,12 @@
 #pragma once
 // Materials: a shader, a render queue and named values. Materials from bundles are JSON
-//   {"shader": "Custom/Ground", "renderQueue": 2450, "properties": {"_Speed": 1.5, "_Color": [1, 1, 1, 1]}}
+//   {"shader": "Custom/Ground", "renderQueue": 2450, "properties": {"_Speed": 1.5, "_Color": [1, 1, 1, 1]},
+//    "textures": {"_MainTex": "assets/ground/grass.png", "_NoiseTex": "noise.png"}}
 // where a number is a float, four numbers a colour or vector and sixteen a matrix (row by row);
-// other values are skipped. A copy holds its own values (textures stay shared), so changing a
-// copy never changes the original.
+// other values are skipped. A texture is named by full bundle path or by file name and resolved
+// when the material is read (its own bundle first, then the bundles it depends on: asset_bundle.h);
+// one that is missing or not a texture is logged and leaves its property unset. A copy holds its own values
+// (textures stay shared), so changing a copy never changes the original.
 #include <memory>
 #include <string>
 
@@ -69,7 +72,9 @@ class Material : public Asset {
   ShaderProperties properties_;
 };
 
-// Reads a material file (the format above). Throws std::runtime_error when it is not a JSON object.
-std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::string& json);
+// Reads a material file (the format above), its textures through `refs` (none resolve without).
+// Throws std::runtime_error when it is not a JSON object.
+std::shared_ptr<Material> ReadMaterial(const std::string& name, const std::string& json,
+                                       const AssetRefResolver& refs = {});
 
 }  // namespace engine

@@ -145,9 +145,11 @@ std::string WriteMeshFile(const Mesh& mesh) {
 
 namespace {
 [[maybe_unused]] const bool kMeshReader = [] {
-  SetAssetReader(AssetKind::Mesh, [](const std::string& name, std::string payload) -> std::shared_ptr<Asset> {
-    return ReadMeshFile(name, payload);
-  });
+  SetAssetReader(
+      AssetKind::Mesh,
+      [](const std::string& name, std::string payload, const AssetRefResolver&) -> std::shared_ptr<Asset> {
+        return ReadMeshFile(name, payload);
+      });
   return true;
 }();
 }  // namespace
