@@ -70,6 +70,12 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
       first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from bundle, cache written"),
       std::string::npos)
       << first.output;
+  // The terrain manager's passes while the window pans, and its pools draining off the map.
+  for (const char* line :
+       {"WorldMapDemo: pan 0, columns 0-7: tiles 18: kept 0, new 18 (18 made, 0 from the pool)",
+        "WorldMapDemo: pan 50, columns 14-21: tiles 33: kept 30, new 3 (0 made, 3 from the pool)",
+        "WorldMapDemo: ToBigMap(false) trimming pass 3: tiles 0, full-grid quads 0, water 0"})
+    EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
 
   HostRun second = Demo();
   EXPECT_EQ(second.code, 0) << second.output;
