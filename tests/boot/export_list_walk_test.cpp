@@ -14,6 +14,7 @@
 #include "boot/export_table.h"
 #include "boot/game_start_fixture.h"
 #include "platform/lua/lua_state.h"
+#include "worldmap/sequential_sprite.h"
 
 namespace {
 
@@ -280,7 +281,16 @@ const Offered kOffered[] = {
       "terrain=",        "terrain_wild=", "terrain_expeNew=", "autoGridRoot=",    "autoGridPrefab=",
       "autoGrids=",      "decoRoot=",     "decoList="}},
     {"MiniMap_Sprites", {"Start", "SetInts", "SetScale", "SetLvMaxShowScale"}},
-    {"FakeSprite3d", {"Initiate", "Clear", "LowY", "HighY"}},
+    {"FakeSprite3d", {"Initiate", "Clear", "LowY=", "HighY="}},
+    {"MySprite", {"SetGrids",           "SetRes",       "SetPixelRateX", "SetPixelRateY", "SetWidthConstrain",
+                  "SetHeightConstrain", "FlipX",        "FlipY",         "SetBillboard",  "UpdateBillboard",
+                  "BillboardCamera",    "Angle=",       "Width",         "Height",        "PixelRateX",
+                  "PixelRateY",         "QueueOffset=", "ShaderName=",   "Color=",        "Alpha=",
+                  "Segments",           "Material",     "GetBounds",     "ChangeToMesh"}},
+    {"SequentialSprite",
+     {"SetSynchronousUpdate", "Initiate", "SetFrame", "Play", "RandomPlay", "SetStartDelay", "Resume",
+      "Pause", "Stop", "FrameDuration=", "PingPong=", "Revert=", "Loop=", "TotalCount=", "IsAnimating",
+      "IsStoped"}},
     {"RectsGroup", {"Create", "Destroy", "active", "Material", "HasNormal"}},
     {"RectsMesh", {"New", "Destroy", "Add", "Segments"}},
     {"SequentialSpriteGroup", {"Sprite", "Initiate", "SetGroup", "RegisterCallback", "UnRegisterCallback"}},
@@ -476,8 +486,8 @@ TEST_F(ExportListWalkTest, EveryMemberTheClassesOfferIsThere) {
   }
 }
 
-// Two members the scripts were offered but could not reach before: the package catalogue from a
-// catalogue text, and the tower-defence unit square.
+// Members the scripts were offered but could not reach before: the package catalogue from a
+// catalogue text, the tower-defence unit square, and a frame sequence's update mode.
 TEST_F(ExportListWalkTest, ThePackageCatalogueAndTheUnitSquareReachTheScripts) {
   const ResManager::ManifestPtr before = ResManager::GetInpackManifest();
   const std::string record =
@@ -486,6 +496,8 @@ TEST_F(ExportListWalkTest, ThePackageCatalogueAndTheUnitSquareReachTheScripts) {
   auto r = state_->DoString(
       "ResManager.SetInpackManifest(catalogue)\n"
       "local bad = pcall(ResManager.SetInpackManifest, 'lua_main=a=b=c=d=e')\n"
+      "sequence = engine.GameObject('sequence'):AddComponent('SequentialSprite')\n"
+      "sequence:SetSynchronousUpdate(true)\n"
       "return bad, TDTerrainUtils.CreateSquareMesh().vertexCount",
       "added");
   ASSERT_TRUE(r.has_value());
@@ -495,6 +507,10 @@ TEST_F(ExportListWalkTest, ThePackageCatalogueAndTheUnitSquareReachTheScripts) {
   EXPECT_EQ(ResManager::GetInpackManifest()->Count(), 1u);
   EXPECT_NE(ResManager::GetInpackManifest()->Get("lua_main"), nullptr);
   ResManager::SetInpackManifest(before);
+  auto* sequence = engine::GameObject::Find("sequence");
+  ASSERT_NE(sequence, nullptr);
+  ASSERT_NE(sequence->GetComponent<SequentialSprite>(), nullptr);
+  EXPECT_TRUE(sequence->GetComponent<SequentialSprite>()->SynchronousUpdate());
 }
 
 }  // namespace
