@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "assets/download_handler.h"
+#include "assets/full_manifest.h"
 #include "assets/res_manager.h"
 #include "core/callbacks_lua.h"
 #include "platform/lua/engine_object.h"
@@ -42,6 +43,14 @@ int SetPreferredFont(CallContext& c) {
 }
 
 int IsBundleLocalOnly(CallContext& c) { return c.Push(ResManager::IsBundleLocalOnly(c.String(1))); }
+
+// SetInpackManifest(catalogue text): the package catalogue becomes the one the text describes, in
+// the full catalogue's format. A text that does not read is the script's error, and the package
+// catalogue stays as it was.
+int SetInpackManifest(CallContext& c) {
+  ResManager::SetInpackManifest(TorvikHot::AssetsRes::FullManifest::ReadFromString(c.String(1)));
+  return 0;
+}
 
 int GetShader(CallContext& c) { return PushAsset(c, ResManager::GetShader(c.String(1)).get()); }
 
@@ -178,6 +187,7 @@ void RegisterResManager(engine::lua::ClassRegistry& registry) {
       .StaticProperty("Instance", &Instance)
       .Property("PreferredFont", &PreferredFont, &SetPreferredFont)
       .Method("IsBundleLocalOnly", &IsBundleLocalOnly)
+      .Method("SetInpackManifest", &SetInpackManifest)
       .Method("GetShader", &GetShader)
       .Method("CheckABHash", &CheckABHash)
       .Method("ClearAllCachedAsset", &ClearAllCachedAsset)

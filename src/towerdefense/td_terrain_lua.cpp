@@ -6,6 +6,7 @@
 #include "core/truncate_to_int.h"
 #include "platform/lua/engine_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/ui_grid.h"
 #include "towerdefense/td_dynamic_mesh.h"
 #include "towerdefense/td_terrain.h"
@@ -127,6 +128,12 @@ int Random(CallContext& c) {
   return c.Push(two ? U::Random(Float(c, 1), Float(c, 2)) : U::Random(Float(c, 1)));
 }
 
+// A new unit square mesh, owned by the script that asked for it.
+int CreateSquareMesh(CallContext& c) {
+  engine::lua::PushOwnedEngineObject(c.state(), TDTerrainUtils::CreateSquareMesh());
+  return 1;
+}
+
 }  // namespace
 
 void RegisterTDTerrain(engine::lua::ClassRegistry& registry) {
@@ -158,6 +165,7 @@ void RegisterTDTerrainUtils(engine::lua::ClassRegistry& registry) {
       .Method("GetSlopeRotation", &GetSlopeRotation)
       .Method("GetSlopeHighAutoData", &GetSlopeHighAutoData)
       .Method("GetSlopeIndexByDir", &GetSlopeIndexByDir)
+      .Method("CreateSquareMesh", &CreateSquareMesh)
       .Method("XZToIndex", &XZToIndex)
       .Method("AddToParent", &AddToParent)
       .Method("RemoveGridChildren", &RemoveGridChildren)

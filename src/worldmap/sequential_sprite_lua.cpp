@@ -24,6 +24,10 @@ int Play(CallContext& c) {
   Self(c).Play();
   return 0;
 }
+int SetSynchronousUpdate(CallContext& c) {
+  Self(c).SetSynchronousUpdate(c.Bool(2));
+  return 0;
+}
 int RandomPlay(CallContext& c) {
   Self(c).RandomPlay();
   return 0;
@@ -110,6 +114,7 @@ void RegisterSequentialSprite(engine::lua::ClassRegistry& registry) {
       .Method("Initiate", &Initiate)
       .Method("SetFrame", &SetFrame)
       .Method("Play", &Play)
+      .Method("SetSynchronousUpdate", &SetSynchronousUpdate)
       .Method("RandomPlay", &RandomPlay)
       .Method("SetStartDelay", &SetStartDelay)
       .Method("Resume", &Resume)
