@@ -25,7 +25,7 @@ int LabelIsArabic(CallContext& c) { return c.Push(c.Self<UILabel>().isArabic); }
 }  // namespace
 
 void RegisterUiWidgets(ClassRegistry& r) {
-  EngineClass<Font>(r, "engine.Font").Base<engine::Object>();
+  if (r.Find(typeid(Font)) == nullptr) EngineClass<Font>(r, "engine.Font").Base<engine::Object>();
   EngineClass<UIWidget>(r, "UIWidget").Base<MonoBehaviour>();
   EngineClass<UISprite>(r, "UISprite").Base<UIWidget>().Property("spriteName", &SpriteName, &SpriteSetName);
   EngineClass<UILabel>(r, "UILabel")
