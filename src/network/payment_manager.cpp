@@ -45,6 +45,10 @@ void GoogleCheckout::ConfirmPay(const std::string& productId) {
 
 PaymentManager::PaymentManager() { lua = "UI/PayMent/PaymentProxy"; }
 
+PaymentManager::~PaymentManager() {
+  if (_instance == this) _instance = nullptr;
+}
+
 void PaymentManager::Initialize() {
   if (_instance != nullptr) return;
   engine::GameObject* holder = engine::GameObject::Create(PAYMENT_MANAGER);

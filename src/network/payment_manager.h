@@ -55,6 +55,9 @@ class PaymentManager : public LuaBehaviour {
  public:
   static constexpr const char* PAYMENT_MANAGER = "paymentmanager";
   static constexpr const char* CALLBACK_METHOD = "PaymentCallback";
+  // A world reset frees objects without their destroy notice: the instance must not outlive it.
+  ~PaymentManager() override;
+
   static constexpr int Action_init = 1;
   static constexpr int Action_pay = 4;
   static constexpr int Action_Quit = 6;

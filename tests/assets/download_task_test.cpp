@@ -28,6 +28,8 @@ using contentserver::ContentMode;
 using testsupport::RandomBytes;
 
 const ContentBehaviour kFail{.mode = ContentMode::ServerError};
+// Frame length for runs through many tries with long waits between them.
+constexpr double kFrame = 0.05;
 
 class DownloadTaskTest : public ::testing::Test {
  protected:
@@ -159,7 +161,9 @@ TEST_F(DownloadTaskTest, RequiredBundleAfterItsLastTryStaysInTheDialogUntilRetry
   world.Publish();
   for (std::size_t i = 0; i < 3; ++i) world.cluster()[i].SetBehaviourFor("/b1", kFail);
   world.Start();
-  ASSERT_TRUE(world.StepUntil([&] { return world.cluster().requestCount("/b1") >= 20; }, 1.0));
+  // Small frames: a fetch times out after 90 s of frame time, which long frames would reach
+  // before a loaded machine's loopback answer arrives (a lost try, not a server failure).
+  ASSERT_TRUE(world.StepUntil([&] { return world.cluster().requestCount("/b1") >= 20; }, kFrame));
   DownLoadTask* task = nullptr;
   ASSERT_TRUE(world.StepUntil(
       [&] {
@@ -167,7 +171,7 @@ TEST_F(DownloadTaskTest, RequiredBundleAfterItsLastTryStaysInTheDialogUntilRetry
           if (worker->task && worker->task->WaitingForPlayer()) task = worker->task.get();
         return task != nullptr;
       },
-      1.0));
+      kFrame));
   frames.StepSeconds(120, 1.0);  // nothing more is tried behind the player's back
   EXPECT_EQ(world.cluster().requestCount("/b1"), 20u);
   EXPECT_FALSE(world.completed());
@@ -175,7 +179,7 @@ TEST_F(DownloadTaskTest, RequiredBundleAfterItsLastTryStaysInTheDialogUntilRetry
   EXPECT_TRUE(log.contains("Failed to download bundle b1 after 20 tries"));
   for (std::size_t i = 0; i < 3; ++i) world.cluster()[i].SetBehaviourFor("/b1", std::nullopt);
   TopDialog()->button2->OnClicked(TopDialog());
-  ASSERT_TRUE(world.StepUntil([&] { return UpdateDone(); }, 1.0));
+  ASSERT_TRUE(world.StepUntil([&] { return UpdateDone(); }, kFrame));
   EXPECT_EQ(world.cluster().requestCount("/b1"), 21u);
 }
 
@@ -185,7 +189,7 @@ TEST_F(DownloadTaskTest, OptionalBundleGivesUpWithoutADialog) {
   for (std::size_t i = 0; i < 3; ++i) world.cluster()[i].SetBehaviourFor("/b9", kFail);
   world.Start();
   ASSERT_TRUE(
-      world.StepUntil([&] { return world.completed() && world.scheduler()->totalCount() == 0; }, 1.0));
+      world.StepUntil([&] { return world.completed() && world.scheduler()->totalCount() == 0; }, kFrame));
   EXPECT_EQ(world.cluster().requestCount("/b9"), 20u);
   EXPECT_TRUE(UICommon::messageBoxStack().empty());
   EXPECT_EQ(log.count("ResourceDownloadFailed"), 15u);

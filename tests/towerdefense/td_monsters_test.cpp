@@ -179,9 +179,14 @@ TEST_F(MonsterTest, LeftDistanceSumsOnlyTheFirstThirtyCorners) {
 TEST_F(MonsterTest, IsInTransRangeIsStrictlyInsideTheRange) {
   TDMonsterMoveAgent* m = Dressed();
   engine::GameObject* tower = engine::GameObject::Create("tower");
+  // The monster stands wherever its spawn put it, so the tower's distance is 5 only up to the
+  // rounding of that position: test a hair either side of it, and the exact square at the edge.
   tower->transform()->set_position(m->transform()->position() + Vector3{3, 0, 4});
+  const float d = std::sqrt((tower->transform()->position() - m->transform()->position()).sqrMagnitude());
+  EXPECT_NEAR(d, 5, 1e-3);
   EXPECT_TRUE(m->IsInTransRange(tower->transform(), 5.01f));
-  EXPECT_FALSE(m->IsInTransRange(tower->transform(), 5));
+  EXPECT_FALSE(m->IsInTransRange(tower->transform(), 4.99f));
+  EXPECT_FALSE(m->IsInTransRange(tower->transform(), d * (1 - 1e-6f))) << "outside stays outside";
   EXPECT_FALSE(m->IsInTransRange(nullptr, 100));
 }
 
