@@ -28,7 +28,8 @@ demo: setup
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	bash scripts/build-content $(RELEASE_DIR)
-	# The whole road from a fresh persistent folder, then again on the same folder (everything current).
+	# The whole road from a fresh persistent folder, then again on the same folder (everything current);
+	# each time the scripts' game run follows in the same client and ends with its summary.
 	rm -rf $(RELEASE_DIR)/content/persistent
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo
 	cd $(RELEASE_DIR) && ./apps/client/torvik-client --demo

@@ -12,6 +12,7 @@
 #include "demo/crowd_demo.h"
 #include "demo/demo_device.h"
 #include "demo/demo_scenes.h"
+#include "demo/game_run.h"
 #include "demo/guide_demo.h"
 #include "demo/presentation_demo.h"
 #include "demo/sprite_demo.h"
@@ -34,6 +35,8 @@ namespace host {
 namespace {
 
 constexpr double kDemoLimitSeconds = 120;
+// Bounds a game run that hangs: about three minutes of frames at 30 a second.
+constexpr long kGameRunFrameLimit = 6000;
 
 // The sample content that `make demo` builds sits in <build>/content; the host is <build>/apps/client.
 std::filesystem::path DefaultContentFolder() {
@@ -124,6 +127,19 @@ int ClientHost::Run() {
   return code;
 }
 
+bool ClientHost::RunGame() {
+  demo::GameRun run([this](const std::string& line) { printer_.Line(line); });
+  if (run.Start()) {
+    // Frames of the host's length, stepped as fast as they run: the run is paced by game time.
+    // A millisecond between frames lets the worker tasks the scripts start keep up.
+    while (!run.over() && run.frames() < kGameRunFrameLimit) {
+      run.Step(1.0 / options_.frameRate);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return run.Finish();
+}
+
 int ClientHost::RunFrames() {
   if (!Prepare()) return 1;
   engine::Debug::Log("Host: data " + options_.dataDir + ", package " + options_.packagePath);
@@ -146,9 +162,10 @@ int ClientHost::RunFrames() {
     std::this_thread::sleep_until(now + frameLength);
   }
   const bool completed = failure_.empty() && engine::Application::quitRequested();
-  // The demo's built-in scenes run on what the completed road brought in.
-  bool scenesShown = true;
+  // The game run and the demo's built-in scenes run on what the completed road brought in.
+  bool gameRan = true, scenesShown = true;
   if (completed && options_.demo) {
+    gameRan = RunGame();
     const demo::SceneStage stage([this](const std::string& line) { printer_.Line(line); },
                                  1.0 / options_.frameRate);
     scenesShown = demo::RunDemoScenes(stage);
@@ -165,6 +182,10 @@ int ClientHost::RunFrames() {
   if (!completed) {
     printer_.Line("Host: the road did not complete", stderr);
     return 3;
+  }
+  if (!gameRan) {
+    printer_.Line("Host: the game run failed", stderr);
+    return 5;
   }
   if (!scenesShown) {
     printer_.Line("Host: a demo scene failed", stderr);

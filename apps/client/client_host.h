@@ -5,7 +5,9 @@
 // With --demo it also runs the local sign-on, content and game servers and points the build record
 // at them. The run ends when the scripts quit (exit code 0: the road is complete), when a failure
 // box or the failure panel appears (1, with its text: headless nobody can answer it), or when the
-// frame or time bound is reached first (3). A demo without bounds stops after two minutes.
+// frame or time bound is reached first (3). A demo without bounds stops after two minutes. After a
+// completed road the demo plays the scripts' game run (demo/game_run.h) and ends with its summary:
+// a part that did not run well gives 5; then the built-in scenes (a failed one gives 4).
 #include <string>
 
 #include "demo/demo_servers.h"
@@ -23,6 +25,8 @@ class ClientHost {
  private:
   bool Prepare();
   int RunFrames();
+  // The scripts' game run after the road, then its summary; false when a part did not run well.
+  bool RunGame();
   void OnPrinted(const std::string& line);
   void PressStartButton();
 

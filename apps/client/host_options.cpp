@@ -17,8 +17,21 @@ bool ParseNumber(std::string_view text, T& out) {
 }  // namespace
 
 const char* HostUsage() {
-  return "usage: torvik-client [--demo] [--frames N] [--seconds S] [--data DIR] [--package FILE] "
+  return "usage: torvik-client [--help] [--demo] [--frames N] [--seconds S] [--data DIR] [--package FILE] "
          "[--builtin DIR] [--content DIR] [--fps N] [--scene NAME]";
+}
+
+std::string HostHelp() {
+  return std::string(HostUsage()) +
+         "\n\n"
+         "  --demo          the start-up road on local servers, then the scripts' game run (world map,\n"
+         "                  tower defence, presentation, guide) with its summary, then the scenes\n"
+         "                  WorldMapDemo and TowerDefenceDemo on what the road brought in\n"
+         "  --scene NAME    opens a built-in scene instead of the boot scene; each is a focused example:\n"
+         "    GuideDemo         a forced guide clicked through, then the recorder\n"
+         "    SpriteDemo        map sprites: batches, frame sequences, minimap icons, baked animation\n"
+         "    PresentationDemo  labels' code points, gestures, sound and music, screen effects\n"
+         "    CrowdDemo         wanderers on a grid graph, zombies on a baked mesh, a city path\n";
 }
 
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error) {
@@ -34,6 +47,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& 
     };
     if (a == "--demo") {
       o.demo = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.help = true;
       continue;
     }
     auto v = value();

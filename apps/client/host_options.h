@@ -7,6 +7,7 @@ namespace host {
 
 struct HostOptions {
   bool demo = false;
+  bool help = false;        // print the usage and the built-in scenes, then stop
   long frames = -1;         // stop after this many frames (-1: no limit)
   double seconds = -1;      // stop after this much real time (-1: no limit)
   std::string dataDir;      // persistent data folder
@@ -20,5 +21,7 @@ struct HostOptions {
 // Parses argv; on a bad command line returns nullopt with the reason in `error`.
 std::optional<HostOptions> ParseHostOptions(int argc, char** argv, std::string& error);
 const char* HostUsage();
+// What --help prints: the usage, what --demo runs and the built-in scenes --scene opens.
+std::string HostHelp();
 
 }  // namespace host

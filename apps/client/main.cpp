@@ -10,5 +10,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s\n", error.c_str(), host::HostUsage());
     return 2;
   }
+  if (options->help) {
+    std::printf("%s", host::HostHelp().c_str());
+    return 0;
+  }
   return host::ClientHost(*options).Run();
 }

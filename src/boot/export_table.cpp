@@ -5,15 +5,14 @@
 #include "assets/zombie_res_download_lua.h"
 #include "boot/game_start_lua.h"
 #include "core/anim_callback_behaviour_lua.h"
+#include "core/bezier_spline_lua.h"
 #include "core/click_button_lua.h"
 #include "core/collider_trigger_enter_lua.h"
 #include "core/custom_video_player_lua.h"
 #include "core/date_time_utility_lua.h"
 #include "core/lua_manager.h"
 #include "core/lua_utility_lua.h"
-#include "core/my_packer_lua.h"
 #include "core/q_tree_lua.h"
-#include "core/string_bytes_lua.h"
 #include "guide/guide_item_for_lua_lua.h"
 #include "guide/guide_manager_wrapper_lua.h"
 #include "movement/city_paths_lua.h"
@@ -34,10 +33,15 @@
 #include "network/social_network_connector_lua.h"
 #include "network/tracker_lua.h"
 #include "platform/lua/camera_rig_lua.h"
+#include "platform/lua/language_library_lua.h"
+#include "platform/lua/light_effects_lua.h"
+#include "platform/lua/motion_packages_lua.h"
+#include "platform/lua/skeleton_animation_lua.h"
 #include "presentation/battle_dissolve_controller_lua.h"
 #include "presentation/blur_effects_lua.h"
 #include "presentation/camera_components_lua.h"
 #include "presentation/color_setter_lua.h"
+#include "presentation/light_cameras_lua.h"
 #include "presentation/radar_chart_lua.h"
 #include "presentation/simple_input_handler_lua.h"
 #include "presentation/sound_manager_lua.h"
@@ -64,12 +68,11 @@ namespace {
 // order, never at the end by habit. Scripts see a class's base members only when the base is
 // registered first, so a base class goes above the classes built on it.
 //
-// The byte-string carrier and its unpackers lead the table: they stand outside the fixed order
-// as part of how byte strings cross into scripts, and every class after them may take one.
+// The byte-string carrier and its unpackers are not here: the binding layer opens them with its
+// extension libraries, before any list, so that every class may take a byte string.
 constexpr BindCustom::Entry kExportTable[] = {
-    {"TorvikHot.StringBytes", &TorvikHot::RegisterStringBytes},
-    {"TorvikHot.MyPacker", &TorvikHot::RegisterMyPacker},
     {"AIhelpService", &RegisterAIhelpService},
+    {"BezierSpline", &RegisterBezierSpline},
     {"ResManager", &RegisterResManager},
     {"SimpleInputHandler", &RegisterSimpleInputHandler},
     {"MyHttpWebResponse", &RegisterMyHttpWebResponse},
@@ -143,11 +146,23 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"BattleDissolveController", &RegisterBattleDissolveController},
     {"ColliderTriggerEnter", &RegisterColliderTriggerEnter},
     {"GaussianBlur", &RegisterGaussianBlur},
+    {"MirrorFlipCamera", &RegisterMirrorFlipCamera},
     {"RenderAfterAllEffect", &RegisterRenderAfterAllEffect},
     {"ScreenShot", &RegisterScreenShot},
     {"ScreenSnapBlur", &RegisterScreenSnapBlur},
     {"SocialNetworkConnector", &RegisterSocialNetworkConnector},
     {"Tracker", &RegisterTracker},
+    {"VolumetricLight", &RegisterVolumetricLight},
+    {"VolumetricLightRenderer", &RegisterVolumetricLightRenderer},
+    {"LightBeam.Beam", &engine::lua::RegisterLightBeam},
+    {"Skeleton2D.SkeletonDataAsset", &engine::lua::RegisterSkeletonDataAsset},
+    {"Skeleton2D.SkeletonRenderer", &engine::lua::RegisterSkeletonRenderer},
+    {"Skeleton2D.SkeletonAnimation", &engine::lua::RegisterSkeletonAnimation},
+    {"SpringBones.SpringBone", &engine::lua::RegisterSpringBone},
+    {"SpringBones.SpringCollider", &engine::lua::RegisterSpringCollider},
+    {"SpringBones.SpringManager", &engine::lua::RegisterSpringManager},
+    {"CameraShake.ShakeInstance", &engine::lua::RegisterShakeInstance},
+    {"CameraShake.CameraShaker", &engine::lua::RegisterCameraShaker},
     {"MarchSimulator.PathDrawer", &RegisterPathDrawer},
     {"Guide.GuideItemForLua", &Guide::RegisterGuideItemForLua},
     {"CameraRig.CameraBrain", &engine::lua::RegisterCameraBrain},
@@ -156,6 +171,10 @@ constexpr BindCustom::Entry kExportTable[] = {
     {"CameraRig.VirtualCamera", &engine::lua::RegisterVirtualCamera},
     {"TorvikJobs.Path.PathManager", &RegisterPathManager},
     {"TorvikHot.DateTimeUtility", &TorvikHot::RegisterDateTimeUtility},
+    {"PostEffects.Bloom", &engine::lua::RegisterBloom},
+    {"Lang.IntList", &engine::lua::RegisterIntList},
+    {"Lang.String", &engine::lua::RegisterLangString},
+    {"Lang.WebRequest", &engine::lua::RegisterWebRequest},
 };
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include "core/game_object_extension_lua.h"
 #include "core/logger.h"
+#include "core/my_packer_lua.h"
+#include "core/string_bytes_lua.h"
 #include "platform/core/log.h"
+#include "platform/lua/extension_libraries.h"
 
 using engine::lua::LuaFunction;
 using engine::lua::LuaTable;
@@ -66,6 +69,12 @@ void LuaManager::StartInit() {
   // After DestroyLuaState there is no state to bind: make one first rather than hang in
   // InitLuaState.
   if (MainState() == nullptr) CreateState();
+  // The byte-string carrier and its unpackers are extension libraries: open before any class,
+  // so that every byte-string argument of every list takes a carrier.
+  engine::lua::SetExtensionLibraries([] {
+    return std::vector<engine::lua::RegisterFunction>{&TorvikHot::RegisterStringBytes,
+                                                      &TorvikHot::RegisterMyPacker};
+  });
   // The extension methods go onto the engine's types first, so that the export list's classes
   // find them when they register.
   engine::lua::SetExportBindList([list = exportList_] {

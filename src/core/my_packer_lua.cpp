@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/my_packer.h"
+#include "platform/lua/language_library_lua.h"
 
 namespace TorvikHot {
 
@@ -48,9 +49,20 @@ int ListArgument(CallContext& c, int index) {
 
 int UnpackToFloats(CallContext& c) { return PushItems(c, MyPacker::UnpackToFloats(c.ByteString(1).data), 0); }
 
+// The language library's integer list given as the list, or null for anything else.
+engine::lua::IntList* IntListArgument(CallContext& c, int index) {
+  engine::lua::ClassRegistry::Box* box = engine::lua::ClassRegistry::ToBox(c.state(), index);
+  if (box == nullptr || box->cls->type != typeid(engine::lua::IntList)) return nullptr;
+  return c.Object<engine::lua::IntList>(index);
+}
+
 int UnpackToInts(CallContext& c) {
-  std::vector<double> items;
-  for (std::int32_t value : MyPacker::UnpackToInts(c.ByteString(1).data)) items.push_back(value);
+  std::vector<std::int32_t> ints = MyPacker::UnpackToInts(c.ByteString(1).data);
+  if (engine::lua::IntList* list = IntListArgument(c, 2)) {
+    list->insert(list->end(), ints.begin(), ints.end());
+    return 0;
+  }
+  std::vector<double> items(ints.begin(), ints.end());
   return PushItems(c, items, ListArgument(c, 2));
 }
 

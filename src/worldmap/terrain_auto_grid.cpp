@@ -11,7 +11,7 @@
 #include "worldmap/terrain_tile_factory.h"
 #include "worldmap/terrain_utils.h"
 
-ENGINE_REGISTER_TYPE(TerrainAutoGrid, "TerrainAutoGrid", engine::MonoBehaviour, )
+ENGINE_REGISTER_TYPE(TerrainAutoGrid, "TerrainAutoGrid", TerrainTileBase, )
 
 namespace {
 

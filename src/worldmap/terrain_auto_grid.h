@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/mono_behaviour.h"
 #include "worldmap/terrain_map_data.h"
+#include "worldmap/terrain_pass_objects.h"
 #include "worldmap/terrain_theme.h"
 
 class TerrainCacheManager;
@@ -21,13 +21,13 @@ class TerrainPatch_Ground;
 class TerrainPatch_HighLow;
 class TerrainTileFactory;
 
-class TerrainAutoGrid : public engine::MonoBehaviour {
+class TerrainAutoGrid : public TerrainTileBase {
  public:
   std::string typeName() const override { return "TerrainAutoGrid"; }
 
   // Builds the tile for its cell. A cell whose theme or code has no loaded piece gets what can be
   // built and a log line instead of the missing piece.
-  void UpdateSelf();
+  void UpdateSelf() override;
   // The water quad and effect of a low water cell.
   void UpdateWaterObject();
   void SetGridXZ(std::int32_t x, std::int32_t z) {
@@ -41,8 +41,7 @@ class TerrainAutoGrid : public engine::MonoBehaviour {
   // The key of the edge-mesh pool.
   std::uint32_t SideAndShowData() const { return sideIndex | (showData << 4); }
 
-  std::int32_t gridX = 0;
-  std::int32_t gridZ = 0;
+  // gridX, gridZ and needRefresh come from TerrainTileBase.
   TerrainType terrainType = TerrainType::eLow;
   std::uint32_t autoData = 0;
   std::uint32_t showData = 0;
@@ -53,7 +52,6 @@ class TerrainAutoGrid : public engine::MonoBehaviour {
   std::uint32_t themeIndex = 0;
   std::shared_ptr<TerrainTheme> theme;
   float y = 0;
-  bool needRefresh = false;
   engine::Ref<engine::GameObject> gridObject;
   engine::Ref<engine::GameObject> waterObject;
   engine::Ref<engine::GameObject> waterEffect;

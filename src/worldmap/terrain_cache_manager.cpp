@@ -9,6 +9,7 @@
 #include "platform/scene/type_registry.h"
 #include "worldmap/terrain_auto_grid.h"
 #include "worldmap/terrain_deco.h"
+#include "worldmap/terrain_manager.h"
 #include "worldmap/terrain_patch.h"
 #include "worldmap/terrain_res_manager.h"
 #include "worldmap/terrain_tile_factory.h"
@@ -83,6 +84,10 @@ void TerrainCacheManager::SetManager(engine::Component* manager, engine::GameObj
   autoGridRoot = tileRoot;
 }
 
+void TerrainCacheManager::Attach(TerrainManager* manager, engine::GameObject* tileRoot) {
+  SetManager(manager, tileRoot);
+}
+
 TerrainTileFactory* TerrainCacheManager::factory() const {
   return dynamic_cast<TerrainTileFactory*>(terrainManager.get());
 }
@@ -111,6 +116,21 @@ TerrainAutoGrid* TerrainCacheManager::CreateAutoGrid() {
   }
   tile->SetManager(terrainManager.get(), this);
   return tile;
+}
+
+TerrainTileBase* TerrainCacheManager::CreateAutoGrid(std::int32_t gridX, std::int32_t gridZ) {
+  TerrainAutoGrid* tile = CreateAutoGrid();
+  tile->SetGridXZ(gridX, gridZ);
+  tile->needRefresh = true;
+  return tile;
+}
+
+void TerrainCacheManager::RecycleAutoGrid(TerrainTileBase* tile) {
+  if (auto* autoGrid = dynamic_cast<TerrainAutoGrid*>(tile)) {
+    RecycleAutoGrid(autoGrid);
+  } else if (tile != nullptr) {
+    tile->gameObject()->SetActive(false);
+  }
 }
 
 void TerrainCacheManager::RecycleAutoGrid(TerrainAutoGrid* tile) {

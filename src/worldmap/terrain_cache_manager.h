@@ -18,14 +18,15 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/mono_behaviour.h"
 #include "worldmap/list_recycler.h"
+#include "worldmap/terrain_deco.h"
+#include "worldmap/terrain_pass_objects.h"
 
 class TerrainAutoGrid;
-class TerrainDeco;
 class TerrainPatch_Ground;
 class TerrainPatch_HighLow;
 class TerrainTileFactory;
 
-class TerrainCacheManager : public engine::MonoBehaviour {
+class TerrainCacheManager : public engine::MonoBehaviour, public TerrainPools {
  public:
   using Pool = ListRecycler::Pool;
   std::string typeName() const override { return "TerrainCacheManager"; }
@@ -38,24 +39,30 @@ class TerrainCacheManager : public engine::MonoBehaviour {
 
   TerrainAutoGrid* CreateAutoGrid();
   void RecycleAutoGrid(TerrainAutoGrid* tile);
+  // The manager's pass: a tile with its cell set and needRefresh true; a tile back to the pool
+  // (one that is not a TerrainAutoGrid only deactivates).
+  TerrainTileBase* CreateAutoGrid(std::int32_t gridX, std::int32_t gridZ) override;
+  void RecycleAutoGrid(TerrainTileBase* tile) override;
   TerrainPatch_HighLow* CreateHighlowPatch(TerrainAutoGrid* tile);
   TerrainPatch_Ground* CreateGroundPatch(TerrainAutoGrid* tile);
   engine::GameObject* GetHighLowAutoGrid(TerrainAutoGrid* tile);
   engine::GameObject* GetSlopeAutoGrid(TerrainAutoGrid* tile);
   // A unit square quad (its mesh owned by a MeshDestroy), active, without a parent when new.
   engine::GameObject* CreateFulllGridMesh();
+  engine::GameObject* CreateFullGridMesh() override { return CreateFulllGridMesh(); }
   // Pooled water pieces, not activated here; null when the pool is empty.
   engine::GameObject* CreateWaterObject();
-  engine::GameObject* CreateWaterEffect();
+  engine::GameObject* CreateWaterEffect() override;
   // The pooled decoration of that id returned last, else a new one (std::out_of_range for an id
   // without a record); placed at the root cell either way.
-  TerrainDeco* CreateDeco(std::int32_t decoX, std::int32_t decoZ, std::uint32_t id);
+  TerrainDeco* CreateDeco(std::int32_t decoX, std::int32_t decoZ, std::uint32_t id) override;
   void RecycleDeco(TerrainDeco* deco);
-  void ToBigMap(bool toBigMap);
+  void ToBigMap(bool toBigMap) override;
 
   // The terrain manager's side: the tile root and the manager (a component implementing
   // TerrainTileFactory).
   void SetManager(engine::Component* manager, engine::GameObject* tileRoot);
+  void Attach(TerrainManager* manager, engine::GameObject* tileRoot) override;
   TerrainTileFactory* factory() const;
 
   engine::Ref<engine::GameObject> Prefab_AutoGrid;

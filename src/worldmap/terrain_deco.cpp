@@ -9,7 +9,7 @@
 #include "worldmap/terrain_cache_manager.h"
 #include "worldmap/terrain_utils.h"
 
-ENGINE_REGISTER_TYPE(TerrainDeco, "TerrainDeco", engine::MonoBehaviour, )
+ENGINE_REGISTER_TYPE(TerrainDeco, "TerrainDeco", TerrainDecoBase, )
 ENGINE_REGISTER_TYPE(TerrainAutoTex, "TerrainAutoTex", engine::MonoBehaviour, )
 
 void TerrainDeco::Initiate(std::shared_ptr<TerrainDecoInfo> decoInfo, TerrainCacheManager* pools) {

@@ -13,11 +13,12 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/mono_behaviour.h"
 #include "worldmap/terrain_deco_info.h"
+#include "worldmap/terrain_pass_objects.h"
 
 class ColorSetter;
 class TerrainCacheManager;
 
-class TerrainDeco : public engine::MonoBehaviour {
+class TerrainDeco : public TerrainDecoBase {
  public:
   std::string typeName() const override { return "TerrainDeco"; }
 
@@ -26,17 +27,16 @@ class TerrainDeco : public engine::MonoBehaviour {
   // Shows it opaque at a root cell: the footprint's centre, at the ground height of the root cell's corner.
   void SetPosData(std::int32_t gridX, std::int32_t gridZ);
   // One fade step; true once fully transparent.
-  bool UpdateAlpha(float deltaTime);
+  bool UpdateAlpha(float deltaTime) override;
   // Back to the pools.
-  void Recycle();
+  void Recycle() override;
   void SetHoverd(bool hover) {
     if (!isSelected) isHoverd = hover;
   }
   void SetSelected(bool selected) { isSelected = selected; }
 
   std::shared_ptr<TerrainDecoInfo> info;
-  std::int32_t gridX = 0;
-  std::int32_t gridZ = 0;
+  // gridX and gridZ (the root cell) come from TerrainDecoBase.
   std::int32_t gridIndex = 0;
   engine::Ref<ColorSetter> colorSetter;
   engine::Ref<TerrainCacheManager> cacheManager;

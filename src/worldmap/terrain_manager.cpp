@@ -12,6 +12,7 @@
 #include "platform/scene/object_graph.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
+#include "worldmap/terrain_res_manager.h"
 #include "worldmap/terrain_utils.h"
 
 ENGINE_REGISTER_TYPE(TerrainManager, "TerrainManager", LuaBehaviour,
@@ -356,7 +357,7 @@ engine::Task TerrainManager::FadeDecos() {
         needRemoveDecoList.erase(needRemoveDecoList.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
       }
-      if (deco->UpdateAlpha(_RECYCLE_DELTAALPHA) == 0) {
+      if (deco->UpdateAlpha(_RECYCLE_DELTAALPHA)) {
         deco->Recycle();
         needRemoveDecoList.erase(needRemoveDecoList.begin() + static_cast<std::ptrdiff_t>(i));
       }
@@ -378,6 +379,49 @@ engine::GameObject* TerrainManager::CreateFullGridMesh(const std::shared_ptr<eng
   return quad;
 }
 
+engine::GameObject* TerrainManager::CreateHighLowGridMesh(std::uint32_t showData, const TerrainTheme& theme,
+                                                          std::int32_t gridX, std::int32_t gridZ,
+                                                          std::uint32_t sideIndex) {
+  if (showData == 0) {
+    const auto x = static_cast<float>(gridX), z = static_cast<float>(gridZ);
+    return CreateFullGridMesh(theme.fullGridMat, {{{x, z}, {x + 1, z}, {x, z + 1}, {x + 1, z + 1}}});
+  }
+  if (!theme.highLowPrefabMap) return nullptr;
+  auto it = theme.highLowPrefabMap->find(showData);
+  if (it == theme.highLowPrefabMap->end() || sideIndex >= it->second.size()) return nullptr;
+  engine::GameObject* variant = it->second[sideIndex].get();
+  return variant ? engine::Instantiate(variant) : nullptr;
+}
+
+engine::GameObject* TerrainManager::CreateSlopeGrid(std::uint32_t autoData, const TerrainTheme& theme) {
+  std::uint32_t key = autoData;
+  if ((autoData == 12 || autoData == 3) && TerrainUtils::RandomBool()) key = autoData * 10;
+  if (!theme.slopePrefabMap) return nullptr;
+  auto it = theme.slopePrefabMap->find(key);
+  engine::GameObject* mesh = it == theme.slopePrefabMap->end() ? nullptr : it->second.get();
+  return mesh ? engine::Instantiate(mesh) : nullptr;
+}
+
+engine::GameObject* TerrainManager::CreateWaterGrid() {
+  TerrainResManager* res = TerrainResManager::Instance();
+  return CreateFullGridMesh(res ? res->WaterMaterial : nullptr, TerrainUtils::DefaultUVs);
+}
+
+engine::GameObject* TerrainManager::CreateWaterEffectObject() {
+  TerrainResManager* res = TerrainResManager::Instance();
+  std::shared_ptr<engine::ObjectGraph> graph = res && res->WaterEffect ? res->WaterEffect->graph() : nullptr;
+  if (!graph) return nullptr;
+  engine::InstantiateOptions options;
+  options.resolver = &engine::BundleAssetResolver::Shared();
+  return engine::Instantiate(*graph, options);
+}
+
+engine::GameObject* TerrainManager::CreateWaterEffect_Center(engine::Transform* parent,
+                                                             std::uint32_t showData) {
+  TerrainResManager* res = TerrainResManager::Instance();
+  return CreateWaterEffect_Center(parent, showData, res ? res->stageIndex : 0);
+}
+
 namespace {
 
 engine::GameObject* Attach(engine::GameObject* effect, engine::Transform* parent) {
@@ -396,7 +440,7 @@ engine::GameObject* TerrainManager::CreateWaterEffect_Center(engine::Transform* 
   if (showData != 0 || !drawn) return nullptr;
   TerrainPools* pools = cacheManager();
   engine::GameObject* effect = pools ? pools->CreateWaterEffect() : nullptr;
-  if (effect == nullptr && createWaterEffectObject) effect = createWaterEffectObject();
+  if (effect == nullptr) effect = CreateWaterEffectObject();
   if (effect == nullptr) return nullptr;
   Attach(effect, parent);
   effect->transform()->set_localEulerAngles({0, 45, 0});
@@ -430,7 +474,7 @@ engine::GameObject* TerrainManager::CreateWaterEffect_Wave(engine::Transform* pa
   if (showData == 0 || showData == 6 || showData == 9) return nullptr;
   TerrainPools* pools = cacheManager();
   engine::GameObject* effect = pools ? pools->CreateWaterEffect() : nullptr;
-  if (effect == nullptr && createWaterEffectObject) effect = createWaterEffectObject();
+  if (effect == nullptr) effect = CreateWaterEffectObject();
   if (effect == nullptr) return nullptr;
   Attach(effect, parent);
   const WavePlacement place = WavePlacementFor(showData);

@@ -29,12 +29,13 @@
 #include "worldmap/terrain_cell_pass.h"
 #include "worldmap/terrain_map_data.h"
 #include "worldmap/terrain_pass_objects.h"
+#include "worldmap/terrain_tile_factory.h"
 
 namespace engine {
 class Material;
 }
 
-class TerrainManager : public LuaBehaviour, public TerrainCellPass {
+class TerrainManager : public LuaBehaviour, public TerrainCellPass, public TerrainTileFactory {
  public:
   static constexpr float _RECYCLE_DELTA = 0.05f;
   static constexpr float _RECYCLE_DELTAALPHA = _RECYCLE_DELTA * 4;
@@ -120,11 +121,27 @@ class TerrainManager : public LuaBehaviour, public TerrainCellPass {
   // (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5). Null without pools.
   engine::GameObject* CreateFullGridMesh(const std::shared_ptr<engine::Material>& mat,
                                          const std::array<engine::Vector2, 4>& uvs);
-  // The centre effect of a water cell (stages 0 and 1), drawn with the stage's chance.
+  // showData != 0: a copy of the theme's cliff-edge variant [showData][sideIndex] (null when that
+  // variant was not loaded); 0: a full-grid quad with the theme's ground material and the cell's
+  // UVs, so that the ground texture runs on in world cells.
+  engine::GameObject* CreateHighLowGridMesh(std::uint32_t showData, const TerrainTheme& theme,
+                                            std::int32_t gridX, std::int32_t gridZ,
+                                            std::uint32_t sideIndex) override;
+  // A copy of the theme's slope mesh of that code; codes 12 and 3 take their second variant (the
+  // code times ten) half of the time. Null when the mesh was not loaded.
+  engine::GameObject* CreateSlopeGrid(std::uint32_t autoData, const TerrainTheme& theme) override;
+  // A full-grid quad with the current stage's water material and the default UVs.
+  engine::GameObject* CreateWaterGrid() override;
+  // A new copy of the current stage's water effect, activated by the caller; none when the
+  // stage has no effect template.
+  engine::GameObject* CreateWaterEffectObject();
+  // The centre effect of a water cell (stages 0 and 1), drawn with the stage's chance; the
+  // two-argument form reads the stage from the terrain resources.
+  engine::GameObject* CreateWaterEffect_Center(engine::Transform* parent, std::uint32_t showData) override;
   engine::GameObject* CreateWaterEffect_Center(engine::Transform* parent, std::uint32_t showData,
                                                std::int32_t stageIndex);
   // The wave effect along a water cell's shore (stage 2).
-  engine::GameObject* CreateWaterEffect_Wave(engine::Transform* parent, std::uint32_t showData);
+  engine::GameObject* CreateWaterEffect_Wave(engine::Transform* parent, std::uint32_t showData) override;
   // Where a wave effect of that shape sits: whether it turns, its turn and local position.
   struct WavePlacement {
     bool turns = false;
@@ -132,9 +149,7 @@ class TerrainManager : public LuaBehaviour, public TerrainCellPass {
     engine::Vector3 position;
   };
   static WavePlacement WavePlacementFor(std::uint32_t showData);
-  // The template copy used when the pool has no water effect; none by default (set by the
-  // terrain resources when a stage is loaded).
-  std::function<engine::GameObject*()> createWaterEffectObject;
+  engine::GameObject* DecoRoot() override { return decoRoot.get(); }
 
   TerrainDecoBase* GetDeco(std::int32_t gridX, std::int32_t gridZ);
   static bool IsAutoGridValid(std::uint32_t data) {

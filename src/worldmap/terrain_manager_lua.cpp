@@ -1,8 +1,10 @@
 #include "worldmap/terrain_manager_lua.h"
 
+#include <algorithm>
 #include <lua.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/truncate_to_int.h"
@@ -95,6 +97,94 @@ int SetRoot(CallContext& c) {
   return 0;
 }
 
+int GetAutoGridPrefab(CallContext& c) {
+  engine::lua::PushEngineObject(c.state(), Self(c).autoGridPrefab.get());
+  return 1;
+}
+int SetAutoGridPrefab(CallContext& c) {
+  if (c.IsNullObject(2)) {
+    Self(c).autoGridPrefab = nullptr;
+    return 0;
+  }
+  auto* asset = dynamic_cast<engine::Asset*>(engine::lua::ToEngineObject(c.Value(2)));
+  if (asset == nullptr) throw std::runtime_error("bad argument #2 (object template expected)");
+  Self(c).autoGridPrefab = asset->shared_from_this();
+  return 0;
+}
+
+// The engine object of the value on top of the stack as T, or a script error naming the entry.
+template <class T>
+T* EntryAs(CallContext& c, const char* what) {
+  auto* object = dynamic_cast<T*>(engine::lua::ToEngineObject(c.Value(lua_gettop(c.state()))));
+  if (object == nullptr)
+    throw std::runtime_error(std::string("bad argument #2 (entries must be ") + what + ")");
+  return object;
+}
+
+void CheckTable(CallContext& c) {
+  if (!lua_istable(c.state(), 2)) throw std::runtime_error("bad argument #2 (table expected)");
+  if (!lua_checkstack(c.state(), 3)) throw std::runtime_error("no stack room for the table");
+}
+
+// The tiles of the last pass as a table tile key -> tile (a copy: the scripts' table does not
+// alias the manager's map).
+int GetAutoGrids(CallContext& c) {
+  lua_State* L = c.state();
+  const TerrainManager::TileBuffer& tiles = Self(c).autoGrids;
+  lua_createtable(L, 0, static_cast<int>(tiles.size()));
+  tiles.ForEach([L](std::int32_t key, TerrainTileBase* tile) {
+    lua_pushnumber(L, key);
+    engine::lua::PushEngineObject(L, tile);
+    lua_rawset(L, -3);
+  });
+  return 1;
+}
+int SetAutoGrids(CallContext& c) {
+  CheckTable(c);
+  lua_State* L = c.state();
+  std::vector<std::pair<std::int32_t, TerrainTileBase*>> entries;
+  lua_pushnil(L);
+  while (lua_next(L, 2) != 0) {
+    // A failed check raises a script error, which drops the stack.
+    if (lua_type(L, -2) != LUA_TNUMBER) throw std::runtime_error("bad argument #2 (keys must be tile keys)");
+    TerrainTileBase* tile = EntryAs<TerrainTileBase>(c, "tiles");
+    entries.emplace_back(TorvikHot::TruncateToInt32(lua_tonumber(L, -2)), tile);
+    lua_pop(L, 1);
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TerrainManager::TileBuffer& tiles = Self(c).autoGrids;
+  tiles.Clear();
+  for (const auto& [key, tile] : entries) tiles.Put(key, tile);
+  return 0;
+}
+
+// The decorations of the last pass as a list, in the manager's order.
+int GetDecoList(CallContext& c) {
+  lua_State* L = c.state();
+  const auto& decos = Self(c).decoList;
+  lua_createtable(L, static_cast<int>(decos.size()), 0);
+  int i = 0;
+  for (const auto& d : decos) {
+    engine::lua::PushEngineObject(L, d.get());
+    lua_rawseti(L, -2, ++i);
+  }
+  return 1;
+}
+int SetDecoList(CallContext& c) {
+  CheckTable(c);
+  lua_State* L = c.state();
+  std::vector<engine::Ref<TerrainDecoBase>> decos;
+  const auto count = static_cast<int>(lua_objlen(L, 2));
+  for (int i = 1; i <= count; ++i) {
+    lua_rawgeti(L, 2, i);
+    TerrainDecoBase* deco = EntryAs<TerrainDecoBase>(c, "decorations");
+    lua_pop(L, 1);
+    decos.emplace_back(deco);
+  }
+  Self(c).decoList = std::move(decos);
+  return 0;
+}
+
 }  // namespace
 
 void RegisterTerrainManager(engine::lua::ClassRegistry& registry) {
@@ -122,5 +212,8 @@ void RegisterTerrainManager(engine::lua::ClassRegistry& registry) {
                 &SetView<&TerrainManager::terrain_expeNew>)
       .Property("autoGridRoot", &GetRoot<&TerrainManager::autoGridRoot>,
                 &SetRoot<&TerrainManager::autoGridRoot>)
-      .Property("decoRoot", &GetRoot<&TerrainManager::decoRoot>, &SetRoot<&TerrainManager::decoRoot>);
+      .Property("decoRoot", &GetRoot<&TerrainManager::decoRoot>, &SetRoot<&TerrainManager::decoRoot>)
+      .Property("autoGridPrefab", &GetAutoGridPrefab, &SetAutoGridPrefab)
+      .Property("autoGrids", &GetAutoGrids, &SetAutoGrids)
+      .Property("decoList", &GetDecoList, &SetDecoList);
 }

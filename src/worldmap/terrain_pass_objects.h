@@ -29,8 +29,8 @@ class TerrainDecoBase : public engine::MonoBehaviour {
   std::int32_t gridX = 0, gridZ = 0;
   // Back to the pool.
   virtual void Recycle() = 0;
-  // Lowers the alpha by delta (never below 0) and applies it; the new alpha.
-  virtual float UpdateAlpha(float delta) = 0;
+  // Lowers the alpha by delta (never below 0) and applies it; true once fully transparent.
+  virtual bool UpdateAlpha(float delta) = 0;
 };
 
 // The pools of the terrain objects.

@@ -9,11 +9,18 @@
 #include <string>
 
 #include "content/content_builder.h"
+#include "demo/game_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The summary's closing line when every part of the game run ran.
+std::string AllPartsRan() {
+  const std::string n = std::to_string(std::size(demo::kGameRunParts));
+  return "[summary] " + n + " of " + n + " parts ran, ";
+}
 
 struct HostRun {
   int code = -1;
@@ -65,11 +72,19 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   EXPECT_NE(first.output.find("[SoundPack] downloading "), std::string::npos);
   EXPECT_LT(mirrored, first.output.find("Quit Game"));
   EXPECT_NE(first.output.find("Host: the road is complete"), std::string::npos);
-  // The built-in scenes run after the road; the first run reads the sample map from its bundle.
-  EXPECT_NE(
-      first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from bundle, cache written"),
-      std::string::npos)
+  // The scripts' game run follows the road in the same process and ends with its summary.
+  EXPECT_NE(first.output.find(AllPartsRan()), std::string::npos) << first.output;
+  EXPECT_LT(first.output.find("Quit Game"), first.output.find("[Run] part worldmap begins"));
+  // The built-in scenes run after the game run, which had the sample map read and its cache written.
+  EXPECT_NE(first.output.find("[scene] WorldMapDemo\nWorldMapDemo: map 24 x 16 cells from cache"),
+            std::string::npos)
       << first.output;
+  // The terrain manager's passes while the window pans, and its pools draining off the map.
+  for (const char* line :
+       {"WorldMapDemo: pan 0, columns 0-7: tiles 18: kept 0, new 18 (18 made, 0 from the pool)",
+        "WorldMapDemo: pan 50, columns 14-21: tiles 33: kept 30, new 3 (0 made, 3 from the pool)",
+        "WorldMapDemo: ToBigMap(false) trimming pass 3: tiles 0, full-grid quads 0, water 0"})
+    EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
 
   HostRun second = Demo();
   EXPECT_EQ(second.code, 0) << second.output;
@@ -79,6 +94,19 @@ TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   EXPECT_NE(second.output.find("WorldMapDemo: map 24 x 16 cells from cache"), std::string::npos)
       << second.output;
   EXPECT_NE(second.output.find("Host: the road is complete"), std::string::npos);
+  EXPECT_NE(second.output.find(AllPartsRan()), std::string::npos) << second.output;
+}
+
+TEST_F(HostDemoTest, HelpListsEveryBuiltInSceneAndEndsWithCodeZero) {
+  std::FILE* pipe = popen((Client().string() + " --help 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  for (const char* scene : {"GuideDemo", "SpriteDemo", "PresentationDemo", "CrowdDemo", "--demo"})
+    EXPECT_NE(output.find(scene), std::string::npos) << scene << "\n" << output;
 }
 
 TEST_F(HostDemoTest, TheFailurePanelEndsTheRunWithItsNameAndCodeOne) {

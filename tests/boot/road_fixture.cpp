@@ -14,6 +14,7 @@
 #include "core/logger.h"
 #include "core/lua_manager.h"
 #include "core/runtime_data.h"
+#include "guide/guide_manager.h"
 #include "network/tracker.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/assets/resources.h"
@@ -40,6 +41,7 @@ void RoadTest::ResetProcess() {
   ResInfo2::ResetForTests();
   GameStart::ResetForTests();
   GameStartLinks::Reset();
+  Guide::GuideManager::ResetForTests();
   BaseDefine::ResetForTests();
   RuntimeData::ResetForTests();
   LocalizationManager::Clear();

@@ -29,10 +29,10 @@ struct StubDeco : TerrainDecoBase {
     ++recycles;
     gameObject()->SetActive(false);
   }
-  float UpdateAlpha(float delta) override {
+  bool UpdateAlpha(float delta) override {
     ++fadeSteps;
     alpha = std::max(alpha - delta, 0.0f);
-    return alpha;
+    return alpha == 0;
   }
 };
 
@@ -382,6 +382,51 @@ TEST_F(TerrainManagerTest, ScriptsQueryAndSwitchThroughTheManager) {
   EXPECT_EQ(*(*r)[4].As<bool>(), true);
   EXPECT_EQ(*(*r)[5].As<bool>(), false);
   EXPECT_EQ(pools->bigMap, (std::vector<bool>{true}));
+}
+
+TEST_F(TerrainManagerTest, ScriptsReadAndWriteTheShownTilesDecorationsAndTileTemplate) {
+  LuaManager::SetExportList([] {
+    return std::vector<engine::lua::RegisterFunction>{&RegisterMyTerrain, &RegisterTerrainManager};
+  });
+  Scripts({{"Terrain", testsupport::kTerrainModule}});
+  TerrainManager* m = Start();
+  PutDeco(104, 104, 5);
+  PutDeco(105, 105, 6);
+  view->OnGridXZUpdate();
+  ASSERT_EQ(m->decoList.size(), 2u);
+  const auto tiles = Tiles();
+  ASSERT_FALSE(tiles.empty());
+  auto* state = LuaManager::Instance().GetMainState();
+  state->SetGlobal("manager", engine::lua::ObjectValue(m));
+  auto template_ = std::make_shared<engine::JsonAsset>(engine::AssetKind::Prefab, "AutoGrid", "{}");
+  state->SetGlobal("template", engine::lua::ObjectValue(template_.get()));
+  const std::int32_t key = tiles.begin()->first;
+  auto r = state->DoString(
+      "local n = 0 for k, t in pairs(manager.autoGrids) do n = n + 1 end "
+      "local d = manager.decoList "
+      "local first = manager.autoGrids[" +
+          std::to_string(key) +
+          "] "
+          "manager.decoList = {d[2]} "
+          "manager.autoGrids = {[7] = first} "
+          "local before = manager.autoGridPrefab "
+          "manager.autoGridPrefab = template "
+          "return n, #d, first ~= nil, before == nil, manager.autoGridPrefab == template, "
+          "pcall(function() manager.decoList = {1} end)",
+      "test");
+  ASSERT_TRUE(r) << testing::PrintToString(Lines(engine::LogType::Error));
+  ASSERT_EQ(r->size(), 7u);
+  EXPECT_EQ(*(*r)[0].As<double>(), static_cast<double>(tiles.size()));
+  EXPECT_EQ(*(*r)[1].As<double>(), 2);
+  EXPECT_TRUE(*(*r)[2].As<bool>());
+  EXPECT_TRUE(*(*r)[3].As<bool>());
+  EXPECT_TRUE(*(*r)[4].As<bool>());
+  EXPECT_FALSE(*(*r)[5].As<bool>()) << "a list entry that is no decoration";
+  ASSERT_EQ(m->decoList.size(), 1u);
+  EXPECT_EQ(m->decoList[0]->gridX, 105);
+  EXPECT_EQ(m->autoGrids.size(), 1u);
+  EXPECT_EQ(m->autoGrids.Find(7), tiles.begin()->second);
+  EXPECT_EQ(m->autoGridPrefab, template_);
 }
 
 }  // namespace

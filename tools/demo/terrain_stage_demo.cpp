@@ -1,19 +1,16 @@
 #include "demo/terrain_stage_demo.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "assets/bundle_manager.h"
 #include "core/lua_manager.h"
-#include "platform/assets/bundle_asset_resolver.h"
 #include "platform/core/format.h"
 #include "platform/lua/lua_state.h"
 #include "platform/render/material.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/object_graph.h"
-#include "worldmap/terrain_auto_grid.h"
 #include "worldmap/terrain_cache_manager.h"
-#include "worldmap/terrain_deco.h"
+#include "worldmap/terrain_manager.h"
 #include "worldmap/terrain_map_data.h"
 #include "worldmap/terrain_res_manager.h"
 
@@ -46,37 +43,58 @@ bool ShowTerrainPoolsAndStages(const SceneStage& stage) {
       "decorations {3}",
       res->TerrainThemes.size(), res->highLowPrefabMap->size(), res->slopePrefabMap->size(), ids));
 
-  // The pools of the sample map's tiles and decorations, then the world map is left.
-  auto asset =
-      BundleManager::Instance().GetAsset<engine::JsonAsset>("TerrainCache.prefab", engine::AssetKind::Prefab);
-  std::shared_ptr<engine::ObjectGraph> graph = asset ? asset->graph() : nullptr;
-  if (!graph || res->DecoInfoMap.empty()) {
+  // The terrain manager over the sample map: its pools come from "TerrainCache.prefab" through the
+  // asset front door; a window of kWindow columns and every row reports its cells to the manager,
+  // as a view's ground does, and pans one cell per pass, back and forth across the map.
+  engine::GameObject* managerObject = engine::GameObject::Create("TerrainManager");
+  managerObject->SetActive(false);
+  auto* manager = managerObject->AddComponent<TerrainManager>();
+  engine::GameObject* tileRoot = engine::GameObject::Create("autoGridRoot");
+  engine::GameObject* decoRoot = engine::GameObject::Create("decoRoot");
+  manager->autoGridRoot = tileRoot;
+  manager->decoRoot = decoRoot;
+  managerObject->SetActive(true);
+  auto* pools = dynamic_cast<TerrainCacheManager*>(manager->cacheManager());
+  if (pools == nullptr || res->DecoInfoMap.empty()) {
     stage.Print("WorldMapDemo: the terrain content is missing");
-    engine::Object::Destroy(resObject);
+    for (engine::GameObject* go : {managerObject, tileRoot, decoRoot, resObject}) engine::Object::Destroy(go);
     return false;
   }
-  engine::InstantiateOptions options;
-  options.resolver = &engine::BundleAssetResolver::Shared();
-  engine::GameObject* poolObject = engine::Instantiate(*graph, options);
-  engine::GameObject* tileRoot = engine::GameObject::Create("autoGridRoot");
-  auto* pools = poolObject->GetComponent<TerrainCacheManager>();
-  pools->SetManager(nullptr, tileRoot);
+  manager->ToBigMap(true);
   const TerrainMapData& map = *TerrainMapData::Data();
-  std::vector<TerrainAutoGrid*> tiles;
-  std::vector<TerrainDeco*> decos;
-  for (std::int32_t z = 0; z < map.row(); ++z)
-    for (std::int32_t x = 0; x < map.col(); ++x) {
-      const std::uint32_t w = map(x, z);
-      if (TerrainMapData::GetTerrainType(w) != TerrainType::eGround) tiles.push_back(pools->CreateAutoGrid());
-      if (TerrainMapData::HasDecorate(w) && TerrainMapData::GetDecorateState(w) == DecorateState::eRoot) {
-        for (std::uint32_t id : {TerrainMapData::GetDecorateID(w), 2u, 136u, 137u})
-          if (res->DecoInfoMap.count(id)) decos.push_back(pools->CreateDeco(x, z, id));
-      }
+  constexpr std::int32_t kWindow = 8;
+  const std::int32_t last = std::max(0, map.col() - kWindow);
+  std::int32_t left = 0, direction = 1;
+  std::set<TerrainTileBase*> before;
+  std::size_t madeBefore = 0;
+  for (int pass = 0; pass <= 50; ++pass) {
+    if (pass > 0) {
+      if (left + direction < 0 || left + direction > last) direction = -direction;
+      left += direction;
     }
-  for (TerrainAutoGrid* t : tiles) pools->RecycleAutoGrid(t);
-  for (TerrainDeco* d : decos) d->Recycle();
+    for (std::int32_t z = 0; z < map.row(); ++z)
+      for (std::int32_t x = left; x < left + kWindow && x < map.col(); ++x) manager->UpdateGridXZ(x, z);
+    manager->Refresh();
+    std::set<TerrainTileBase*> shown;
+    manager->autoGrids.ForEach([&shown](std::int32_t, TerrainTileBase* t) { shown.insert(t); });
+    std::size_t kept = 0;
+    for (TerrainTileBase* t : shown) kept += before.count(t);
+    const std::size_t made = tileRoot->transform()->childCount();
+    stage.Print(engine::Format(
+        "WorldMapDemo: pan {0}, columns {1}-{2}: tiles {3}: kept {4}, new {5} ({6} made, {7} from the "
+        "pool), recycled {8}; decorations shown {9}; pooled tiles {10}",
+        pass, left, left + kWindow - 1, shown.size(), kept, shown.size() - kept, made - madeBefore,
+        shown.size() - kept - (made - madeBefore), before.size() - kept, manager->decoList.size(),
+        pools->autoGridCache.size()));
+    before = std::move(shown);
+    madeBefore = made;
+  }
+
+  // The world map is left: every pool drains, a bounded number of objects per trimming pass.
+  manager->Clear();
+  manager->Refresh();  // an empty pass: the decorations go back too
   stage.Print("WorldMapDemo: pooled before leaving the map: " + PoolSizes(*pools));
-  pools->ToBigMap(false);
+  manager->ToBigMap(false);
   stage.Step();
   for (int pass = 1; pass <= 10 && pools->recycler->running(); ++pass) {
     stage.Step(1, 2.0);
@@ -86,6 +104,7 @@ bool ShowTerrainPoolsAndStages(const SceneStage& stage) {
   const bool drained =
       !pools->recycler->running() && pools->autoGridCache.empty() && pools->decoCache.empty();
   if (!drained) stage.Print("WorldMapDemo: the pools did not drain");
+  engine::GameObject* poolObject = manager->GetCacheManager();
 
   // The scripts switch the world stage: another water material, the stage textures on the shared materials.
   engine::lua::LuaState* state = LuaManager::Instance().GetMainState();
@@ -103,9 +122,8 @@ bool ShowTerrainPoolsAndStages(const SceneStage& stage) {
   } else {
     stage.Print("WorldMapDemo: the world stage did not switch");
   }
-  engine::Object::Destroy(poolObject);
-  engine::Object::Destroy(tileRoot);
-  engine::Object::Destroy(resObject);
+  for (engine::GameObject* go : {managerObject, poolObject, tileRoot, decoRoot, resObject})
+    engine::Object::Destroy(go);
   stage.Step();
   return drained && switched;
 }

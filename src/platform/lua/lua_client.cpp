@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/lua/bind_lists.h"
+#include "platform/lua/extension_libraries.h"
 
 namespace engine::lua {
 
@@ -38,7 +39,9 @@ void LuaClient::Init(const std::function<void()>& onComplete, const std::functio
   lua_State* L = state->L();
   const int top = lua_gettop(L);
   state->OpenLibraries();
-  (void)openExtensionLibs;  // the extension libraries are the bit and jit libraries, always open
+  // Lua's bit and jit libraries are always open; the installed extension libraries come with the
+  // option, ahead of every list whose classes may take their values.
+  if (openExtensionLibs) state->Register(ExtensionLibraries());
   const std::vector<RegisterFunction> lists[] = {EngineBindList(), UiBindList(), ExportBindList()};
   for (std::size_t i = 0; i < std::size(lists); ++i) {
     state->Register(lists[i]);

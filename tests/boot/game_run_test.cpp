@@ -1,0 +1,103 @@
+// The game run that follows the start-up road, in this process on hand-stepped frames: the road to
+// the scripts' quit, then the sample scripts' "Demo.GameRun" plays each part through the classes
+// offered to scripts, and the summary says per part whether it ran. A part that fails or never
+// runs makes the run fail while the others still run.
+#include "demo/game_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "boot/road_fixture.h"
+#include "core/lua_manager.h"
+#include "platform/core/application.h"
+#include "platform/lua/lua_state.h"
+#include "platform/scene/game_object.h"
+
+namespace {
+
+class GameRunTest : public RoadTest {
+ protected:
+  // The road as the host runs it: the start button pressed once it shows, up to the scripts' quit.
+  void CompleteTheRoad() {
+    Boot();
+    ASSERT_TRUE(StepUntil([&] {
+      engine::GameObject* button = engine::GameObject::Find("Openning/StartButton");
+      if (button != nullptr && button->activeInHierarchy()) button->SendMessage("OnClick");
+      return engine::Application::quitRequested();
+    })) << Joined();
+  }
+  // Plays the run to its end (bounded) and returns the summary's verdict.
+  bool Play(demo::GameRun& run) {
+    if (!run.Start()) return run.Finish();
+    for (int i = 0; i < 6000 && !run.over(); ++i) run.Step(frames.kDefaultDelta);
+    return run.Finish();
+  }
+  demo::GameRun::Printer Print() {
+    return [this](const std::string& line) { printed.push_back(line); };
+  }
+  bool Printed(const std::string& text) const {
+    return std::any_of(printed.begin(), printed.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+  std::vector<std::string> printed;
+};
+
+TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
+  CompleteTheRoad();
+  demo::GameRun run(Print());
+  ASSERT_TRUE(Play(run)) << Joined();
+  EXPECT_TRUE(run.over());
+  // Each part's own lines, written by the scripts.
+  for (const char* line : {
+           "WorldMap: map 24 x 16 cells",
+           "WorldMap: 500 of 500 other marches drawn on worker tasks",
+           "TowerDefence: 20 monsters (2 bosses) from 2 start areas",
+           "TowerDefence: 20 of 20 monsters reached the exit",
+           "TowerDefence: the level is cleared",
+           "Presentation: sound bell.wav from the sound pack: playing",
+           "Presentation: music handed to horn.wav: playing, drum.wav faded out",
+           "Presentation: dialog blur: blurSize 3.00, world camera off",
+           "Presentation: dialog closed: world camera on",
+           "Guide: the story is read and closed",
+           "Guide: guide result 1",
+           "Guide: 4 steps done, input unlocked",
+       })
+    EXPECT_TRUE(Has(line)) << line << "\n" << Joined();
+  for (const demo::GameRunPart& part : demo::kGameRunParts) {
+    EXPECT_TRUE(Has(std::string("[Run] part ") + part.name + " begins")) << part.name;
+    EXPECT_TRUE(Printed(std::string("[summary] ") + part.name + ": ok, ")) << part.name;
+  }
+  EXPECT_LT(Find("[Run] part worldmap ends: ok"), Find("[Run] part towerdefence begins"));
+  // The player's part: each guided button tapped through the UI camera, in the guide's order.
+  std::vector<std::string> taps;
+  for (const std::string& line : printed)
+    if (line.starts_with("[player] taps ")) taps.push_back(line.substr(14, line.find(' ', 14) - 14));
+  EXPECT_EQ(taps, (std::vector<std::string>{"Play", "Build", "Claim"}));
+  EXPECT_TRUE(Has("[Run] the game run is over"));
+  const std::string total = std::to_string(std::size(demo::kGameRunParts));
+  EXPECT_TRUE(Printed("[summary] " + total + " of " + total + " parts ran, ")) << Joined();
+  EXPECT_FALSE(Printed("FAILED"));
+}
+
+TEST_F(GameRunTest, AFailingOrMissingPartFailsTheRunAndTheOthersStillRun) {
+  CompleteTheRoad();
+  // The tower-defence part breaks a frame in; a part the run expects is not in the scripts.
+  ASSERT_TRUE(LuaManager::Instance().GetMainState()->DoString(
+      "package.loaded['Demo.TowerDefencePart'] = {name = 'towerdefence',"
+      "  Run = function(run) run.Frame(); error('the level is broken') end}",
+      "test"));
+  std::vector<demo::GameRunPart> parts(std::begin(demo::kGameRunParts), std::end(demo::kGameRunParts));
+  parts.push_back({"airshow", "a part the scripts do not have"});
+  demo::GameRun run(Print(), parts);
+  EXPECT_FALSE(Play(run));
+  EXPECT_TRUE(Printed("[summary] towerdefence: failed: ")) << Joined();
+  EXPECT_TRUE(Printed("the level is broken"));
+  EXPECT_TRUE(Printed("[summary] airshow: did not run, 0 frames"));
+  EXPECT_TRUE(Printed("[summary] worldmap: ok, "));
+  EXPECT_TRUE(Printed("parts ran") && Printed("the game run FAILED"));
+}
+
+}  // namespace
