@@ -9,6 +9,7 @@
 #include "platform/assets/resources.h"
 #include "platform/core/application.h"
 #include "platform/core/system_info.h"
+#include "platform/input/input.h"
 #include "platform/lua/bind_lists.h"
 #include "platform/lua/engine_bind_list.h"
 #include "platform/lua/engine_object.h"
@@ -329,6 +330,12 @@ TEST_F(LuaEngineListTest, MembersAnswerFromThePlatform) {
         agent.speed = 6
         assert(agent.speed == 6 and near(agent.radius, 0.5) and not agent.isOnNavMesh)
         return agent.hasPath == false and agent.remainingDistance == 0)"},
+      {"vector helpers", R"(
+        local V = engine.Vector3
+        assert(V.Distance(V(0, 0, 0), V(3, 4, 0)) == 5 and V.Dot(V(1, 2, 3), V(1, 1, 1)) == 6)
+        assert(V.Cross(V.right, V.up) == V.forward and V.Lerp(V.zero, V(10, 0, 0), 0.5) == V(5, 0, 0))
+        assert(V.Normalize(V(0, 0, 9)) == V.forward and V.Magnitude(V(0, 3, 4)) == 5)
+        return V.MoveTowards(V.zero, V(10, 0, 0), 2) == V(2, 0, 0) and V.Scale(V.one, V(2, 3, 4)) == V(2, 3, 4))"},
       {"transforms turn", R"(
         local t = engine.GameObject('Turner').transform
         t.rotation = engine.Quaternion.Euler(0, 90, 0)
@@ -360,6 +367,31 @@ TEST_F(LuaEngineListTest, ResourcesAndBundlesLoadFromRealArchives) {
     assert(#engine.AssetBundle.GetAllLoadedAssetBundles() >= 1)
     bundle:Unload(false)
     return engine.AssetBundle.LoadFromFile(bundlePath .. '.missing') == nil)");
+}
+
+// Input is what the frame sampled: a key goes down in one frame and is held in the next; an
+// injected finger begins, then stands still.
+TEST_F(LuaEngineListTest, InputReadsTheFramesSample) {
+  engine::Input::SetKey(engine::KeyCode::Space, true);
+  engine::Input::SetMousePosition({5, 6, 0});
+  engine::Touch finger;
+  finger.fingerId = 3;
+  finger.position = {10, 20};
+  engine::Input::InjectTouches({finger});
+  driver.Step();
+  ExpectTrue("first frame", R"(
+    local I = engine.Input
+    assert(I.GetKeyDown(engine.KeyCode.Space) and I.GetKey(engine.KeyCode.Space) and I.anyKeyDown)
+    assert(not I.GetKey(engine.KeyCode.A) and I.mousePosition == engine.Vector3(5, 6, 0))
+    local t = I.GetTouch(0)
+    assert(I.touchCount == 1 and t.fingerId == 3 and t.phase == engine.TouchPhase.Began)
+    assert(t.position == engine.Vector2(10, 20) and fails(function() I.GetTouch(1) end, 'out of range'))
+    return I.GetAxis('Mouse ScrollWheel') == 0)");
+  driver.Step();
+  ExpectTrue("next frame", R"(
+    local I = engine.Input
+    return not I.GetKeyDown(engine.KeyCode.Space) and I.GetKey(engine.KeyCode.Space) and
+           I.GetTouch(0).phase == engine.TouchPhase.Stationary)");
 }
 
 // A script coroutine yields the engine's waits and resumes when a native task would.

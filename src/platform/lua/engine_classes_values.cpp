@@ -1,5 +1,6 @@
 // Value types for scripts: vectors and colours are plain tables with a shared metatable, so that
-// native code reads them back by value; the classes give them constructors and arithmetic.
+// native code reads them back by value; the classes give them constructors and arithmetic, and
+// Vector3 its static helpers (zero, Distance, Lerp, Cross, ...).
 #include <cstdio>
 #include <lua.hpp>
 
@@ -144,6 +145,28 @@ int NewVector4(CallContext& c) {
   return 1;
 }
 
+// Vector3's static helpers, on the class table as the engine has them.
+engine::Vector3 V3(CallContext& c, int index) { return VectorArg(c, index); }
+int V3Zero(CallContext& c) { return PushVector(c, engine::Vector3::zero()); }
+int V3One(CallContext& c) { return PushVector(c, engine::Vector3::one()); }
+int V3Up(CallContext& c) { return PushVector(c, engine::Vector3::up()); }
+int V3Forward(CallContext& c) { return PushVector(c, engine::Vector3::forward()); }
+int V3Right(CallContext& c) { return PushVector(c, engine::Vector3::right()); }
+int V3Distance(CallContext& c) {
+  return c.Push(static_cast<double>(engine::Vector3::Distance(V3(c, 1), V3(c, 2))));
+}
+int V3Dot(CallContext& c) { return c.Push(static_cast<double>(engine::Vector3::Dot(V3(c, 1), V3(c, 2)))); }
+int V3Cross(CallContext& c) { return PushVector(c, engine::Vector3::Cross(V3(c, 1), V3(c, 2))); }
+int V3Scale(CallContext& c) { return PushVector(c, engine::Vector3::Scale(V3(c, 1), V3(c, 2))); }
+int V3Lerp(CallContext& c) {
+  return PushVector(c, engine::Vector3::Lerp(V3(c, 1), V3(c, 2), static_cast<float>(c.Number(3))));
+}
+int V3MoveTowards(CallContext& c) {
+  return PushVector(c, engine::Vector3::MoveTowards(V3(c, 1), V3(c, 2), static_cast<float>(c.Number(3))));
+}
+int V3Normalize(CallContext& c) { return PushVector(c, V3(c, 1).normalized()); }
+int V3Magnitude(CallContext& c) { return c.Push(static_cast<double>(V3(c, 1).magnitude())); }
+
 }  // namespace
 
 // Each value type sets up the shared metatables (made once) and its own arithmetic.
@@ -156,7 +179,21 @@ void RegisterEngineVector2(ClassRegistry& r) {
 void RegisterEngineVector3(ClassRegistry& r) {
   EnsureValueMetatables(r.state());
   AddMetamethods<Vector3Keys>(r.state());
-  r.StaticClass("engine.Vector3").Constructor(&NewVector3);
+  r.StaticClass("engine.Vector3")
+      .Constructor(&NewVector3)
+      .StaticProperty("zero", &V3Zero)
+      .StaticProperty("one", &V3One)
+      .StaticProperty("up", &V3Up)
+      .StaticProperty("forward", &V3Forward)
+      .StaticProperty("right", &V3Right)
+      .Method("Distance", &V3Distance)
+      .Method("Dot", &V3Dot)
+      .Method("Cross", &V3Cross)
+      .Method("Scale", &V3Scale)
+      .Method("Lerp", &V3Lerp)
+      .Method("MoveTowards", &V3MoveTowards)
+      .Method("Normalize", &V3Normalize)
+      .Method("Magnitude", &V3Magnitude);
 }
 
 void RegisterEngineColor(ClassRegistry& r) {
