@@ -22,10 +22,13 @@ class SpritesLua : public ::testing::Test {
     engine::MainThread::BindToCurrentThread();
     SpriteManager::SetInstance(nullptr);
     state.OpenLibraries();
-    state.Register({&engine::lua::RegisterEngineValueTypes, &engine::lua::RegisterEngineObjects,
-                    &RegisterImageResGroup, &RegisterMySprite, &RegisterPathLine, &RegisterRectsGroup,
-                    &RegisterRectsMesh, &RegisterSequentialSprite, &RegisterSequentialSpriteGroup,
-                    &RegisterSpriteManager});
+    state.Register({&engine::lua::RegisterEngineVector2, &engine::lua::RegisterEngineVector3,
+                    &engine::lua::RegisterEngineColor, &engine::lua::RegisterEngineObject,
+                    &engine::lua::RegisterEngineGameObject, &engine::lua::RegisterEngineComponent,
+                    &engine::lua::RegisterEngineBehaviour, &engine::lua::RegisterEngineMonoBehaviour,
+                    &engine::lua::RegisterEngineTransform, &RegisterImageResGroup, &RegisterMySprite,
+                    &RegisterPathLine, &RegisterRectsGroup, &RegisterRectsMesh, &RegisterSequentialSprite,
+                    &RegisterSequentialSpriteGroup, &RegisterSpriteManager});
   }
   std::vector<LuaValue> Run(const std::string& code) {
     auto r = state.DoString(code, "sprites");

@@ -19,6 +19,9 @@ struct AppState {
   bool quit = false;
   std::vector<std::string> opened;
   int width = 1280, height = 720, sleep = Screen::SystemSetting;
+  float dpi = 0;
+  int targetFrameRate = -1;
+  int systemLanguage = 10;
 };
 
 // Reachability is read from worker threads by download code, so it is guarded.
@@ -106,5 +109,12 @@ void Screen::setResolution(int w, int h) {
 }
 int Screen::sleepTimeout() { return state().sleep; }
 void Screen::setSleepTimeout(int v) { state().sleep = v; }
+float Screen::dpi() { return state().dpi; }
+void Screen::setDpi(float dpi) { state().dpi = dpi; }
+
+int Application::targetFrameRate() { return state().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
+int Application::systemLanguage() { return state().systemLanguage; }
+void Application::setSystemLanguage(int language) { state().systemLanguage = language; }
 
 }  // namespace engine

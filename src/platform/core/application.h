@@ -48,6 +48,13 @@ class Application {
   static void AddDeepLinkActivatedHandler(std::function<void(const std::string& url)> handler);
   static void ActivateDeepLink(const std::string& url);
 
+  // Frames per second the host paces its loop to; -1 (the default) leaves the pace to the device.
+  static int targetFrameRate();
+  static void setTargetFrameRate(int fps);
+  // The device's language as the engine numbers it (English 10, the default headless).
+  static int systemLanguage();
+  static void setSystemLanguage(int language);
+
   static void Reset();  // tests
 };
 
@@ -60,6 +67,9 @@ class Screen {
   static constexpr int SystemSetting = -2;
   static int sleepTimeout();
   static void setSleepTimeout(int value);
+  // Dots per inch; 0 when the device does not say (headless, until a host sets it).
+  static float dpi();
+  static void setDpi(float dpi);
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// What the device's graphics support. Headless there is no GPU: every texture format reads as
-// unsupported until a test or host says otherwise.
+// What the device is and what its graphics support. Headless there is no GPU: every texture format
+// reads as unsupported until a test or host says otherwise.
+#include <string>
+
 namespace engine {
 
 enum class TextureFormat {
@@ -23,6 +25,20 @@ class SystemInfo {
  public:
   static bool SupportsTextureFormat(TextureFormat format);
   static void setTextureFormatSupported(TextureFormat format, bool supported);
+  // The device as the scripts' quality and report code see it. Headless the model and graphics
+  // device read as such, the name and operating system come from the host, the memory from the
+  // host's physical memory; a host or test may set any of them.
+  static std::string deviceModel();
+  static std::string deviceName();
+  static std::string operatingSystem();
+  static std::string graphicsDeviceName();
+  static int systemMemorySize();  // MB
+  static void setDeviceModel(std::string model);
+  static void setDeviceName(std::string name);
+  static void setOperatingSystem(std::string os);
+  static void setGraphicsDeviceName(std::string name);
+  static void setSystemMemorySize(int megabytes);
+
   static void Reset();  // tests
 };
 

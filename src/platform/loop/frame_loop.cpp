@@ -5,6 +5,7 @@
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/media/playable_director.h"
 #include "platform/nav/nav_mesh_world.h"
@@ -55,6 +56,7 @@ void FrameLoop::Step(double dt) {
   NavMeshWorld::Step(Time::deltaTime());
   TaskScheduler::RunFrameStep();
   Animator::UpdateAll(static_cast<float>(Time::deltaTime()));
+  Animation::UpdateAll(static_cast<float>(Time::deltaTime()));
   PlayableDirector::UpdateAll(Time::deltaTime());
   SceneRuntime::RunLateUpdates();
   TrailRenderer::UpdateAll();

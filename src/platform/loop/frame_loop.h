@@ -8,7 +8,8 @@
 //      physics step                  trigger notices, while automatic simulation is on
 //   5. Update                        per-frame step, then the navigation crowd (scaled time)
 //   6. frame tasks                   whose wait is over (next frame, seconds, conditions)
-//      animation step                animators and playing directors advance on scaled time
+//      animation step                animators, legacy animations and playing directors advance
+//                                    on scaled time
 //   7. LateUpdate                    after-frame step
 //      trail step                    trails drop old points and record where their objects are
 //   8. render pass                   each enabled camera's notices (render_pass.h), the draw list

@@ -1,6 +1,6 @@
 #include "platform/lua/bind_lists.h"
 
-#include "platform/lua/engine_classes.h"
+#include "platform/lua/engine_bind_list.h"
 #include "platform/lua/ui_bind_list.h"
 
 namespace engine::lua {
@@ -14,11 +14,12 @@ BindListProvider& ExportProvider() {
 
 }  // namespace
 
-// Engine wrappers are added here as their classes arrive (render data, ...).
+// The engine list is its own table (engine_bind_list.cpp); this gives its functions in order.
 std::vector<RegisterFunction> EngineBindList() {
-  return {&RegisterEngineValueTypes, &RegisterEngineRect,  &RegisterEngineObjects,
-          &RegisterEngineTime,       &RegisterEngineDebug, &RegisterEngineRenderData,
-          &RegisterEngineCameras,    &RegisterEngineAudio, &RegisterEngineMotion};
+  std::vector<RegisterFunction> list;
+  list.reserve(kEngineBindCount);
+  for (const EngineBindEntry& entry : EngineBindTable()) list.push_back(entry.registerClass);
+  return list;
 }
 
 // The toolkit's own table holds the order and the names (ui_bind_list.cpp).

@@ -30,7 +30,7 @@ int Stop(CallContext& c) {
 
 }  // namespace
 
-void RegisterEngineAudio(ClassRegistry& r) {
+void RegisterEngineAudioSource(ClassRegistry& r) {
   EngineClass<AudioSource>(r, "engine.AudioSource")
       .Base<Behaviour>()
       .Property("volume", &Volume, &SetVolume)

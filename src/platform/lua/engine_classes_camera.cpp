@@ -1,7 +1,5 @@
-// Cameras, lights and the screen for scripts: a camera's settings and its conversions between
-// world, viewport and screen points, the main camera, a light's colour and intensity, and the
-// screen's size.
-#include "platform/core/application.h"
+// Cameras and lights for scripts: a camera's settings and its conversions between world,
+// viewport and screen points, the main camera, a light's colour and intensity.
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_object.h"
 #include "platform/render/camera.h"
@@ -75,6 +73,11 @@ int CameraConvert(CallContext& c) {
   return PushVector(c, (c.Self<Camera>().*Convert)(VectorArg(c, 2)));
 }
 
+int CameraScreenRay(CallContext& c) { return PushRay(c, c.Self<Camera>().ScreenPointToRay(VectorArg(c, 2))); }
+int CameraViewportRay(CallContext& c) {
+  return PushRay(c, c.Self<Camera>().ViewportPointToRay(VectorArg(c, 2)));
+}
+
 int LightColor(CallContext& c) { return PushColor(c, c.Self<Light>().color); }
 int LightSetColor(CallContext& c) {
   c.Self<Light>().color = ColorArg(c, 2);
@@ -91,12 +94,9 @@ int LightSetRange(CallContext& c) {
   return 0;
 }
 
-int ScreenWidth(CallContext& c) { return c.Push(Screen::width()); }
-int ScreenHeight(CallContext& c) { return c.Push(Screen::height()); }
-
 }  // namespace
 
-void RegisterEngineCameras(ClassRegistry& r) {
+void RegisterEngineCamera(ClassRegistry& r) {
   EngineClass<Camera>(r, "engine.Camera")
       .Base<Behaviour>()
       .StaticProperty("main", &CameraMain)
@@ -121,15 +121,17 @@ void RegisterEngineCameras(ClassRegistry& r) {
       .Method("WorldToViewportPoint", &CameraConvert<&Camera::WorldToViewportPoint>)
       .Method("ViewportToWorldPoint", &CameraConvert<&Camera::ViewportToWorldPoint>)
       .Method("ScreenToViewportPoint", &CameraConvert<&Camera::ScreenToViewportPoint>)
-      .Method("ViewportToScreenPoint", &CameraConvert<&Camera::ViewportToScreenPoint>);
+      .Method("ViewportToScreenPoint", &CameraConvert<&Camera::ViewportToScreenPoint>)
+      .Method("ScreenPointToRay", &CameraScreenRay)
+      .Method("ViewportPointToRay", &CameraViewportRay);
+}
+
+void RegisterEngineLight(ClassRegistry& r) {
   EngineClass<Light>(r, "engine.Light")
       .Base<Behaviour>()
       .Property("color", &LightColor, &LightSetColor)
       .Property("intensity", &LightIntensity, &LightSetIntensity)
       .Property("range", &LightRange, &LightSetRange);
-  r.StaticClass("engine.Screen")
-      .StaticProperty("width", &ScreenWidth)
-      .StaticProperty("height", &ScreenHeight);
 }
 
 }  // namespace engine::lua

@@ -1,6 +1,6 @@
 // Rendering data for scripts: textures and render images, shaders and their global values,
 // materials and property blocks, meshes and mesh filters, renderers (mesh, skinned mesh, line,
-// trail), particle start colours, and box colliders.
+// trail), and box colliders.
 #include <lua.hpp>
 #include <memory>
 #include <stdexcept>
@@ -8,6 +8,7 @@
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/lua/engine_classes.h"
+#include "platform/lua/engine_fields.h"
 #include "platform/lua/engine_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/light.h"
@@ -281,43 +282,6 @@ int LineGetPosition(CallContext& c) {
   return PushVector(c, c.Self<LineRenderer>().GetPosition(static_cast<int>(c.Integer(2))));
 }
 
-template <class T, float T::*Member>
-int GetFloatField(CallContext& c) {
-  return c.Push(static_cast<double>(c.Self<T>().*Member));
-}
-template <class T, float T::*Member>
-int SetFloatField(CallContext& c) {
-  c.Self<T>().*Member = Float(c, 2);
-  return 0;
-}
-template <class T, engine::Color T::*Member>
-int GetColorField(CallContext& c) {
-  return PushColor(c, c.Self<T>().*Member);
-}
-template <class T, engine::Color T::*Member>
-int SetColorField(CallContext& c) {
-  c.Self<T>().*Member = ColorArg(c, 2);
-  return 0;
-}
-template <class T, int T::*Member>
-int GetIntField(CallContext& c) {
-  return c.Push(c.Self<T>().*Member);
-}
-template <class T, int T::*Member>
-int SetIntField(CallContext& c) {
-  c.Self<T>().*Member = static_cast<int>(c.Integer(2));
-  return 0;
-}
-template <class T, bool T::*Member>
-int GetBoolField(CallContext& c) {
-  return c.Push(c.Self<T>().*Member);
-}
-template <class T, bool T::*Member>
-int SetBoolField(CallContext& c) {
-  c.Self<T>().*Member = c.Bool(2);
-  return 0;
-}
-
 int TrailClear(CallContext& c) {
   c.Self<TrailRenderer>().Clear();
   return 0;
@@ -357,12 +321,18 @@ engine::Color ColorArg(CallContext& c, int index) {
 
 int PushColor(CallContext& c, engine::Color v) { return c.Push(lua::Color{v.r, v.g, v.b, v.a}); }
 
-void RegisterEngineRenderData(ClassRegistry& r) {
+void RegisterEngineTexture(ClassRegistry& r) {
   EngineClass<Texture>(r, "engine.Texture")
       .Base<engine::Object>()
       .Property("width", &TextureWidth)
       .Property("height", &TextureHeight);
+}
+
+void RegisterEngineTexture2D(ClassRegistry& r) {
   EngineClass<Texture2D>(r, "engine.Texture2D").Base<Texture>();
+}
+
+void RegisterEngineRenderTexture(ClassRegistry& r) {
   EngineClass<RenderTexture>(r, "engine.RenderTexture")
       .Base<Texture>()
       .Constructor(&NewRenderTexture)
@@ -370,6 +340,9 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("Create", &RenderTextureCreate)
       .Method("IsCreated", &RenderTextureIsCreated)
       .Method("Release", &RenderTextureRelease);
+}
+
+void RegisterEngineShader(ClassRegistry& r) {
   EngineClass<Shader>(r, "engine.Shader")
       .Base<engine::Object>()
       .Method("Find", &ShaderFind)
@@ -380,6 +353,9 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("GetGlobalVector", &ShaderGetGlobalVector)
       .Method("SetGlobalTexture", &ShaderSetGlobalTexture)
       .Method("GetGlobalTexture", &ShaderGetGlobalTexture);
+}
+
+void RegisterEngineMaterial(ClassRegistry& r) {
   EngineClass<Material>(r, "engine.Material")
       .Base<engine::Object>()
       .Constructor(&NewMaterial)
@@ -400,6 +376,9 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("SetTexture", &MaterialSetTexture)
       .Method("HasProperty", &MaterialHasProperty)
       .Method("CopyPropertiesFromMaterial", &MaterialCopyProperties);
+}
+
+void RegisterEngineMaterialPropertyBlock(ClassRegistry& r) {
   r.Class<MaterialPropertyBlock>("engine.MaterialPropertyBlock")
       .Constructor(&NewPropertyBlock)
       .Method("GetFloat", &BlockGetFloat)
@@ -408,6 +387,9 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("SetColor", &BlockSetColor)
       .Method("Clear", &BlockClear)
       .Property("isEmpty", &BlockIsEmpty);
+}
+
+void RegisterEngineMesh(ClassRegistry& r) {
   EngineClass<Mesh>(r, "engine.Mesh")
       .Base<engine::Object>()
       .Constructor(&NewMesh)
@@ -417,9 +399,15 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("MarkDynamic", &MeshMarkDynamic)
       .Method("RecalculateNormals", &MeshRecalculateNormals)
       .Method("RecalculateBounds", &MeshRecalculateBounds);
+}
+
+void RegisterEngineMeshFilter(ClassRegistry& r) {
   EngineClass<MeshFilter>(r, "engine.MeshFilter")
       .Base<Component>()
       .Property("sharedMesh", &FilterMesh, &FilterSetMesh);
+}
+
+void RegisterEngineRenderer(ClassRegistry& r) {
   EngineClass<Renderer>(r, "engine.Renderer")
       .Base<Component>()
       .Property("enabled", &RendererEnabled, &RendererSetEnabled)
@@ -430,10 +418,19 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Method("TurnOffShadows", &RendererShadowsOff)
       .Method("GetPropertyBlock", &RendererGetPropertyBlock)
       .Method("SetPropertyBlock", &RendererSetPropertyBlock);
+}
+
+void RegisterEngineMeshRenderer(ClassRegistry& r) {
   EngineClass<MeshRenderer>(r, "engine.MeshRenderer").Base<Renderer>();
+}
+
+void RegisterEngineSkinnedMeshRenderer(ClassRegistry& r) {
   EngineClass<SkinnedMeshRenderer>(r, "engine.SkinnedMeshRenderer")
       .Base<Renderer>()
       .Property("sharedMesh", &SkinnedMesh, &SkinnedSetMesh);
+}
+
+void RegisterEngineLineRenderer(ClassRegistry& r) {
   EngineClass<LineRenderer>(r, "engine.LineRenderer")
       .Base<Renderer>()
       .Property("positionCount", &LinePositionCount, &LineSetPositionCount)
@@ -451,6 +448,9 @@ void RegisterEngineRenderData(ClassRegistry& r) {
                 &SetColorField<LineRenderer, &LineRenderer::endColor>)
       .Property("numCornerVertices", &GetIntField<LineRenderer, &LineRenderer::numCornerVertices>,
                 &SetIntField<LineRenderer, &LineRenderer::numCornerVertices>);
+}
+
+void RegisterEngineTrailRenderer(ClassRegistry& r) {
   EngineClass<TrailRenderer>(r, "engine.TrailRenderer")
       .Base<Renderer>()
       .Property("time", &GetFloatField<TrailRenderer, &TrailRenderer::time>,
@@ -466,12 +466,11 @@ void RegisterEngineRenderData(ClassRegistry& r) {
       .Property("positionCount", &TrailPositionCount)
       .Method("GetPosition", &TrailGetPosition)
       .Method("Clear", &TrailClear);
-  EngineClass<ParticleSystem>(r, "engine.ParticleSystem")
-      .Base<Component>()
-      .Property("startColor", &GetColorField<ParticleSystem, &ParticleSystem::startColor>,
-                &SetColorField<ParticleSystem, &ParticleSystem::startColor>);
+}
+
+void RegisterEngineBoxCollider(ClassRegistry& r) {
   EngineClass<BoxCollider>(r, "engine.BoxCollider")
-      .Base<Behaviour>()
+      .Base<Collider>()
       .Property("center", &ColliderCenter, &ColliderSetCenter)
       .Property("size", &ColliderSize, &ColliderSetSize)
       .Property("isTrigger", &ColliderIsTrigger, &ColliderSetIsTrigger);

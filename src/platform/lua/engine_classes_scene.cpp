@@ -107,6 +107,17 @@ int TransformSetLocalEulerAngles(CallContext& c) {
   c.Self<Transform>().set_localEulerAngles(VectorArg(c, 2));
   return 0;
 }
+int TransformRotation(CallContext& c) { return PushQuaternion(c, c.Self<Transform>().rotation()); }
+int TransformSetRotation(CallContext& c) {
+  c.Self<Transform>().set_rotation(QuaternionArg(c, 2));
+  return 0;
+}
+int TransformLocalRotation(CallContext& c) { return PushQuaternion(c, c.Self<Transform>().localRotation()); }
+int TransformSetLocalRotation(CallContext& c) {
+  c.Self<Transform>().set_localRotation(QuaternionArg(c, 2));
+  return 0;
+}
+int TransformForward(CallContext& c) { return PushVector(c, c.Self<Transform>().forward()); }
 int TransformParent(CallContext& c) { return PushObjectOf(c, c.Self<Transform>().parent()); }
 int TransformSetParentProperty(CallContext& c) {
   c.Self<Transform>().SetParent(c.Object<Transform>(2));
@@ -138,12 +149,15 @@ int BehaviourActiveAndEnabled(CallContext& c) { return c.Push(c.Self<Behaviour>(
 
 }  // namespace
 
-void RegisterEngineObjects(ClassRegistry& r) {
+void RegisterEngineObject(ClassRegistry& r) {
   EngineClass<engine::Object>(r, "engine.Object")
       .Property("name", &ObjectName, &ObjectSetName)
       .Method("GetInstanceID", &ObjectInstanceId)
       .Method("Destroy", &ObjectDestroy)
       .Method("DestroyImmediate", &ObjectDestroyImmediate);
+}
+
+void RegisterEngineGameObject(ClassRegistry& r) {
   EngineClass<GameObject>(r, "engine.GameObject")
       .Base<engine::Object>()
       .Constructor(&NewGameObject)
@@ -157,12 +171,18 @@ void RegisterEngineObjects(ClassRegistry& r) {
       .Method("CompareTag", &GameObjectCompareTag)
       .Method("GetComponent", &GameObjectGetComponent)
       .Method("AddComponent", &GameObjectAddComponent);
+}
+
+void RegisterEngineComponent(ClassRegistry& r) {
   EngineClass<Component>(r, "engine.Component")
       .Base<engine::Object>()
       .Property("gameObject", &ComponentGameObject)
       .Property("transform", &ComponentTransform)
       .Property("tag", &ComponentTag)
       .Method("GetComponent", &ComponentGetComponent);
+}
+
+void RegisterEngineTransform(ClassRegistry& r) {
   EngineClass<Transform>(r, "engine.Transform")
       .Base<Component>()
       .Property("position", &TransformPosition, &TransformSetPosition)
@@ -170,16 +190,25 @@ void RegisterEngineObjects(ClassRegistry& r) {
       .Property("localScale", &TransformLocalScale, &TransformSetLocalScale)
       .Property("eulerAngles", &TransformEulerAngles, &TransformSetEulerAngles)
       .Property("localEulerAngles", &TransformLocalEulerAngles, &TransformSetLocalEulerAngles)
+      .Property("rotation", &TransformRotation, &TransformSetRotation)
+      .Property("localRotation", &TransformLocalRotation, &TransformSetLocalRotation)
+      .Property("forward", &TransformForward)
       .Property("parent", &TransformParent, &TransformSetParentProperty)
       .Property("childCount", &TransformChildCount)
       .Method("GetChild", &TransformGetChild)
       .Method("Find", &TransformFind)
       .Method("SetParent", &TransformSetParent)
       .Method("Translate", &TransformTranslate);
+}
+
+void RegisterEngineBehaviour(ClassRegistry& r) {
   EngineClass<Behaviour>(r, "engine.Behaviour")
       .Base<Component>()
       .Property("enabled", &BehaviourEnabled, &BehaviourSetEnabled)
       .Property("isActiveAndEnabled", &BehaviourActiveAndEnabled);
+}
+
+void RegisterEngineMonoBehaviour(ClassRegistry& r) {
   EngineClass<MonoBehaviour>(r, "engine.MonoBehaviour").Base<Behaviour>();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/lua/lua_client.h"
 #include "platform/lua/lua_state_core.h"
+#include "platform/lua/script_wait.h"
 
 namespace engine::lua {
 
@@ -18,38 +19,62 @@ lua_State* StateOf(const LuaRef& ref) {
   return state->L();
 }
 
-// One step: resumes the coroutine; returns the seconds to wait, or a negative value when it ended.
-// 0 means the next frame.
-double Resume(const LuaRef& thread) {
+// What the coroutine asked for when it yielded.
+struct Step {
+  enum class Then { End, NextFrame, Seconds, FixedUpdate, EndOfFrame } then = Then::End;
+  double seconds = 0;
+};
+
+Step AfterYield(lua_State* co) {
+  if (lua_gettop(co) == 0) return {Step::Then::NextFrame};
+  if (lua_type(co, 1) == LUA_TNUMBER)
+    return lua_tonumber(co, 1) > 0 ? Step{Step::Then::Seconds, lua_tonumber(co, 1)}
+                                   : Step{Step::Then::NextFrame};
+  if (std::optional<ScriptWait> wait = ScriptWaitAt(co, 1)) {
+    switch (wait->kind) {
+      case ScriptWait::Kind::Seconds:
+        // As a native wait of no time: the next frame.
+        return wait->seconds > 0 ? Step{Step::Then::Seconds, wait->seconds} : Step{Step::Then::NextFrame};
+      case ScriptWait::Kind::FixedUpdate: return {Step::Then::FixedUpdate};
+      case ScriptWait::Kind::EndOfFrame: return {Step::Then::EndOfFrame};
+    }
+  }
+  return {Step::Then::NextFrame};
+}
+
+// One step: resumes the coroutine and says how it goes on.
+Step Resume(const LuaRef& thread) {
   RequireMainThread("ScriptCoroutine.Resume()");
   lua_State* L = StateOf(thread);
-  if (L == nullptr) return -1;
+  if (L == nullptr) return {};
   thread.Push(L);
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);
-  if (co == nullptr) return -1;
+  if (co == nullptr) return {};
   const int status = lua_resume(co, 0);
-  if (status == 0) return -1;
+  if (status == 0) return {};
   if (status != LUA_YIELD) {
     const char* message = lua_tostring(co, -1);
     luaL_traceback(L, co, message ? message : "(error object is not a string)", 0);
     Debug::LogError(lua_tostring(L, -1));
     lua_pop(L, 1);
-    return -1;
+    return {};
   }
-  double wait = 0;
-  if (lua_gettop(co) > 0 && lua_type(co, 1) == LUA_TNUMBER && lua_tonumber(co, 1) > 0)
-    wait = lua_tonumber(co, 1);
+  const Step step = AfterYield(co);
   lua_settop(co, 0);
-  return wait;
+  return step;
 }
 
 engine::Task Run(LuaRef thread) {
   for (;;) {
-    double wait = Resume(thread);
-    if (wait < 0) break;
-    if (wait > 0) co_await engine::WaitForSeconds(wait);
-    else co_await engine::NextFrame{};
+    const Step step = Resume(thread);
+    if (step.then == Step::Then::End) break;
+    switch (step.then) {
+      case Step::Then::Seconds: co_await engine::WaitForSeconds(step.seconds); break;
+      case Step::Then::FixedUpdate: co_await engine::WaitForFixedUpdate{}; break;
+      case Step::Then::EndOfFrame: co_await engine::WaitForEndOfFrame{}; break;
+      default: co_await engine::NextFrame{}; break;
+    }
   }
   thread.Dispose();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A script coroutine as a frame task: resumed once per frame until it ends. What it yields says
-// when it goes on: a positive number waits that many seconds of scaled time, anything else (or
-// nothing) waits for the next frame. An error inside it is logged with its traceback and ends
+// when it goes on: a positive number or an engine.WaitForSeconds waits that many seconds of scaled
+// time, engine.WaitForFixedUpdate the physics step, engine.WaitForEndOfFrame this frame's end,
+// anything else (or nothing) the next frame. An error inside it is logged with its traceback and ends
 // the task. The task ends quietly when the state it belongs to is disposed.
 #include "platform/lua/lua_ref.h"
 #include "platform/tasks/task.h"

@@ -9,6 +9,7 @@
 // collider in memory can also be listed (ObjectsInMemory<BoxCollider>), inactive ones included.
 // Added to an object with a mesh filter, the box takes the mesh's bounds.
 #include "platform/core/math.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/component.h"
 #include "platform/scene/in_memory_list.h"
 
@@ -27,15 +28,18 @@ struct OrientedBox {
 
 struct RaycastHit;
 
-class BoxCollider : public Behaviour, public InMemoryList<BoxCollider> {
+class BoxCollider : public Collider, public InMemoryList<BoxCollider> {
  public:
   Vector3 center{0, 0, 0};
   Vector3 size{1, 1, 1};
   bool isTrigger = false;
 
+  bool trigger() const override { return isTrigger; }
+  void set_trigger(bool on) override { isTrigger = on; }
+
   OrientedBox WorldBox() const;
   // World-space corners (min, max) of the axis-aligned box that holds the collider.
-  void WorldBounds(Vector3& min, Vector3& max) const;
+  void WorldBounds(Vector3& min, Vector3& max) const override;
   // Distance along the ray (origin, unit direction) to where it enters the box; false when it
   // misses. The line is tested both ways: a box behind the origin, or around it, "hits" at a
   // distance of 0 or less (the UI camera's view reaches behind its plane).

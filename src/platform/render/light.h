@@ -20,11 +20,54 @@ class Light : public Behaviour {
   int cullingMask = -1;
 };
 
-// The start colour of new particles (a constant colour; gradients are not modelled).
+// A value of a particle setting: one constant (mode 0) or a range between two constants (mode 3,
+// the engine's numbering); curve shapes are not modelled.
+struct ParticleMinMaxCurve {
+  static constexpr int kConstant = 0, kTwoConstants = 3;
+  int mode = kConstant;
+  float constantMin = 0, constantMax = 0;  // a constant is kept in both
+};
+
+// A colour setting: one colour (mode 0) or a range between two colours (mode 2).
+struct ParticleMinMaxGradient {
+  static constexpr int kColor = 0, kTwoColors = 2;
+  int mode = kColor;
+  Color colorMin = Color::white(), colorMax = Color::white();
+};
+
+// The settings of a particle system (its main and emission modules) and whether it plays.
+// `startColor` is the colour of new particles (the upper end of a two-colour range).
 class ParticleSystem : public Component {
  public:
   Color startColor = Color::white();
   bool playOnAwake = true;
+
+  // Main module.
+  float duration = 5;
+  bool loop = true;
+  ParticleMinMaxCurve startLifetime{0, 5, 5}, startSpeed{0, 5, 5}, startSize{0, 1, 1};
+  int startColorMode = ParticleMinMaxGradient::kColor;
+  Color startColorMin = Color::white();
+  float simulationSpeed = 1;
+  int maxParticles = 1000;
+  // Emission module.
+  bool emissionEnabled = true;
+  ParticleMinMaxCurve rateOverTime{0, 10, 10};
+
+  ParticleMinMaxGradient startColorGradient() const { return {startColorMode, startColorMin, startColor}; }
+  void set_startColorGradient(const ParticleMinMaxGradient& g) {
+    startColorMode = g.mode;
+    startColorMin = g.colorMin;
+    startColor = g.colorMax;
+  }
+
+  bool isPlaying() const { return playing_; }
+  void Play() { playing_ = true; }
+  void Stop() { playing_ = false; }
+  void Clear() {}  // no particles are kept
+
+ private:
+  bool playing_ = false;
 };
 
 }  // namespace engine
