@@ -250,6 +250,12 @@ ABPtr FullManifest::Get(std::string_view bundle) const {
   return found == positions_.end() ? nullptr : abs_[found->second];
 }
 
+std::map<std::string, ABPtr> FullManifest::GetABMap() const {
+  std::map<std::string, ABPtr> map;
+  for (const ABPtr& ab : abs_) map.emplace(ab->bundle, ab);
+  return map;
+}
+
 std::optional<std::string> FullManifest::GetHash(std::string_view bundle) const {
   ABPtr ab = Get(bundle);
   return ab ? ab->hash : std::nullopt;

@@ -7,6 +7,7 @@
 // catalogue as it was; writing to a file replaces it through a temporary file and a rename.
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ class FullManifest : public ABFetcher {
   std::optional<std::string> GetHash(std::string_view bundle) const;
   // Records in the order they were added (for a catalogue only read, the file's line order).
   const std::vector<ABPtr>& GetABs() const { return abs_; }
+  // The same records by bundle name as each record spells it (names differ in more than case).
+  std::map<std::string, ABPtr> GetABMap() const;
   std::size_t Count() const { return abs_.size(); }
   bool IsSimplified() const { return simplified_; }
 

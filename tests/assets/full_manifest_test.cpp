@@ -103,6 +103,10 @@ TEST_F(FullManifestTest, LaterLinesWinForOneNameInAnyCaseAndForTheImageLine) {
       "I:b.png,2,2,0,0\n");
   ASSERT_EQ(m->Count(), 1u);
   EXPECT_EQ(m->Get("ui")->hash, "NEW");
+  const auto byName = m->GetABMap();
+  ASSERT_EQ(byName.size(), 1u);
+  EXPECT_EQ(byName.begin()->first, "UI");
+  EXPECT_EQ(byName.begin()->second, m->Get("ui"));
   EXPECT_EQ((*m->GetTexInfos())[0].resName, "b.png");
   EXPECT_FALSE(FullManifest::ReadFromString("ui==1=a==2==")->GetTexInfos());
 }

@@ -8,6 +8,7 @@
 #include "boot/initial_fixture.h"
 #include "core/localization_manager.h"
 #include "core/runtime_data.h"
+#include "guide/guide_manager_wrapper.h"
 #include "network/aihelp_service.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/sdk.h"
@@ -81,6 +82,7 @@ TEST_F(BootPanelsTest, RescuePanelYesDeletesTheCatalogueAndRebootsWithEverything
     if (scene.name() == "Boot") stateAliveAtBootLoad = LuaManager::Instance().GetMainState() != nullptr;
   });
 
+  Guide::GuideManagerWrapper::Instance();
   Press("ClearButton", panel);
   MessageBox* box = GameButtonPanel::Instance()->messgeBox();
   ASSERT_NE(box, nullptr);
@@ -90,6 +92,7 @@ TEST_F(BootPanelsTest, RescuePanelYesDeletesTheCatalogueAndRebootsWithEverything
 
   EXPECT_FALSE(std::filesystem::exists(BundleFolder() / "manifest_"));
   EXPECT_EQ(ResManager::Instance(), nullptr);  // the front door was reset at once
+  EXPECT_FALSE(Guide::GuideManagerWrapper::HasInstance());
   EXPECT_FALSE(ResManager::LocalResPath());
   ASSERT_TRUE(StepUntil([&] { return Rebooted(); }));
   engine::SceneManager::RemoveHandler(watch);
@@ -150,7 +153,9 @@ TEST_F(BootPanelsTest, FailurePanelTextsAndItsClearButtonRestartsAtOnce) {
   EXPECT_FALSE(services::Services::Calls(services::kAppsFlyer, "SendEvent").empty());
   EXPECT_TRUE(log.contains("AppFlyer GameFailed:GameFailed"));
 
+  Guide::GuideManagerWrapper::Instance();
   Press("ClearButton", failure);  // no confirmation box
+  EXPECT_FALSE(Guide::GuideManagerWrapper::HasInstance());
   EXPECT_FALSE(std::filesystem::exists(BundleFolder() / "manifest_"));
   ASSERT_TRUE(StepUntil([&] { return Rebooted(); }));
   EXPECT_EQ(RescuePanels(), 0u);

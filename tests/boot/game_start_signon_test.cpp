@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boot/game_start_fixture.h"
+#include "guide/guide_manager_wrapper.h"
 #include "network/android_bridges.h"
 #include "platform/assets/asset_memory.h"
 #include "platform/audio/audio_source.h"
@@ -122,8 +123,10 @@ TEST_F(GameStartTest, AGoodAnswerResetsTheCycleSoALaterFailureTriesEveryAddress)
   resManager_ = true;
   engine::PlayerPrefs::DeleteKey(BaseDefine::SSO_INDEX_KEY);
   server_.SetBehaviour({SignOnMode::ServerError});
+  Guide::GuideManagerWrapper::Instance();
   start->RestartGame();
   EXPECT_EQ(persistentRootsDestroyed_, 1);
+  EXPECT_FALSE(Guide::GuideManagerWrapper::HasInstance());  // the guide's facade goes first
   std::size_t before = server_.requestCount();
   driver_.Step(1);  // the restart waits one frame
   ASSERT_TRUE(StepUntilBoxes(1));

@@ -247,4 +247,34 @@ TEST_F(LuaCameraFunctionsTest, TryHitRayThroughTheScreenPointOfAWorldPoint) {
   EXPECT_THROW(Lua::TryHitRay(eye, {1, 2}, 0), std::invalid_argument);
 }
 
+// The same three functions as a script calls them: cameras cross as engine objects, the ray
+// results come back through the shared position buffer.
+TEST_F(LuaCameraFunctionsTest, ScriptsReachTheCameraFunctions) {
+  auto* map = GameObject::Create("map")->AddComponent<engine::Camera>();
+  map->orthographic = true;
+  map->orthographicSize = 3;
+  map->transform()->set_position({100, 0, 0});
+  GameObject* box = GameObject::Create("box");
+  box->transform()->set_position({2, 1.5f, 10});
+  box->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+  Set("eye", eye);
+  Set("map", map);
+  Run(R"(
+    local p = Lua.ScreenToLocalPosition(eye, engine.Vector3(800, 600, 3), t)
+    lx, ly, lz = p.x, p.y, p.z
+    Lua.CameraPositionSwitch(eye, map, 4, 3, 3, 42)
+    sx, sy, sz = Lua.TempPosInfo[1], Lua.TempPosInfo[2], Lua.TempPosInfo[3]
+    hitName = Lua.TryHitRay(eye, {2, 1.5, 10}, 0).name
+    hz = Lua.TempPosInfo[3]
+    missed = Lua.TryHitRay(eye, {-30, 0, 10}, 0) == nil
+    noCamera = not pcall(Lua.TryHitRay, nil, {2, 1.5, 10}, 0)
+  )");
+  ExpectNear({float(Number("lx")), float(Number("ly")), float(Number("lz"))}, {-3, 1.5f, 1.5f});
+  ExpectNear({float(Number("sx")), float(Number("sy")), float(Number("sz"))}, {104, 3, 42});
+  EXPECT_EQ(Global("hitName"), LuaValue(std::string("box")));
+  EXPECT_NEAR(Number("hz"), 9, 1e-3);
+  EXPECT_EQ(Global("missed"), LuaValue(true));
+  EXPECT_EQ(Global("noCamera"), LuaValue(true));
+}
+
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <stdexcept>
 
+#include "movement/city_paths_lua.h"
+#include "platform/lua/bind_lists.h"
+#include "platform/lua/engine_object.h"
+#include "platform/lua/lua_client.h"
+#include "platform/lua/lua_state.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/log_capture.h"
@@ -147,6 +152,35 @@ TEST(CityPathsData, ReadsTheBakedRecordAndTheInertPathJobs) {
   EXPECT_TRUE(black);
   EXPECT_FALSE(TorvikJobs::Path::PathManager::NeedCalculate(5));
   EXPECT_FALSE(TorvikJobs::Path::PathManager::AVAILABLE);
+}
+
+// The city paths as the scripts call them: the static entries on the class name (the arguments in
+// the Part's order, the time form of SetGameObject) and the inert path jobs.
+TEST_F(CityPathsTest, ScriptsPlaceObjectsThroughTheStaticEntries) {
+  engine::lua::LuaState& state = engine::lua::LuaClient::CreateMainState();
+  std::vector<engine::lua::RegisterFunction> list = engine::lua::EngineBindList();
+  list.push_back(&RegisterCityPathManager);
+  list.push_back(&RegisterPathManager);
+  state.Register(list);
+  state.OpenLibraries();
+  MakeManager();
+  state.SetGlobal("walker", engine::lua::ObjectValue(object));
+  auto r = state.DoString(R"(
+    local total = CityPathManager.GetTotalTime(0, 3)
+    local yaw = CityPathManager.SetGameObject(walker, 1, 0, 2, 6, true)
+    local none = CityPathManager.SetGameObject(walker, 1, 5, 2, 6, true)
+    local x, z, angle, black, ok = TorvikJobs.Path.PathManager.GetPosAngleByRate(5, 0.5, 1, 2, 3, true)
+    return total, yaw, none, x, z, angle, black, ok, TorvikJobs.Path.PathManager.AVAILABLE,
+           TorvikJobs.Path.PathManager.NeedCalculate(5))",
+                          "city_paths_test");
+  engine::lua::LuaClient::DisposeMainState();
+  ASSERT_TRUE(r.has_value());
+  using engine::lua::LuaValue;
+  EXPECT_EQ(*r, (std::vector<LuaValue>{LuaValue(5.0), LuaValue(0.0), LuaValue(-1.0), LuaValue(1.0),
+                                       LuaValue(2.0), LuaValue(3.0), LuaValue(true), LuaValue(false),
+                                       LuaValue(false), LuaValue(false)}));
+  EXPECT_EQ(object->position(), Vector3(10, 1, 2));  // 12 units along: 2 past the corner
+  EXPECT_NEAR(object->eulerAngles().y, 0, 1e-3f);
 }
 
 }  // namespace

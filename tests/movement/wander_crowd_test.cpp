@@ -6,7 +6,12 @@
 
 #include "assets/res_manager.h"
 #include "movement/wander_agent.h"
+#include "movement/wander_lua.h"
 #include "movement/wander_update.h"
+#include "platform/lua/bind_lists.h"
+#include "platform/lua/engine_object.h"
+#include "platform/lua/lua_client.h"
+#include "platform/lua/lua_state.h"
 #include "platform/scene/game_object.h"
 #include "support/debug_log_on.h"
 #include "support/frame_driver.h"
@@ -173,6 +178,44 @@ TEST_F(WanderAgentTest, BadBornIndexAndAreasTooSmallToWander) {
   EXPECT_FALSE(a->GetComponent<engine::pathfind::Seeker>()->GetCurrentPath());
   driver.Step(5);
   EXPECT_EQ(a->transform()->position(), Vector3(2.5f, 0, 2.5f));
+}
+
+// A figure set walking by a script: the area taken from the collection on the class, its members,
+// Init with the Part's arguments, and a born index past the list as a script error.
+TEST_F(WanderAgentTest, ScriptsTakeAnAreaAndSetAFigureWalking) {
+  engine::lua::LuaState& state = engine::lua::LuaClient::CreateMainState();
+  std::vector<engine::lua::RegisterFunction> list = engine::lua::EngineBindList();
+  for (auto fn : {&RegisterWanderAgent, &RegisterWanderArea, &RegisterWanderAreaCollection})
+    list.push_back(fn);
+  // The collection reaches the script as scene data would: handed over by native code.
+  static std::shared_ptr<WanderAreaCollection> areas;
+  areas = std::make_shared<WanderAreaCollection>();
+  areas->_areas = {Area(2, 1), Area(4, 4)};
+  list.push_back([](engine::lua::ClassRegistry& r) {
+    r.StaticClass("SceneData").Method("Areas", [](engine::lua::CallContext& c) {
+      return c.PushOwned(areas);
+    });
+  });
+  state.Register(list);
+  state.OpenLibraries();
+  WanderAgent* a = MakeFigure();
+  state.SetGlobal("figure", engine::lua::ObjectValue(a));
+  state.SetGlobal("sprite", engine::lua::ObjectValue(sprite));
+  auto r = state.DoString(R"(
+    local areas = SceneData.Areas()
+    local area = areas:Get(1)
+    figure:Init(area, sprite, 2, 3, 5, 0.5)
+    local refused = not pcall(figure.Init, figure, area, sprite, 4, 3, 5, 0.5)
+    return areas.Count, area.GID, area.MaxBorn, figure.TargetReached, refused)",
+                          "wander_test");
+  ASSERT_TRUE(r.has_value());
+  using engine::lua::LuaValue;
+  EXPECT_EQ(*r, (std::vector<LuaValue>{LuaValue(2.0), LuaValue(4.0), LuaValue(4.0), LuaValue(false),
+                                       LuaValue(true)}));
+  EXPECT_EQ(a->transform()->position(), areas->_areas[1]->Item(areas->_areas[1]->BornList()[2]));
+  ASSERT_TRUE(testsupport::StepUntil(driver, [&] { return a->_canMove; }));
+  engine::lua::LuaClient::DisposeMainState();
+  areas.reset();
 }
 
 // The default binder drives a real frame-sequence sprite: turning from north (+z) to east (+x)

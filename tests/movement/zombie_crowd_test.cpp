@@ -4,9 +4,14 @@
 
 #include "movement/in_zombie_spawn_data.h"
 #include "movement/wander_update.h"
+#include "movement/zombie_agents_lua.h"
 #include "movement/zombie_controller.h"
 #include "movement/zombie_simulators.h"
 #include "platform/core/application.h"
+#include "platform/lua/bind_lists.h"
+#include "platform/lua/engine_object.h"
+#include "platform/lua/lua_client.h"
+#include "platform/lua/lua_state.h"
 #include "platform/nav/nav_mesh_world.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
@@ -266,6 +271,51 @@ TEST(ZombieController, PlaysItsStateAtARandomSpeedAndWalksStraightAhead) {
     EXPECT_NEAR(moved.x, z->speedScale * 2, 1e-3f);  // one second along +x, its forward
     EXPECT_NEAR(moved.z, 0, 1e-3f);
   }
+}
+
+// The zombie crowd as the scripts drive it: the simulator's statics on the class name, the agent's
+// members, and a start area that does not exist as a script error.
+TEST_F(ZombieSceneTest, ScriptsStartSteerAndProbeZombies) {
+  engine::lua::LuaState& state = engine::lua::LuaClient::CreateMainState();
+  std::vector<engine::lua::RegisterFunction> list = engine::lua::EngineBindList();
+  for (auto fn : {&RegisterInZombieAgent, &RegisterInZombiesSimulator}) list.push_back(fn);
+  state.Register(list);
+  state.OpenLibraries();
+  engine::Screen::setResolution(800, 600);
+  auto* cam = GameObject::Create("cam")->AddComponent<engine::Camera>();
+  cam->transform()->set_position({0, 0, -10});
+  auto* gun = GameObject::Create("gun")->transform();
+  gun->set_position({1, 0, 0});
+  gun->set_eulerAngles({0, 90, 0});
+  InZombieAgent* z = MakeZombie();
+  state.SetGlobal("zombie", engine::lua::ObjectValue(z));
+  state.SetGlobal("cam", engine::lua::ObjectValue(cam));
+  state.SetGlobal("gun", engine::lua::ObjectValue(gun));
+  auto r = state.DoString(R"(
+    InZombiesSimulator.StartAgent(zombie, 0)
+    zombie:SetDestination(8, 0, 8)
+    zombie.MoveSpeed = 3
+    zombie.Moving = true
+    local d, p = zombie.DestXZ, zombie.PosInfo
+    local probe = InZombiesSimulator.GetTransformForwardHitInCamera(gun, cam, 5)
+    local started = pcall(InZombiesSimulator.StartAgent, zombie, 3)
+    return d[1], d[2], #p, p[1], #probe, probe[8], probe[9], started)",
+                          "zombie_test");
+  engine::lua::LuaClient::DisposeMainState();
+  ASSERT_TRUE(r.has_value());
+  ASSERT_EQ(r->size(), 8u);
+  using engine::lua::LuaValue;
+  EXPECT_EQ((*r)[0], LuaValue(8.0));
+  EXPECT_EQ((*r)[1], LuaValue(8.0));
+  EXPECT_EQ((*r)[2], LuaValue(4.0));
+  EXPECT_EQ((*r)[3], LuaValue(static_cast<double>(z->transform()->position().x)));
+  EXPECT_EQ((*r)[4], LuaValue(13.0));
+  EXPECT_EQ((*r)[5], LuaValue(5.0));
+  ASSERT_TRUE((*r)[6].As<double>());
+  EXPECT_NEAR(*(*r)[6].As<double>(), 6, 1e-4);
+  EXPECT_EQ((*r)[7], LuaValue(false));
+  EXPECT_TRUE(z->gameObject()->activeSelf());
+  EXPECT_EQ(z->Agent->speed, 3);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // from a real script state.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/lua_utility.h"
 #include "core/lua_utility_lua.h"
 #include "platform/scene/game_object.h"
@@ -89,6 +92,42 @@ TEST_F(TerrainLuaTest, AMissingMapOrACellOutsideItIsAScriptError) {
   ASSERT_TRUE(outside && outside->size() == 2);
   EXPECT_EQ(*(*outside)[0].As<bool>(), false);
   EXPECT_NE((*outside)[1].As<std::string>()->find("outside"), std::string::npos);
+}
+
+// The three world maps: each is read from the bundle once and kept, and every switch makes its
+// map current with its own size.
+TEST_F(TerrainLuaTest, ScriptsSwitchBetweenTheThreeWorldMapsEachReadOnce) {
+  std::map<std::string, int> asked;
+  TerrainMapData::Services s;
+  s.textAssetBytes = [&asked](const std::string& name) -> std::optional<std::string> {
+    ++asked[name];
+    if (name == "streambytes_map.bytes") return testsupport::BuildMapStream(testsupport::CountingMap(3, 2));
+    if (name == "streambytes_map_wild.bytes")
+      return testsupport::BuildMapStream(testsupport::CountingMap(4, 5));
+    if (name == "streambytes_map_expe.bytes")
+      return testsupport::BuildMapStream(testsupport::CountingMap(2, 6));
+    return std::nullopt;
+  };
+  TerrainMapData::SetServices(std::move(s));
+
+  const struct {
+    const char* call;
+    int rows, cols;
+  } switches[] = {
+      {"Lua.SetBigMap_Default()", 3, 2}, {"Lua.SetBigMap_Wild(800)", 4, 5}, {"Lua.SetBigMap_Expe(0)", 2, 6},
+      {"Lua.SetBigMap_Wild(-1)", 4, 5},  {"Lua.SetBigMap_Default()", 3, 2},
+  };
+  for (const auto& c : switches) {
+    ASSERT_TRUE(Run(c.call)) << c.call;
+    EXPECT_EQ(TerrainUtils::MapRowSize, c.rows) << c.call;
+    EXPECT_EQ(TerrainUtils::MapColSize, c.cols) << c.call;
+    ASSERT_TRUE(TerrainMapData::Data()) << c.call;
+    EXPECT_EQ(TerrainMapData::Data()->row(), c.rows) << c.call;
+    EXPECT_EQ(TerrainMapData::Data()->col(), c.cols) << c.call;
+  }
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"streambytes_map.bytes", 1},
+                                               {"streambytes_map_expe.bytes", 1},
+                                               {"streambytes_map_wild.bytes", 1}}));
 }
 
 TEST_F(TerrainLuaTest, ScriptsSwitchTheWorldStageOfTheTerrainResources) {
