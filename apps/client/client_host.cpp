@@ -131,11 +131,7 @@ bool ClientHost::RunGame() {
   demo::GameRun run([this](const std::string& line) { printer_.Line(line); });
   if (run.Start()) {
     // Frames of the host's length, stepped as fast as they run: the run is paced by game time.
-    // A millisecond between frames lets the worker tasks the scripts start keep up.
-    while (!run.over() && run.frames() < kGameRunFrameLimit) {
-      run.Step(1.0 / options_.frameRate);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!run.over() && run.frames() < kGameRunFrameLimit) run.Step(1.0 / options_.frameRate);
   }
   return run.Finish();
 }

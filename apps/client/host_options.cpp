@@ -25,8 +25,9 @@ std::string HostHelp() {
   return std::string(HostUsage()) +
          "\n\n"
          "  --demo          the start-up road on local servers, then the scripts' game run (world map,\n"
-         "                  tower defence, presentation, guide) with its summary, then the scenes\n"
-         "                  WorldMapDemo and TowerDefenceDemo on what the road brought in\n"
+         "                  tower defence, presentation, crowds, guide) with its summary, then the\n"
+         "                  scenes"
+         " WorldMapDemo and TowerDefenceDemo on what the road brought in\n"
          "  --scene NAME    opens a built-in scene instead of the boot scene; each is a focused example:\n"
          "    GuideDemo         a forced guide clicked through, then the recorder\n"
          "    SpriteDemo        map sprites: batches, frame sequences, minimap icons, baked animation\n"

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/lua_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 #include "platform/loop/frame_loop.h"
 #include "platform/lua/lua_state.h"
 
@@ -13,6 +15,7 @@ namespace demo {
 namespace {
 
 constexpr std::string_view kRunPrefix = "[Run] ";
+constexpr auto kWorkerMoment = std::chrono::milliseconds(2);
 // The script's object: it lives past scene loads, as the persistent root does.
 constexpr const char* kOpenRun =
     "local host = engine.GameObject('GameRun')\n"
@@ -54,6 +57,11 @@ bool GameRun::Start() {
 }
 
 void GameRun::Step(double dt) {
+  // Worker tasks and file reads the scripts started finish in real time: between frames they get
+  // a moment (cut short once something is posted back), however fast the frames are stepped.
+  const auto moment = std::chrono::steady_clock::now() + kWorkerMoment;
+  while (engine::MainThread::Pending() == 0 && std::chrono::steady_clock::now() < moment)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   const auto start = std::chrono::steady_clock::now();
   PartRecord* part = current_;  // the part the frame starts in is the one it is spent on
   engine::FrameLoop::Step(dt);

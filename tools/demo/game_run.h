@@ -28,6 +28,7 @@ inline constexpr GameRunPart kGameRunParts[] = {
     {"worldmap", "world map: the map, its heights, marches"},
     {"towerdefence", "tower defence: a level built, a wave walked to the exit, the level cleared"},
     {"presentation", "presentation: sound-pack sounds, music handed on, a dialog's one-time blur"},
+    {"crowds", "crowds and city paths: zombies on a baked yard, a carriage on a city path"},
     {"guide", "guide: a forced guide of a story and three taps"},
 };
 
@@ -45,7 +46,8 @@ class GameRun {
 
   // Opens the run's module in the running script state; false (printed) when it cannot.
   bool Start();
-  // One frame of the engine's loop of `dt` seconds, timed in real time; then the player's part
+  // A short real-time moment for the workers, then one frame of the engine's loop of `dt` seconds,
+  // timed in real time; then the player's part
   // (a tap on what a guide points at).
   void Step(double dt);
   // The script has said the run is over (or it could not start).

@@ -1,7 +1,7 @@
 #include "platform/lua/bind_lists.h"
 
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/ui_classes.h"
+#include "platform/lua/ui_bind_list.h"
 
 namespace engine::lua {
 
@@ -21,8 +21,12 @@ std::vector<RegisterFunction> EngineBindList() {
           &RegisterEngineCameras,    &RegisterEngineAudio, &RegisterEngineMotion};
 }
 
-// UI-toolkit wrappers are added here as the toolkit arrives.
-std::vector<RegisterFunction> UiBindList() { return {&RegisterUiWidgets}; }
+// The toolkit's own table holds the order and the names (ui_bind_list.cpp).
+std::vector<RegisterFunction> UiBindList() {
+  std::vector<RegisterFunction> list;
+  for (const UiBindEntry& entry : UiBindTable()) list.push_back(entry.registration);
+  return list;
+}
 
 void SetExportBindList(BindListProvider provider) { ExportProvider() = std::move(provider); }
 

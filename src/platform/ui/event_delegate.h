@@ -21,6 +21,8 @@ class EventDelegate {
 
   Component* target() const { return target_.get(); }
   const std::string& methodName() const { return methodName_; }
+  // The native function it calls (empty for a method delegate).
+  const Callback& callback() const { return callback_; }
   // Bound to a live target with a method name, or to a native function.
   bool isValid() const;
   // Calls the method (a registered 0-argument method, else the behaviour's message fallback) or

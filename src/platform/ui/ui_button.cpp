@@ -21,6 +21,18 @@ UIEventListener* UIEventListener::Get(GameObject* go) {
 void UIEventListener::OnClick() {
   if (onClick) onClick(gameObject());
 }
+void UIEventListener::OnPress(bool pressed) {
+  if (onPress) onPress(gameObject(), pressed);
+}
+void UIEventListener::OnHover(bool over) {
+  if (onHover) onHover(gameObject(), over);
+}
+void UIEventListener::OnDrag(Vector2 delta) {
+  if (onDrag) onDrag(gameObject(), delta);
+}
+void UIEventListener::OnDrop(GameObject* dragged) {
+  if (onDrop) onDrop(gameObject(), dragged);
+}
 
 }  // namespace engine
 
@@ -29,4 +41,8 @@ ENGINE_REGISTER_TYPE(engine::UIButton, "UIButton", engine::MonoBehaviour,
                          .Field("onClick", &engine::UIButton::onClick)
                          .Method("OnClick", &engine::UIButton::OnClick))
 ENGINE_REGISTER_TYPE(engine::UIEventListener, "UIEventListener", engine::MonoBehaviour,
-                     .Method("OnClick", &engine::UIEventListener::OnClick))
+                     .Method("OnClick", &engine::UIEventListener::OnClick)
+                         .Method("OnPress", &engine::UIEventListener::OnPress)
+                         .Method("OnHover", &engine::UIEventListener::OnHover)
+                         .Method("OnDrag", &engine::UIEventListener::OnDrag)
+                         .Method("OnDrop", &engine::UIEventListener::OnDrop))

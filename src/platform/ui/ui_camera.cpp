@@ -140,7 +140,8 @@ void UICamera::ResetHooks() {
 }  // namespace engine
 
 ENGINE_REGISTER_TYPE(engine::UICamera, "UICamera", engine::MonoBehaviour,
-                     .Field("depth", &engine::UICamera::depth)
+                     .Field("eventType", &engine::UICamera::eventType)
+                         .Field("depth", &engine::UICamera::depth)
                          .Field("eventReceiverMask", &engine::UICamera::eventReceiverMask)
                          .Field("nearClipPlane", &engine::UICamera::nearClipPlane)
                          .Field("farClipPlane", &engine::UICamera::farClipPlane))

@@ -22,6 +22,9 @@ class BoxCollider;
 
 class UICamera : public MonoBehaviour {
  public:
+  // What the camera's events hit: UI or world objects, with 3D or 2D colliders.
+  enum class EventType { World3D, UI3D, World2D, UI2D };
+
   struct Hit {
     GameObject* gameObject = nullptr;
     BoxCollider* collider = nullptr;
@@ -30,6 +33,7 @@ class UICamera : public MonoBehaviour {
     float distance = 0;
   };
 
+  EventType eventType = EventType::UI3D;
   float depth = 0;  // draw and event order among cameras
   std::int64_t eventReceiverMask = -1;
   float nearClipPlane = -10;
@@ -62,6 +66,16 @@ class UICamera : public MonoBehaviour {
   // Forgets every hook handler (tests and restarts).
   static void ResetHooks();
 
+  // The screen point of the last press, drag or release the cameras handled.
+  static inline Vector2 lastEventPosition{0, 0};
+  // Pixels a press must move before it becomes a drag.
+  static inline float dragThreshold = 5;
+  // The frame's pointer (the first touch, else the left mouse button) turned into notices of the
+  // touched object: "OnPress" (true, then false), "OnDragStart", "OnDrag" (delta) and
+  // "OnDragEnd" with the drag hooks and a drop where it ends, or a click (Click) when the release
+  // is over the pressed object. The first camera runs it once per frame in its frame step.
+  static void ProcessPointer();
+
   // Screen point (pixels, z = distance along the view) <-> world point, as the rays map them.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
@@ -76,6 +90,7 @@ class UICamera : public MonoBehaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 };
 
 }  // namespace engine

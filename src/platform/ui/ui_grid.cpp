@@ -1,6 +1,7 @@
 #include "platform/ui/ui_grid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
@@ -31,10 +32,42 @@ std::vector<Transform*> UIGrid::GetChildList() const {
   return list;
 }
 
+void UIGrid::Reposition() {
+  repositionNow = false;
+  const std::vector<Transform*> list = GetChildList();
+  int x = 0, y = 0;
+  for (Transform* child : list) {
+    Vector3 p = child->localPosition();
+    if (arrangement == Arrangement::CellSnap) {
+      if (cellWidth > 0) p.x = std::round(p.x / cellWidth) * cellWidth;
+      if (cellHeight > 0) p.y = std::round(p.y / cellHeight) * cellHeight;
+    } else {
+      p.x = cellWidth * x;
+      p.y = -cellHeight * y;
+      // Along a line, then to the next line once it holds maxPerLine cells.
+      int& along = arrangement == Arrangement::Horizontal ? x : y;
+      int& across = arrangement == Arrangement::Horizontal ? y : x;
+      if (++along >= maxPerLine && maxPerLine > 0) {
+        along = 0;
+        ++across;
+      }
+    }
+    child->set_localPosition(p);
+  }
+  if (onReposition) onReposition();
+}
+
+void UIGrid::Update() {
+  if (repositionNow) Reposition();
+}
+
 }  // namespace engine
 
 ENGINE_REGISTER_TYPE(engine::UIGrid, "UIGrid", engine::MonoBehaviour,
-                     .Field("sorting", &engine::UIGrid::sorting)
+                     .Field("arrangement", &engine::UIGrid::arrangement)
+                         .Field("maxPerLine", &engine::UIGrid::maxPerLine)
+                         .Field("sorting", &engine::UIGrid::sorting)
                          .Field("cellWidth", &engine::UIGrid::cellWidth)
                          .Field("cellHeight", &engine::UIGrid::cellHeight)
-                         .Field("hideInactive", &engine::UIGrid::hideInactive))
+                         .Field("hideInactive", &engine::UIGrid::hideInactive)
+                         .Method("Reposition", &engine::UIGrid::Reposition))

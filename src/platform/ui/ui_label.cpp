@@ -34,6 +34,10 @@ void UILabel::Awake() {
 
 ENGINE_REGISTER_TYPE(engine::UILabel, "UILabel", engine::UIWidget,
                      .Field("text", &engine::UILabel::text)
+                         .Field("overflowMethod", &engine::UILabel::overflowMethod)
+                         .Field("effectStyle", &engine::UILabel::effectStyle)
+                         .Field("effectColor", &engine::UILabel::effectColor)
+                         .Field("fontSize", &engine::UILabel::fontSize)
                          .Field("fontName", &engine::UILabel::fontName)
                          .Field("supportEmoji", &engine::UILabel::supportEmoji)
                          .Field("isArabic", &engine::UILabel::isArabic))

@@ -16,10 +16,19 @@ namespace engine {
 
 class UILabel : public UIWidget {
  public:
+  // What a text too long for the rectangle does: shrink, clip, grow the rectangle, or grow its
+  // height only.
+  enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+  enum class Effect { None, Shadow, Outline, Outline8 };
+
   // Process-wide right-to-left switch; false at start.
   static inline bool Arabic = false;
 
   std::string text;
+  Overflow overflowMethod = Overflow::ShrinkContent;
+  Effect effectStyle = Effect::None;
+  Color effectColor = Color::black();
+  int fontSize = 16;
   std::string fontName;                // a bitmap font's name ("bmpFont"); empty for the dynamic font
   std::shared_ptr<Font> trueTypeFont;  // the dynamic font (null: the toolkit's default)
   std::shared_ptr<Material> material;  // an explicitly assigned material (null: none)

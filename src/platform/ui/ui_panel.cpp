@@ -2,7 +2,7 @@
 
 #include "platform/scene/type_registry.h"
 
-ENGINE_REGISTER_TYPE(engine::UIPanel, "UIPanel", engine::MonoBehaviour,
+ENGINE_REGISTER_TYPE(engine::UIPanel, "UIPanel", engine::UIRect,
                      .Field("depth", &engine::UIPanel::depth)
                          .Field("alpha", &engine::UIPanel::alpha)
                          .Field("clipping", &engine::UIPanel::clipping)

@@ -2,12 +2,11 @@
 // A panel groups the widgets below it; its clip region (centre x, y and size w, h in local pixels)
 // and clip offset bound what they show.
 #include "platform/core/math.h"
-#include "platform/scene/mono_behaviour.h"
-#include "platform/ui/anchor_notice.h"
+#include "platform/ui/ui_rect.h"
 
 namespace engine {
 
-class UIPanel : public MonoBehaviour {
+class UIPanel : public UIRect {
  public:
   enum class Clipping { None, TextureMask, SoftClip, ConstrainButDontClip };
 
@@ -18,8 +17,7 @@ class UIPanel : public MonoBehaviour {
   Vector2 clipOffset{0, 0};
   Vector2 clipSoftness{4, 4};
 
-  // Raised after the panel's first frame step once it is enabled (its anchor update).
-  AnchorNotice anchors;
+  float rectAlpha() const override { return alpha; }
 
   // The clip region as authored (centre x, y and size), before the clip offset.
   Vector4 clipRange() const { return baseClipRegion; }
@@ -28,10 +26,6 @@ class UIPanel : public MonoBehaviour {
     return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z,
             baseClipRegion.w};
   }
-
- protected:
-  void OnEnable() override { anchors.Arm(); }
-  void Update() override { anchors.Apply(); }
 };
 
 }  // namespace engine

@@ -15,4 +15,13 @@ void UITools::AddToParent(Transform* child, Transform* parent) {
   child->set_localScale({1, 1, 1});
 }
 
+GameObject* UITools::AddChild(GameObject* parent, const std::string& name) {
+  if (!parent) return nullptr;
+  GameObject* child = GameObject::Create(name);
+  if (!child) return nullptr;
+  AddToParent(child->transform(), parent->transform());
+  child->set_layer(parent->layer());
+  return child;
+}
+
 }  // namespace engine

@@ -113,6 +113,7 @@ ENGINE_REGISTER_TYPE(engine::UITweener, "UITweener", engine::MonoBehaviour,
                          .Field("delay", &engine::UITweener::delay)
                          .Field("duration", &engine::UITweener::duration)
                          .Field("ignoreTimeScale", &engine::UITweener::ignoreTimeScale)
+                         .Field("tweenGroup", &engine::UITweener::tweenGroup)
                          .Field("onFinished", &engine::UITweener::onFinished))
 ENGINE_REGISTER_TYPE(engine::TweenScale, "TweenScale", engine::UITweener,
                      .Field("from", &engine::TweenScale::from).Field("to", &engine::TweenScale::to))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/mono_behaviour.h"
 #include "platform/ui/event_delegate.h"
 
@@ -23,6 +24,7 @@ class UITweener : public MonoBehaviour {
   float delay = 0;
   float duration = 1;
   bool ignoreTimeScale = true;
+  int tweenGroup = 0;  // which play settings (UIPlayTween) drive it
   std::vector<EventDelegate> onFinished;
 
   float tweenFactor() const { return factor_; }
@@ -40,6 +42,11 @@ class UITweener : public MonoBehaviour {
   void AddOnFinished(EventDelegate del) { EventDelegate::Add(onFinished, std::move(del)); }
   // Applies the value at that factor (0..1) now.
   void Sample(float factor, bool isFinished);
+
+  // The tween of that kind on `go` (added when there is none), set to play once forward over
+  // `duration` from the start; the caller sets its ends. Null without an object.
+  template <class T>
+  static T* Begin(GameObject* go, float duration);
 
  protected:
   void Update() override;
@@ -84,5 +91,18 @@ class TweenAlpha : public UITweener {
  protected:
   void OnUpdate(float value, bool isFinished) override;
 };
+
+template <class T>
+T* UITweener::Begin(GameObject* go, float duration) {
+  if (go == nullptr) return nullptr;
+  T* tween = go->GetComponent<T>();
+  if (tween == nullptr) tween = go->AddComponent<T>();
+  if (tween == nullptr) return nullptr;
+  tween->duration = duration;
+  tween->style = Style::Once;
+  tween->PlayForward();
+  static_cast<UITweener*>(tween)->factor_ = 0;
+  return tween;
+}
 
 }  // namespace engine

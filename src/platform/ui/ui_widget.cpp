@@ -16,9 +16,21 @@ void UIWidget::SetDimensions(int w, int h) {
     width = std::max(2, static_cast<int>(std::lround(height * aspectRatio)));
 }
 
+Vector2 UIWidget::pivotOffset() const {
+  const int p = static_cast<int>(pivot);
+  return {(p % 3) * 0.5f, 1.0f - (p / 3) * 0.5f};
+}
+
+std::array<Vector3, 4> UIWidget::localCorners() const {
+  const Vector2 po = pivotOffset();
+  const float x0 = -po.x * width, y0 = -po.y * height;
+  const float x1 = x0 + width, y1 = y0 + height;
+  return {Vector3{x0, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}, Vector3{x1, y0, 0}};
+}
+
 }  // namespace engine
 
-ENGINE_REGISTER_TYPE(engine::UIWidget, "UIWidget", engine::MonoBehaviour,
+ENGINE_REGISTER_TYPE(engine::UIWidget, "UIWidget", engine::UIRect,
                      .Field("width", &engine::UIWidget::width)
                          .Field("height", &engine::UIWidget::height)
                          .Field("pivot", &engine::UIWidget::pivot)

@@ -1,13 +1,14 @@
 #pragma once
 // The base of every drawn UI element: size in pixels, pivot, colour (alpha included) and draw
 // depth. Nothing is rendered headless; the values are what layout, hit tests and tweens use.
+#include <array>
+
 #include "platform/core/math.h"
-#include "platform/scene/mono_behaviour.h"
-#include "platform/ui/anchor_notice.h"
+#include "platform/ui/ui_rect.h"
 
 namespace engine {
 
-class UIWidget : public MonoBehaviour {
+class UIWidget : public UIRect {
  public:
   enum class Pivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
   enum class AspectRatioSource { Free, BasedOnWidth, BasedOnHeight };
@@ -23,15 +24,16 @@ class UIWidget : public MonoBehaviour {
 
   float alpha() const { return color.a; }
   void set_alpha(float a) { color.a = a; }
-  // Raised after the widget's first frame step once it is enabled (its anchor update).
-  AnchorNotice anchors;
+  float rectAlpha() const override { return color.a; }
 
   // Sizes below 2 pixels are raised to 2; a width-based aspect ratio recomputes the height.
   void SetDimensions(int w, int h);
 
- protected:
-  void OnEnable() override { anchors.Arm(); }
-  void Update() override { anchors.Apply(); }
+  // Where the pivot sits in the rectangle: (0, 0) bottom-left to (1, 1) top-right.
+  Vector2 pivotOffset() const;
+  // The rectangle's corners in the object's local space (pixels): bottom-left, top-left,
+  // top-right, bottom-right.
+  std::array<Vector3, 4> localCorners() const;
 };
 
 }  // namespace engine
