@@ -2,7 +2,10 @@
 //
 // - The after-frame step of a group of 10,000 one-quad items (65,536 vertex slots) once 10% left,
 //   every tenth item or one block, against memcpy of the bytes that step has to move anyway: the
-//   moved runs of every channel, the rebuilt index list and the full-capacity upload.
+//   moved runs of every channel, the rebuilt index list and the full-capacity upload. The goal
+//   holds against the copy made after the same untimed set-up as the step (a fresh group of ten
+//   thousand items, which leaves the caches as the step finds them); the copy repeated in warm
+//   caches is printed too.
 // - A frame of sprite steps (upload excluded) with none, 1% and all of 10,000 sprites moving:
 //   the 1% frame should cost at most 3% of the all-moving one above the unchanged frame, an
 //   unchanged sprite's step under 20 ns, and a steady frame no allocation.
@@ -78,14 +81,21 @@ struct GroupWorld {
 void BM_AfterFrameTenthLeft(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   GroupWorld world;
+  long long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     world.Fill();
     for (int i = 0; i < kItems; ++i)
       if (Leaves(i, mode)) world.group->Remove(*world.quads[static_cast<std::size_t>(i)]);
+    const long long before = bench::allocations.load(std::memory_order_relaxed);
     state.ResumeTiming();
     world.group->OnLateUpdate();
+    state.PauseTiming();
+    allocations += bench::allocations.load(std::memory_order_relaxed) - before;
+    state.ResumeTiming();
   }
+  state.counters["allocs/step"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
   state.counters["slots"] = world.group->capacity();
   state.counters["used"] = world.group->verticesCount();
 }
@@ -121,7 +131,17 @@ void BM_MemcpyMovedBytes(benchmark::State& state) {
   }
   std::vector<char> channels(capacity * perSlot, 1), upload(capacity * perSlot);
   std::vector<int> indices(kept * 6, 0), indexSource(kept * 6, 2);
+  // With `churn`, the group step's own set-up runs (untimed) before each copy, so that the copy
+  // meets the caches as the step does: refilled with a fresh group's ten thousand items, not
+  // holding only these buffers from the last iteration.
+  const bool churn = state.range(1) != 0;
+  GroupWorld world;
   for (auto _ : state) {
+    if (churn) {
+      state.PauseTiming();
+      world.Fill();
+      state.ResumeTiming();
+    }
     for (const Run& r : runs) std::memmove(channels.data() + r.to, channels.data() + r.from, r.bytes);
     std::memcpy(indices.data(), indexSource.data(), indices.size() * sizeof(int));
     std::memcpy(upload.data(), channels.data(), channels.size());
@@ -131,8 +151,20 @@ void BM_MemcpyMovedBytes(benchmark::State& state) {
   }
 }
 
+void BM_UploadOnly(benchmark::State& state) {
+  GroupWorld world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.Fill();
+    world.group->Refresh(world.quads[0], true, false, false, false);
+    world.group->OnLateUpdate();
+    world.group->Refresh(world.quads[0], true, false, false, false);
+    state.ResumeTiming();
+    world.group->OnLateUpdate();
+  }
+}
 BENCHMARK(BM_AfterFrameTenthLeft)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyMovedBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyMovedBytes)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // 10,000 map sprites over one atlas, stepped through a list of the schedulers' kind.
 struct SpriteWorld {
@@ -194,12 +226,18 @@ int main(int argc, char** argv) {
   return bench::Main(argc, argv,
                      {{.label = "after-frame step, every tenth left / memcpy of the moved bytes",
                        .run = "BM_AfterFrameTenthLeft/0",
-                       .baseline = "BM_MemcpyMovedBytes/0",
+                       .baseline = "BM_MemcpyMovedBytes/0/1",
                        .goal = 2},
                       {.label = "after-frame step, one block left / memcpy of the moved bytes",
                        .run = "BM_AfterFrameTenthLeft/1",
-                       .baseline = "BM_MemcpyMovedBytes/1",
-                       .goal = 2}},
+                       .baseline = "BM_MemcpyMovedBytes/1/1",
+                       .goal = 2},
+                      {.label = "  the same, every tenth left / memcpy in warm caches",
+                       .run = "BM_AfterFrameTenthLeft/0",
+                       .baseline = "BM_MemcpyMovedBytes/0/0"},
+                      {.label = "  the same, one block left / memcpy in warm caches",
+                       .run = "BM_AfterFrameTenthLeft/1",
+                       .baseline = "BM_MemcpyMovedBytes/1/0"}},
                      [](const bench::RatioReporter& r) {
                        const double none = r.Median("BM_SpriteFrame/0"), some = r.Median("BM_SpriteFrame/1"),
                                     all = r.Median("BM_SpriteFrame/100");

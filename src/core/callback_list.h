@@ -74,17 +74,31 @@ class CallbackList {
     walk_ = ++walks_;
     retired_.clear();
     std::uint64_t last = 0;
+    std::size_t at = 0;  // where the entry with serial `last` was, when it is still there
     for (;;) {
-      auto next = std::upper_bound(entries_.begin(), entries_.end(), last,
-                                   [](std::uint64_t s, const Entry& e) { return s < e.serial; });
-      if (next == entries_.end()) break;
-      last = next->serial;
-      if (next->calledIn == walk_) continue;
-      next->calledIn = walk_;
-      // The entry may go away during the call: hold its chain (a reference count, no copy).
-      const Fn callback = next->callback;
+      // While nothing before it changed, the last entry called is still at `at` and the next one
+      // follows it; otherwise the place is searched for again.
+      std::size_t index;
+      if (last != 0 && at < entries_.size() && entries_[at].serial == last) {
+        index = at + 1;
+      } else {
+        index = static_cast<std::size_t>(
+            std::upper_bound(entries_.begin(), entries_.end(), last,
+                             [](std::uint64_t s, const Entry& e) { return s < e.serial; }) -
+            entries_.begin());
+      }
+      if (index >= entries_.size()) break;
+      Entry& next = entries_[index];
+      last = next.serial;
+      at = index;
+      if (next.calledIn == walk_) continue;
+      next.calledIn = walk_;
+      // The entry may go away during the call (removed, moved to the end, the list grown). Its
+      // chain stays alive all the same, with no count taken here: an entry that had its turn in
+      // this walk is retired, not dropped, when it leaves (see Retire), and the call reads only
+      // the chain, never the entry again.
       try {
-        callback.InvokeHeld(args...);
+        next.callback.InvokeHeld(args...);
       } catch (const std::exception& e) {
         Logger::LogException(e);
       } catch (...) {

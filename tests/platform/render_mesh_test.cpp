@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -164,6 +165,55 @@ TEST(MeshTest, BoundsFollowTheVertices) {
   mesh.RecalculateBounds();
   EXPECT_EQ(mesh.bounds().center, (Vector3{1.5f, -1.5f, -0.5f}));
   EXPECT_EQ(mesh.bounds().size, (Vector3{5, 7, 13}));
+}
+
+// Bounds are taken four vertices at a time: every count around that step, every component
+// reaching its extreme at a different vertex, both signs.
+TEST(MeshTest, BoundsReachEveryVertexWhateverTheCount) {
+  for (std::size_t n = 1; n <= 13; ++n)
+    for (std::size_t extreme = 0; extreme < n; ++extreme) {
+      std::vector<Vector3> v(n, Vector3{0.5f, -0.5f, 0.25f});
+      v[extreme] = {-100, 200, -300};
+      v[n - 1 - extreme] = {100 + static_cast<float>(n), -200, 300};
+      if (n == 1) v[0] = {7, -8, 9};
+      Mesh mesh;
+      mesh.set_vertices(v);
+      Vector3 lo = v[0], hi = v[0];
+      for (const Vector3& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      EXPECT_EQ(mesh.bounds().min(), lo) << n << " vertices, extreme at " << extreme;
+      EXPECT_EQ(mesh.bounds().max(), hi) << n << " vertices, extreme at " << extreme;
+    }
+}
+
+// A dynamic mesh refilled from the same arrays (const-reference setters, after Clear) holds
+// exactly what it was given each time, also when the arrays shrink, and keeps its buffers.
+TEST(MeshTest, RefillingFromTheCallersArraysReusesTheBuffers) {
+  Mesh mesh;
+  std::vector<Vector3> vertices(64, Vector3{1, 2, 3});
+  std::vector<Color> colors(64, Color{0, 0, 1, 1});
+  std::vector<int> triangles(60, 63);
+  mesh.set_vertices(vertices);
+  mesh.set_colors(colors);
+  mesh.SetTriangles(triangles, 0);
+  const Vector3* buffer = mesh.vertices().data();
+  vertices[5] = {-4, 0, 0};
+  triangles.resize(30);
+  mesh.Clear();
+  EXPECT_TRUE(mesh.vertices().empty());
+  EXPECT_EQ(mesh.indexCount(), 0u);
+  mesh.set_vertices(vertices);
+  mesh.set_colors(colors);
+  mesh.SetTriangles(triangles, 0);
+  EXPECT_EQ(mesh.vertices().data(), buffer) << "the positions were copied into the old buffer";
+  EXPECT_EQ(mesh.vertices(), vertices);
+  EXPECT_EQ(mesh.colors(), colors);
+  EXPECT_EQ(mesh.GetTriangles(0), triangles);
+  EXPECT_EQ(mesh.bounds().min(), (Vector3{-4, 0, 0}));
+  mesh.SetTriangles(std::vector<int>{}, 0);
+  EXPECT_EQ(mesh.indexCount(), 0u) << "an empty index list is accepted";
 }
 
 TEST(MeshTest, RecalculatedNormalsFaceTheClockwiseSideWeightedByArea) {

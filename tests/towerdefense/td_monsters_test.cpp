@@ -8,6 +8,7 @@
 
 #include "movement/mesh_frame_player.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "platform/scene/object_graph.h"
 #include "support/log_capture.h"
 #include "td_monster_fixture.h"
@@ -149,6 +150,21 @@ TEST_F(MonsterTest, MovedDistanceAddsSpeedTimesTheLastFrameWalkingOrNot) {
   EXPECT_NEAR(after - before, 2 * 0.05 * 4, 1e-4) << "standing, with a speed set";
   m->Step();
   EXPECT_NEAR(m->MovedDistance() - after, 2 * engine::Time::deltaTime(), 1e-5);
+}
+
+// The movers are stepped by the update hub, which runs only while a main camera shows the map: in
+// a level without one every mover keeps its first LeftDistance.
+TEST_F(MonsterTest, ProgressIsReadOnlyWhileAMainCameraShowsTheMap) {
+  MarchSimulator::UpdateManager::ResetServices();  // the real rule: Camera::main()
+  TDMonsterMoveAgent* m = Dressed(1);
+  m->StartMove();
+  driver.Step(30);
+  EXPECT_FLOAT_EQ(m->LeftDistance(), 1000) << "never stepped without a main camera";
+  engine::GameObject* camera = engine::GameObject::Create("TDCamera");
+  camera->set_tag("MainCamera");
+  camera->AddComponent<engine::Camera>();
+  driver.Step(10);
+  EXPECT_LT(m->LeftDistance(), 30) << "the distance along the road, once the hub runs";
 }
 
 TEST_F(MonsterTest, LeftDistanceSumsOnlyTheFirstThirtyCorners) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "worldmap/rects_mesh.h"
@@ -159,6 +160,49 @@ TEST_F(RectsGroupTest, ADestroyedGroupIgnoresEverythingAndItsItemsKeepTheirStart
   EXPECT_EQ(a->listedIn(), nullptr);
   a->SetActive(false, nullptr);
   EXPECT_EQ(a->StartIndex(), 0);
+}
+
+// Uploads after the first copy into the mesh's buffers; whatever happened in between (growth,
+// compaction, normals switched on and off, every item gone), the mesh holds the group's arrays.
+TEST_F(RectsGroupTest, EveryUploadLeavesTheMeshHoldingExactlyTheGroupsArrays) {
+  std::vector<std::shared_ptr<Strip>> strips;
+  auto add = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      strips.push_back(std::make_shared<Strip>(1 + i % 2, float(strips.size())));
+      group->Add(strips.back());
+    }
+  };
+  auto expectMeshIsTheGroup = [&](const char* step) {
+    const engine::Mesh& mesh = *group->mesh();
+    EXPECT_EQ(mesh.vertices(), group->vertices()) << step;
+    EXPECT_EQ(mesh.uv(), group->uv()) << step;
+    EXPECT_EQ(mesh.colors(), group->colors()) << step;
+    EXPECT_TRUE(mesh.uv2().empty()) << step;
+    EXPECT_EQ(mesh.triangles(), group->triangleList()) << step;
+    EXPECT_EQ(mesh.normals().empty(), !group->HasNormal()) << step;
+    engine::Mesh fresh;
+    fresh.set_vertices(group->vertices());
+    EXPECT_EQ(mesh.bounds(), fresh.bounds()) << step;
+  };
+  add(5);
+  group->OnLateUpdate();
+  expectMeshIsTheGroup("first upload");
+  group->Remove(*strips[1]);
+  group->Remove(*strips[3]);
+  group->SetHasNormal(true);
+  group->OnLateUpdate();
+  expectMeshIsTheGroup("compacted, with normals");
+  group->SetHasNormal(false);
+  group->Refresh(strips[4], true, false, false, false);
+  group->OnLateUpdate();
+  expectMeshIsTheGroup("normals off again");
+  add(20);
+  group->OnLateUpdate();
+  expectMeshIsTheGroup("grown");
+  for (auto& s : strips) group->Remove(*s);
+  group->OnLateUpdate();
+  expectMeshIsTheGroup("every item gone");
+  EXPECT_EQ(group->uploads(), 5);
 }
 
 TEST_F(RectsGroupTest, OperationsBetweenDestroyAndTheFrameEndDoNothing) {

@@ -11,6 +11,7 @@
 #include "demo/td_monsters_demo.h"
 #include "platform/core/format.h"
 #include "platform/nav/nav_mesh_surface.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_runtime.h"
 #include "towerdefense/td_map_data.h"
@@ -43,7 +44,11 @@ TDTerrainManager* MakeBuilder() {
   normal->agentTypeID = 1;
   auto* boss = engine::GameObject::Create("BossSurface")->AddComponent<engine::NavMeshSurface>();
   boss->agentTypeID = 3;
+  // The level's main camera: the update hub steps the movers (their LeftDistance) only while a
+  // main camera shows the map.
   engine::GameObject* camera = engine::GameObject::Create("TDCamera");
+  camera->set_tag("MainCamera");
+  camera->AddComponent<engine::Camera>();
   camera->transform()->set_position({0, 14, 0});
   auto* builder = engine::GameObject::Create("TDTerrainManager")->AddComponent<TDTerrainManager>();
   builder->cameraTransform = camera->transform();

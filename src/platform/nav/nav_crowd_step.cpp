@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/nav/nav_crowd_state.h"
@@ -69,16 +70,7 @@ void RequestReplan(NavCrowdState& s, dtPolyRef ref, const float* pos) {
 }
 
 // Who takes part in this step: placed agents first, then obstacles.
-struct Member {
-  NavMeshAgent* agent = nullptr;  // null for an obstacle
-  NavCrowdState* s = nullptr;
-  float* pos = nullptr;
-  float obstaclePos[3] = {0, 0, 0};
-  float radius = 0, height = 0;
-  int priority = 0;
-  const float* vel = nullptr;
-  const float* dvel = nullptr;
-};
+using Member = NavMeshWorld::CrowdScratch::Member;
 
 const float kZero[3] = {0, 0, 0};
 
@@ -320,7 +312,9 @@ void NavMeshWorld::StepCrowd(float dt) {
       Place(*a, at);
     }
   }
-  std::vector<NavMeshAgent*> walking;
+  if (!crowdScratch_) crowdScratch_ = std::make_unique<CrowdScratch>();
+  std::vector<NavMeshAgent*>& walking = crowdScratch_->walking;
+  walking.clear();
   walking.reserve(agents_.size());
   for (NavMeshAgent* a : agents_)
     if (a->crowd().placed) walking.push_back(a);
@@ -330,17 +324,20 @@ void NavMeshWorld::StepCrowd(float dt) {
   std::erase_if(walking, [](NavMeshAgent* a) { return !a->crowd().placed; });
 
   // Paths: a short search at once, the rest through each mesh's queue, longest waiting first.
-  std::vector<NavMeshAgent*> waiting;
+  // (A sort by waiting time, then list order: what a stable sort gives, without its buffer.)
+  std::vector<CrowdScratch::Waiting>& waiting = crowdScratch_->waiting;
+  waiting.clear();
   for (NavMeshAgent* a : walking) {
     NavCrowdState& s = a->crowd();
     if (s.target == CrowdTarget::Requesting) QuickPlan(s);
-    if (s.target == CrowdTarget::WaitingForQueue) waiting.push_back(a);
+    if (s.target == CrowdTarget::WaitingForQueue) waiting.push_back({s.targetReplanTime, waiting.size(), a});
   }
-  std::stable_sort(waiting.begin(), waiting.end(), [](NavMeshAgent* x, NavMeshAgent* y) {
-    return x->crowd().targetReplanTime > y->crowd().targetReplanTime;
-  });
-  for (NavMeshAgent* a : waiting) {
-    NavCrowdState& s = a->crowd();
+  std::sort(waiting.begin(), waiting.end(),
+            [](const CrowdScratch::Waiting& x, const CrowdScratch::Waiting& y) {
+              return x.since != y.since ? x.since > y.since : x.order < y.order;
+            });
+  for (const CrowdScratch::Waiting& w : waiting) {
+    NavCrowdState& s = w.agent->crowd();
     s.pathqRef = s.mesh->queue.request(s.corridor.getLastPoly(), s.targetRef, s.corridor.getTarget(),
                                        s.targetPos, s.filter);
     if (s.pathqRef != DT_PATHQ_INVALID) s.target = CrowdTarget::WaitingForPath;
@@ -350,7 +347,8 @@ void NavMeshWorld::StepCrowd(float dt) {
     if (a->crowd().target == CrowdTarget::WaitingForPath) TakeQueuedPath(a->crowd());
 
   // The members and the neighbour grid over every agent type.
-  std::vector<Member> members;
+  std::vector<Member>& members = crowdScratch_->members;
+  members.clear();
   members.reserve(walking.size() + obstacles_.size());
   float maxRadius = 0.01f;
   for (NavMeshAgent* a : walking) {

@@ -63,6 +63,7 @@ class NavMeshWorld {
 
   // For the agents, obstacles and the crowd step.
   struct Mesh;
+  struct CrowdScratch;
   Mesh* MeshOf(int agentTypeId);
   const dtQueryFilter* FilterFor(unsigned areaMask);
   void AddAgent(NavMeshAgent* agent);
@@ -94,6 +95,8 @@ class NavMeshWorld {
   int gridCapacity_ = 0;
   float gridCellSize_ = 0;
   dtObstacleAvoidanceQuery* avoidance_ = nullptr;
+  // The crowd step's working lists, kept from step to step (made on the first step).
+  std::unique_ptr<CrowdScratch> crowdScratch_;
 };
 
 }  // namespace engine

@@ -20,6 +20,33 @@ struct NavMeshWorld::Mesh {
   ~Mesh();
 };
 
+struct NavCrowdState;
+
+// What the crowd step works with, cleared and refilled each step: kept in the world so that a
+// steady step allocates nothing.
+struct NavMeshWorld::CrowdScratch {
+  // An agent or an obstacle, as its neighbours see it.
+  struct Member {
+    NavMeshAgent* agent = nullptr;  // null for an obstacle
+    NavCrowdState* s = nullptr;
+    float* pos = nullptr;
+    float obstaclePos[3] = {0, 0, 0};
+    float radius = 0, height = 0;
+    int priority = 0;
+    const float* vel = nullptr;
+    const float* dvel = nullptr;
+  };
+  // An agent waiting for the path queue: the longest waiting first, in list order among equals.
+  struct Waiting {
+    float since;
+    std::size_t order;
+    NavMeshAgent* agent;
+  };
+  std::vector<NavMeshAgent*> walking;
+  std::vector<Waiting> waiting;
+  std::vector<Member> members;
+};
+
 // Keeps the polygon nearest to a point by straight-line distance. Detour's own nearest-polygon
 // search prefers a polygon under the point within climb height to a nearer one beside it, which
 // is not what sampling asks.

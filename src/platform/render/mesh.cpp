@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/format.h"
 #include "platform/core/log.h"
@@ -33,14 +34,20 @@ bool Mesh::IndicesFit(const std::vector<int>& triangles, const char* what) const
         Format("Failed setting {0}. The number of supplied triangle indices must be a multiple of 3.", what));
     return false;
   }
-  for (int i : triangles)
-    if (i < 0 || static_cast<std::size_t>(i) >= vertices_.size()) {
-      Debug::LogError(
-          Format("Failed setting {0}. Some indices are referencing out of bounds vertices. IndexCount: {1}, "
-                 "VertexCount: {2}",
-                 what, triangles.size(), vertices_.size()));
-      return false;
-    }
+  // One branch-free pass (an index list is as long as a big mesh's vertices), then the error.
+  int lowest = 0, highest = -1;
+  if (!triangles.empty()) lowest = highest = triangles[0];
+  for (int i : triangles) {
+    lowest = std::min(lowest, i);
+    highest = std::max(highest, i);
+  }
+  if (!triangles.empty() && (lowest < 0 || static_cast<std::size_t>(highest) >= vertices_.size())) {
+    Debug::LogError(
+        Format("Failed setting {0}. Some indices are referencing out of bounds vertices. IndexCount: {1}, "
+               "VertexCount: {2}",
+               what, triangles.size(), vertices_.size()));
+    return false;
+  }
   return true;
 }
 
@@ -51,7 +58,8 @@ void Mesh::Clear(bool) {
   uv_.clear();
   uv2_.clear();
   colors_.clear();
-  subMeshes_.assign(1, {});
+  subMeshes_.resize(1);
+  subMeshes_[0].clear();
   bounds_ = {};
 }
 
@@ -63,7 +71,8 @@ void Mesh::set_indexFormat(IndexFormat format) {
   indexFormat_ = format;
 }
 
-void Mesh::set_vertices(std::vector<Vector3> v) {
+template <class V>
+void Mesh::SetVertices(V&& v) {
   if (indexFormat_ == IndexFormat::UInt16 && v.size() > kMaxUInt16Vertices) {
     Debug::LogError(
         Format("Mesh.vertices is too large. A mesh with 16-bit indices may not have more than "
@@ -71,7 +80,7 @@ void Mesh::set_vertices(std::vector<Vector3> v) {
                v.size()));
     return;
   }
-  vertices_ = std::move(v);
+  vertices_ = std::forward<V>(v);
   std::size_t n = vertices_.size();
   Fit(normals_, n, Vector3{});
   Fit(tangents_, n, Vector4{});
@@ -81,19 +90,39 @@ void Mesh::set_vertices(std::vector<Vector3> v) {
   RecalculateBounds();
 }
 
-void Mesh::set_normals(std::vector<Vector3> v) {
+void Mesh::set_vertices(const std::vector<Vector3>& v) { SetVertices(v); }
+void Mesh::set_vertices(std::vector<Vector3>&& v) { SetVertices(std::move(v)); }
+
+// A copy from a caller's array reuses the channel's storage (vector assignment keeps a large
+// enough buffer); a moved array is taken over.
+void Mesh::set_normals(const std::vector<Vector3>& v) {
+  if (CheckChannel(v, "normals")) normals_ = v;
+}
+void Mesh::set_normals(std::vector<Vector3>&& v) {
   if (CheckChannel(v, "normals")) normals_ = std::move(v);
 }
-void Mesh::set_tangents(std::vector<Vector4> v) {
+void Mesh::set_tangents(const std::vector<Vector4>& v) {
+  if (CheckChannel(v, "tangents")) tangents_ = v;
+}
+void Mesh::set_tangents(std::vector<Vector4>&& v) {
   if (CheckChannel(v, "tangents")) tangents_ = std::move(v);
 }
-void Mesh::set_uv(std::vector<Vector2> v) {
+void Mesh::set_uv(const std::vector<Vector2>& v) {
+  if (CheckChannel(v, "uv")) uv_ = v;
+}
+void Mesh::set_uv(std::vector<Vector2>&& v) {
   if (CheckChannel(v, "uv")) uv_ = std::move(v);
 }
-void Mesh::set_uv2(std::vector<Vector2> v) {
+void Mesh::set_uv2(const std::vector<Vector2>& v) {
+  if (CheckChannel(v, "uv2")) uv2_ = v;
+}
+void Mesh::set_uv2(std::vector<Vector2>&& v) {
   if (CheckChannel(v, "uv2")) uv2_ = std::move(v);
 }
-void Mesh::set_colors(std::vector<Color> v) {
+void Mesh::set_colors(const std::vector<Color>& v) {
+  if (CheckChannel(v, "colors")) colors_ = v;
+}
+void Mesh::set_colors(std::vector<Color>&& v) {
   if (CheckChannel(v, "colors")) colors_ = std::move(v);
 }
 
@@ -113,14 +142,22 @@ std::vector<int> Mesh::GetTriangles(int subMesh) const {
   return subMeshes_[static_cast<std::size_t>(subMesh)];
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds) {
+template <class V>
+void Mesh::SetTrianglesOf(V&& triangles, int subMesh, bool calculateBounds) {
   if (subMesh < 0 || subMesh >= subMeshCount()) {
     Debug::LogError(Format("Failed setting triangles. Submesh index {0} is out of bounds.", subMesh));
     return;
   }
   if (!IndicesFit(triangles, "triangles")) return;
-  subMeshes_[static_cast<std::size_t>(subMesh)] = std::move(triangles);
+  subMeshes_[static_cast<std::size_t>(subMesh)] = std::forward<V>(triangles);
   if (calculateBounds) RecalculateBounds();
+}
+
+void Mesh::SetTriangles(const std::vector<int>& triangles, int subMesh, bool calculateBounds) {
+  SetTrianglesOf(triangles, subMesh, calculateBounds);
+}
+void Mesh::SetTriangles(std::vector<int>&& triangles, int subMesh, bool calculateBounds) {
+  SetTrianglesOf(std::move(triangles), subMesh, calculateBounds);
 }
 
 std::vector<int> Mesh::triangles() const {
@@ -157,12 +194,40 @@ void Mesh::RecalculateBounds() {
     bounds_ = {};
     return;
   }
-  Vector3 lo = vertices_[0], hi = vertices_[0];
-  for (const auto& v : vertices_) {
-    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+  // Four vertices (twelve floats, three 4-float vectors) per step, each float against its own
+  // lane; lane j of the twelve holds component j % 3. A big dynamic mesh is re-bounded on every
+  // upload, and a plain loop over the components stays scalar.
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));
+  using Lanes = float __attribute__((vector_size(16)));
+  const Vector3& first = vertices_[0];
+  Lanes lo[3] = {{first.x, first.y, first.z, first.x},
+                 {first.y, first.z, first.x, first.y},
+                 {first.z, first.x, first.y, first.z}};
+  Lanes hi[3] = {lo[0], lo[1], lo[2]};
+  const std::size_t n = vertices_.size();
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Lanes c[3];
+    std::memcpy(c, &vertices_[k], sizeof c);
+    for (int j = 0; j < 3; ++j) {
+      lo[j] = c[j] < lo[j] ? c[j] : lo[j];
+      hi[j] = hi[j] < c[j] ? c[j] : hi[j];
+    }
   }
-  bounds_ = Bounds::FromMinMax(lo, hi);
+  Vector3 min = first, max = first;
+  auto take = [&](float low, float high, int component) {
+    float& m = component == 0 ? min.x : component == 1 ? min.y : min.z;
+    float& M = component == 0 ? max.x : component == 1 ? max.y : max.z;
+    m = std::min(m, low);
+    M = std::max(M, high);
+  };
+  for (int j = 0; j < 12; ++j) take(lo[j / 4][j % 4], hi[j / 4][j % 4], j % 3);
+  for (; k < n; ++k)
+    for (int component = 0; component < 3; ++component) {
+      const float v = component == 0 ? vertices_[k].x : component == 1 ? vertices_[k].y : vertices_[k].z;
+      take(v, v, component);
+    }
+  bounds_ = Bounds::FromMinMax(min, max);
 }
 
 }  // namespace engine

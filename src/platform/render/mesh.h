@@ -35,6 +35,8 @@ class Mesh : public Asset {
 
   // Drops every channel and triangle, one sub-mesh remains, the bounds become empty. With
   // keepVertexLayout the index format stays (it always does here: layouts are not modelled).
+  // The storage is kept, so a dynamic mesh refilled every frame from the caller's arrays (the
+  // const-reference setters below) copies into the buffers it already has, allocating nothing.
   void Clear(bool keepVertexLayout = true);
   void MarkDynamic() { dynamic_ = true; }
   bool isDynamic() const { return dynamic_; }
@@ -48,24 +50,31 @@ class Mesh : public Asset {
   // New positions; a different count cuts or pads the other channels (new entries are zero,
   // colours white) and refuses nothing else. Bounds are recalculated, as a device does when the
   // positions change.
-  void set_vertices(std::vector<Vector3> v);
+  void set_vertices(const std::vector<Vector3>& v);
+  void set_vertices(std::vector<Vector3>&& v);
   const std::vector<Vector3>& normals() const { return normals_; }
-  void set_normals(std::vector<Vector3> v);
+  void set_normals(const std::vector<Vector3>& v);
+  void set_normals(std::vector<Vector3>&& v);
   const std::vector<Vector4>& tangents() const { return tangents_; }
-  void set_tangents(std::vector<Vector4> v);
+  void set_tangents(const std::vector<Vector4>& v);
+  void set_tangents(std::vector<Vector4>&& v);
   const std::vector<Vector2>& uv() const { return uv_; }
-  void set_uv(std::vector<Vector2> v);
+  void set_uv(const std::vector<Vector2>& v);
+  void set_uv(std::vector<Vector2>&& v);
   const std::vector<Vector2>& uv2() const { return uv2_; }
-  void set_uv2(std::vector<Vector2> v);
+  void set_uv2(const std::vector<Vector2>& v);
+  void set_uv2(std::vector<Vector2>&& v);
   const std::vector<Color>& colors() const { return colors_; }
-  void set_colors(std::vector<Color> v);
+  void set_colors(const std::vector<Color>& v);
+  void set_colors(std::vector<Color>&& v);
 
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   // Fewer sub-meshes drop the last ones' triangles; more add empty ones. At least 1.
   void set_subMeshCount(int count);
   // Triangles of one sub-mesh (an error and nothing for an index out of range).
   std::vector<int> GetTriangles(int subMesh) const;
-  void SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds = true);
+  void SetTriangles(const std::vector<int>& triangles, int subMesh, bool calculateBounds = true);
+  void SetTriangles(std::vector<int>&& triangles, int subMesh, bool calculateBounds = true);
   // Every sub-mesh's triangles, one after another.
   std::vector<int> triangles() const;
   // Indices of every sub-mesh together (what a draw of the whole mesh submits), without a copy.
@@ -88,6 +97,10 @@ class Mesh : public Asset {
  private:
   template <class T>
   bool CheckChannel(const std::vector<T>& v, const char* name) const;
+  template <class V>
+  void SetVertices(V&& v);
+  template <class V>
+  void SetTrianglesOf(V&& triangles, int subMesh, bool calculateBounds);
   bool IndicesFit(const std::vector<int>& triangles, const char* what) const;
 
   bool dynamic_ = false;
