@@ -69,6 +69,9 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "Guide: 4 steps done, input unlocked",
        })
     EXPECT_TRUE(Has(line)) << line << "\n" << Joined();
+  // The level's camera is the main one, so the movers are stepped and read their road.
+  EXPECT_TRUE(Has("TowerDefence: 1.0 s, 20 walking")) << Joined();
+  EXPECT_FALSE(Has("nearest LeftDistance 1000.00")) << Joined();
   for (const demo::GameRunPart& part : demo::kGameRunParts) {
     EXPECT_TRUE(Has(std::string("[Run] part ") + part.name + " begins")) << part.name;
     EXPECT_TRUE(Printed(std::string("[summary] ") + part.name + ": ok, ")) << part.name;
