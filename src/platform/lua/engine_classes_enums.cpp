@@ -3,7 +3,7 @@
 // settings, key codes, touch phases, animation play and queue modes, particle curve and gradient
 // modes. Numbers are the engine's own, so scripts may compare them with values from native members.
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/engine_enum.h"
+#include "platform/lua/lua_enum.h"
 
 namespace engine::lua {
 
