@@ -148,7 +148,7 @@ const Offered kOffered[] = {
     {"QTree", {"GetInterects", "RemoveInArea", "AddSegment", "AddRect", "Remove", "Clear", "New"}},
     {"ResManager",
      {"Instance",
-      "PreferredFont",
+      "PreferredFont=",
       "IsBundleLocalOnly",
       "SetInpackManifest",
       "GetShader",
@@ -304,18 +304,19 @@ const Offered kOffered[] = {
       // the six the scripts may change
       "MapRowSize=", "MapColSize=", "RecycleCapacityFactor=", "RecycleFrequency=", "PerlinOffsetX=",
       "PerlinOffsetZ="}},
-    {"MySprite", {"SetGrids",           "SetRes",       "SetPixelRateX", "SetPixelRateY", "SetWidthConstrain",
-                  "SetHeightConstrain", "FlipX",        "FlipY",         "SetBillboard",  "UpdateBillboard",
-                  "BillboardCamera",    "Angle=",       "Width",         "Height",        "PixelRateX",
-                  "PixelRateY",         "QueueOffset=", "ShaderName=",   "Color=",        "Alpha=",
-                  "Segments",           "Material",     "GetBounds",     "ChangeToMesh"}},
+    {"MySprite",
+     {"SetGrids",    "SetRes", "SetPixelRateX", "SetPixelRateY", "SetWidthConstrain", "SetHeightConstrain",
+      "SetSize",     "FlipX",  "FlipY",         "SetBillboard",  "UpdateBillboard",   "BillboardCamera",
+      "Angle=",      "Width",  "Height",        "PixelRateX",    "PixelRateY",        "QueueOffset=",
+      "ShaderName=", "Color=", "Alpha=",        "Segments",      "Material",          "GetBounds",
+      "ChangeToMesh"}},
     {"SequentialSprite",
      {"SetSynchronousUpdate", "Initiate", "SetFrame", "Play", "RandomPlay", "SetStartDelay", "Resume",
       "Pause", "Stop", "FrameDuration=", "PingPong=", "Revert=", "Loop=", "TotalCount=", "IsAnimating",
       "IsStoped"}},
     {"RectsGroup", {"Create", "Destroy", "active", "Material", "HasNormal"}},
     {"RectsMesh", {"New", "Destroy", "Add", "Segments"}},
-    {"SequentialSpriteGroup", {"Sprite", "Initiate", "SetGroup", "RegisterCallback", "UnRegisterCallback"}},
+    {"SequentialSpriteGroup", {"Sprite=", "Initiate", "SetGroup", "RegisterCallback", "UnRegisterCallback"}},
     {"SpriteManager", {"Instance", "CreateSprite", "CreateSequentialSprite", "CreateSequentialSpriteGroup"}},
     // Map movement.
     {"PathLine",
@@ -345,7 +346,7 @@ const Offered kOffered[] = {
     {"InZombieSpawnData", {"Spawn"}},
     {"MarchSimulator.PathDrawer",
      {"SetDLineStart", "DestroySelf", "Active=", "Color=", "Speed=", "IsVisible"}},
-    {"TorvikJobs.Path.PathManager", {"AVAILABLE", "Init"}},
+    {"TorvikJobs.Path.PathManager", {"AVAILABLE", "Init", "NeedCalculate", "Schedule", "GetPosAngleByRate"}},
     // Tower defence.
     {"TDSpawnDatas", {"Count", "GetData"}},
     {"TDLevelSpawnData", {"Level", "Count", "GetData"}},
@@ -422,6 +423,12 @@ const Offered kOffered[] = {
      {"fieldOfView=", "nearClipPlane=", "farClipPlane=", "orthographicSize=", "ClearState"}},
     {"PostEffects.Bloom",
      {"threshold=", "softKnee=", "intensity=", "iterations=", "material=", "lastIterations"}},
+    // Outside the list: what the system adds to engine types, and the byte-string unpackers.
+    {"engine.GameObject",
+     {"GetAllChildren", "RemoveAllChildren", "RemoveChildrenWithComponent", "SetLayer", "SetLayerRecursively",
+      "StartCoroutineExt", "EnsureComponent"}},
+    {"engine.Rect", {"ContainsIncludeEdge", "ContainsExcludeEdge"}},
+    {"TorvikHot.MyPacker", {"UnpackToFloats", "UnpackToInts", "UnpackToVector3s", "UnpackToVector2s"}},
 };
 
 // A class registered after its base, and a member it has only through that base.
