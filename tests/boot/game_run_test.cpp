@@ -67,11 +67,20 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "Presentation: arabic label: in 5b 66 66 63 63 30 30 5d 633 644 627 645 5b 2d 5d 20 31 32, "
            "out 5b 66 66 63 63 30 30 5d fee1 fefc feff feb3 5b 2d 5d 31 32 20",
            "Presentation: arabic label with the switch off: as written",
+           // The hooked panel (800 x 600 clipped, offset (0, 50), placed at (10, 20)): its world
+           // clip area, its size to the script, the backdrop (400 wide, aspect 2) at the top
+           // pivot scaled by max(800, 600 x 2) / 400.
+           "Presentation: panel clip area (-390, -230, 410, 370), size to the script 7: 800 x 600",
+           "Presentation: panel backdrop at (0, 350) scaled 3.0 x 3.0",
+           "Presentation: panel clipper off: clip area unbounded",
+           "Presentation: badge after the dialog camera's effects: normal pass off, then on again",
            // The player's touches: the pad's buttons reach its script, the gestures its input host.
            "Presentation: buttons clicked: OnOk, OnClose",
            "Presentation: gestures: Press(100, 100) Click(102, 101) Press(200, 200) Drag(260, 200) "
            "Drag(320, 200) DragExit() Drag2(280, 300, 520, 300) Drag2(260, 300, 540, 300) DragExit2()",
            "Presentation: pinch: fingers 240 -> 280 pixels apart",
+           "Presentation: animation events: int 3, string swing, float 0.50",
+           "Presentation: trigger: entered by Runner",
            "Presentation: playlist: drum.wav, then horn.wav (",
            "Presentation: music off: horn.wav faded out; on again: drum.wav, the list from its first track",
            // Fog range + 1 on the material; the scanner ring at speed 2 for 15 frames of 1/30 s

@@ -30,8 +30,8 @@ inline constexpr GameRunPart kGameRunParts[] = {
     {"towerdefence",
      "tower defence: a level built, a tower's range ring, a wave walked to the exit, the level cleared"},
     {"presentation",
-     "presentation: label code points, touch gestures and script buttons, sound-pack sounds, music and "
-     "a playlist, fog and scanner, a transition, a dialog's one-time blur"},
+     "presentation: label code points, panel hooks, touch gestures and script buttons, sound-pack "
+     "sounds, music and a playlist, fog and scanner, a transition, a dialog's one-time blur"},
     {"crowds", "crowds and city paths: zombies on a baked yard, a carriage on a city path"},
     {"guide", "guide: a forced guide of a story and three taps"},
 };
