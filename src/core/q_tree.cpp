@@ -1,6 +1,8 @@
 #include "core/q_tree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -262,11 +264,11 @@ void QTree::Collect(Query& q, const Place& p) {
   const auto levels = static_cast<std::uint32_t>(depth_ - p.depth);
   // A subtree's leaf cells have one range of keys, and so one stretch of the buckets.
   if (inside) {
-    TakeKeys(q, p.key, p.key + (1u << (2 * levels)));
+    Gather(q, p.key, p.key + (1u << (2 * levels)), false);
     return;
   }
   if (IsLeaf(p)) {
-    Report(q, p.key);
+    Gather(q, p.key, p.key + 1, true);
     return;
   }
   // In the last levels, testing the leaf cells in key order is cheaper than going down.
@@ -308,12 +310,9 @@ void QTree::Scan(Query& q, std::uint32_t first, std::uint32_t end) {
       key += 1u << (2 * shift);
     }
     if (!Overlaps(b.left, b.top, b.right, b.bottom, q.area)) continue;
-    if (solid_ && q.area.left <= b.left && b.right <= q.area.right && q.area.top <= b.top &&
-        b.bottom <= q.area.bottom) {
-      TakeKeys(q, at, key);
-    } else {
-      Report(q, at);
-    }
+    const bool inside = solid_ && q.area.left <= b.left && b.right <= q.area.right && q.area.top <= b.top &&
+                        b.bottom <= q.area.bottom;
+    Gather(q, at, key, !inside);
   }
 }
 
@@ -322,14 +321,33 @@ namespace {
 constexpr std::uint8_t kZx[16] = {0, 1, 0, 1, 2, 3, 2, 3, 0, 1, 0, 1, 2, 3, 2, 3};
 constexpr std::uint8_t kZy[16] = {0, 0, 1, 1, 0, 0, 1, 1, 2, 2, 3, 3, 2, 2, 3, 3};
 
+// For each set of the block's 4 columns (rows), as bits: the block's cells in them, as bits in
+// Z-order.
+constexpr std::array<std::uint16_t, 16> CellsOf(const std::uint8_t (&place)[16]) {
+  std::array<std::uint16_t, 16> cells{};
+  for (std::uint32_t set = 0; set < 16; ++set)
+    for (std::uint32_t i = 0; i < 16; ++i)
+      if ((set >> place[i]) & 1) cells[set] = static_cast<std::uint16_t>(cells[set] | (1u << i));
+  return cells;
+}
+constexpr std::array<std::uint16_t, 16> kCellsInColumns = CellsOf(kZx), kCellsInRows = CellsOf(kZy);
+
+// The places of [from, to) among the `side` places from `first` on, as bits.
+std::uint32_t PlacesIn(std::uint32_t from, std::uint32_t to, std::uint32_t first, std::uint32_t side) {
+  const std::uint32_t lo = std::clamp(from, first, first + side) - first;
+  const std::uint32_t hi = std::clamp(to, first, first + side) - first;
+  return ((1u << hi) - 1) & ~((1u << lo) - 1);
+}
+
 // The first index in [0, n) whose value passes, where values fail and then pass.
 template <class Passes>
 std::uint32_t FirstPassing(std::uint32_t n, const Passes& passes) {
-  std::uint32_t lo = 0, hi = n;
-  while (lo < hi) {
-    const std::uint32_t mid = lo + (hi - lo) / 2;
-    if (passes(mid)) hi = mid;
-    else lo = mid + 1;
+  std::uint32_t lo = 0, len = n;  // the answer lies in [lo, lo + len]
+  while (len > 0) {
+    const std::uint32_t half = len / 2;
+    const bool pass = passes(lo + half);  // chosen without a branch: the halves are unpredictable
+    lo = pass ? lo : lo + half + 1;
+    len = pass ? half : len - half - 1;
   }
   return lo;
 }
@@ -339,16 +357,25 @@ void QTree::CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::ui
   const std::uint32_t x0 = x << levels, x1 = (x + 1) << levels, y0 = y << levels, y1 = (y + 1) << levels;
   if (x1 <= q.meetX0 || q.meetX1 <= x0 || y1 <= q.meetY0 || q.meetY1 <= y0) return;
   if (q.inX0 <= x0 && x1 <= q.inX1 && q.inY0 <= y0 && y1 <= q.inY1) {
-    TakeKeys(q, key, key + (1u << (2 * levels)));
+    Gather(q, key, key + (1u << (2 * levels)), false);
     return;
   }
   if (levels <= 2) {
-    // The cells of a block of at most 4 x 4 in Z-order: the first 4^levels of the 4 x 4 order.
-    for (std::uint32_t i = 0, n = 1u << (2 * levels); i < n; ++i) {
-      const std::uint32_t cx = x0 + kZx[i], cy = y0 + kZy[i];
-      if (cx < q.meetX0 || q.meetX1 <= cx || cy < q.meetY0 || q.meetY1 <= cy) continue;
-      if (q.inX0 <= cx && cx < q.inX1 && q.inY0 <= cy && cy < q.inY1) TakeKeys(q, key + i, key + i + 1);
-      else Report(q, key + i);
+    // A block of at most 4 x 4 cells: those meeting the area and those inside it, as bits in Z-order.
+    const std::uint32_t side = 1u << levels;
+    std::uint32_t meet = kCellsInColumns[PlacesIn(q.meetX0, q.meetX1, x0, side)] &
+                         kCellsInRows[PlacesIn(q.meetY0, q.meetY1, y0, side)];
+    const std::uint32_t in = kCellsInColumns[PlacesIn(q.inX0, q.inX1, x0, side)] &
+                             kCellsInRows[PlacesIn(q.inY0, q.inY1, y0, side)] & meet;
+    // Each run of cells that are all inside the area, or all on its border, is one stretch of the
+    // bucket.
+    const std::uint32_t border = meet & ~in;
+    while (meet != 0) {
+      const auto i = static_cast<std::uint32_t>(std::countr_zero(meet));
+      const bool inside = (in >> i) & 1;
+      const std::uint32_t j = i + static_cast<std::uint32_t>(std::countr_one((inside ? in : border) >> i));
+      Gather(q, key + i, key + j, !inside);
+      meet &= ~((1u << j) - 1);
     }
     return;
   }
@@ -357,51 +384,42 @@ void QTree::CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::ui
     CollectGrid(q, levels - 1, x * 2 + (which & 1), y * 2 + (which >> 1), key + (which << shift));
 }
 
-void QTree::TakeKeys(Query& q, std::uint32_t first, std::uint32_t end) {
+void QTree::Gather(Query& q, std::uint32_t first, std::uint32_t end, bool test) {
   for (std::uint32_t b = first / Bucket::kCells; b * Bucket::kCells < end; ++b) {
     const Bucket& bucket = buckets_[b];
     const std::uint32_t base = b * Bucket::kCells;
     const std::uint32_t from = std::max(first, base) - base, to = std::min(end, base + Bucket::kCells) - base;
     const Entry* e = bucket.entries.data();
-    Take(q, e + bucket.runs[from], e + bucket.runs[to]);
+    Take(q, e + bucket.runs[from], e + bucket.runs[to], test);
   }
 }
 
-void QTree::Take(Query& q, const Entry* e, const Entry* end) {
+void QTree::Take(Query& q, const Entry* e, const Entry* end, bool test) {
   std::vector<std::int64_t>& out = q.out;
   if (out.size() < q.found + static_cast<std::size_t>(end - e))
     out.resize(std::max(out.size() * 2, q.found + static_cast<std::size_t>(end - e) + 16));
   std::int64_t* ids = out.data();
   std::uint32_t* stamps = stamps_.data();
+  const Box& area = q.area;
   std::size_t found = q.found;
-  for (; e != end; ++e) {
-    // A rectangle or segment touching a cell inside the area touches the area; a shape of another
-    // class is asked.
-    if (e->kind == Entry::Other && !Touches(*e, q.area)) continue;
-    const bool fresh = stamps[e->slot] != q.stamp;  // not found earlier in this query
-    stamps[e->slot] = q.stamp;
-    ids[found] = e->id;
-    found += fresh;
-  }
-  q.found = found;
-}
-
-void QTree::Report(Query& q, std::uint32_t key) {
-  const Bucket& bucket = buckets_[key / Bucket::kCells];
-  const std::uint32_t at = key % Bucket::kCells;
-  const Entry* e = bucket.entries.data() + bucket.runs[at];
-  const Entry* end = bucket.entries.data() + bucket.runs[at + 1];
-  std::vector<std::int64_t>& out = q.out;
-  if (out.size() < q.found + static_cast<std::size_t>(end - e))
-    out.resize(std::max(out.size() * 2, q.found + static_cast<std::size_t>(end - e) + 16));
-  std::int64_t* ids = out.data();
-  std::size_t found = q.found;
-  for (; e != end; ++e) {
-    if (!Touches(*e, q.area)) continue;
-    std::uint32_t& stamp = stamps_[e->slot];
-    if (stamp == q.stamp) continue;  // found earlier in this query
-    stamp = q.stamp;
-    ids[found++] = e->id;
+  if (!test) {
+    for (; e != end; ++e) {
+      // A rectangle or segment touching a cell inside the area touches the area; a shape of
+      // another class is asked.
+      if (e->kind == Entry::Other && !Touches(*e, area)) continue;
+      const bool fresh = stamps[e->slot] != q.stamp;  // not found earlier in this query
+      stamps[e->slot] = q.stamp;
+      ids[found] = e->id;
+      found += fresh;
+    }
+  } else {
+    for (; e != end; ++e) {
+      if (!Touches(*e, area)) continue;
+      std::uint32_t& stamp = stamps[e->slot];
+      if (stamp == q.stamp) continue;  // found earlier in this query
+      stamp = q.stamp;
+      ids[found++] = e->id;
+    }
   }
   q.found = found;
 }
@@ -424,6 +442,10 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
     q.meetX1 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.right; });
     q.meetY0 = FirstPassing(n, [&](std::uint32_t r) { return rowBottom_[level + r] > a.top; });
     q.meetY1 = FirstPassing(n, [&](std::uint32_t r) { return rowTop_[level + r] >= a.bottom; });
+    if (q.meetX0 >= q.meetX1 || q.meetY0 >= q.meetY1) {
+      out.resize(0);
+      return;
+    }
     if (solid_) {
       q.inX0 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.left; });
       q.inX1 = FirstPassing(n, [&](std::uint32_t c) { return columnRight_[level + c] > a.right; });

@@ -204,11 +204,10 @@ class QTree : public QTreeNode {
   // The same for the leaf cells whose keys lie in [first, end) (the last levels of a subtree on the
   // area's border), tested one by one in key order instead of going down.
   void Scan(Query& q, std::uint32_t first, std::uint32_t end);
-  // Every item of the leaf cells of keys [first, end), all inside the area.
-  void TakeKeys(Query& q, std::uint32_t first, std::uint32_t end);
-  void Take(Query& q, const qtree_detail::Entry* e, const qtree_detail::Entry* end);
-  // The items of one leaf cell on the area's border that touch the area.
-  void Report(Query& q, std::uint32_t key);
+  // The items of the leaf cells of keys [first, end) that touch the area: all of them for cells
+  // inside the area, each tested (`test`) for cells on its border.
+  void Gather(Query& q, std::uint32_t first, std::uint32_t end, bool test);
+  void Take(Query& q, const qtree_detail::Entry* e, const qtree_detail::Entry* end, bool test);
   // Collect for an even grid: the block of 2^levels x 2^levels leaf cells at column x, row y
   // (counted in blocks) whose first key is `key`.
   void CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::uint32_t y, std::uint32_t key);
