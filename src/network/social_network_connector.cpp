@@ -4,9 +4,11 @@
 
 #include "core/logger.h"
 #include "network/android_bridges.h"
+#include "network/apple_signin_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/type_registry.h"
 #include "platform/services/sdk.h"
 
 namespace facebook = engine::services::facebook;
@@ -238,3 +240,6 @@ bool VKHelper::ReceiveMessage(const std::string& method, const engine::Value& ar
 void VKHelper::OnDestroy() {
   if (instance_ == this) instance_ = nullptr;
 }
+
+// Scenes and scripts add the sign-in host by its class name.
+ENGINE_REGISTER_TYPE(AppleSigninHelper, "AppleSigninHelper", LuaBehaviour, )

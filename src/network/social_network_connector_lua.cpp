@@ -5,6 +5,7 @@
 #include "core/callbacks_lua.h"
 #include "network/apple_signin_helper.h"
 #include "network/social_network_connector.h"
+#include "platform/lua/engine_object.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ int SetSuccess(CallContext& c) {
 }  // namespace
 
 void RegisterAppleSigninHelper(engine::lua::ClassRegistry& registry) {
-  registry.Class<AppleSigninHelper>("AppleSigninHelper")
+  // A script host: its object, enabled flag and the engine's component members come from the base.
+  engine::lua::EngineClass<AppleSigninHelper>(registry, "AppleSigninHelper")
+      .Base<engine::MonoBehaviour>()
       .StaticProperty("Available", &False)
       .Property("Checking", &False)
       .Property("Loggedin", &False)

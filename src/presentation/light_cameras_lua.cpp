@@ -1,7 +1,7 @@
 #include "presentation/light_cameras_lua.h"
 
 #include "platform/lua/engine_object.h"
-#include "platform/lua/field_property.h"
+#include "platform/lua/field_access.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "presentation/effect_args_lua.h"
@@ -11,18 +11,18 @@
 namespace {
 
 using engine::lua::CallContext;
-using engine::lua::FieldGet;
-using engine::lua::FieldSet;
+using engine::lua::Get;
+using engine::lua::Set;
 
 template <auto Member>
 int GetMaterial(CallContext& c) {
-  using Owner = typename engine::lua::detail::FieldOf<decltype(Member)>::Owner;
+  using Owner = typename engine::lua::detail::MemberOf<decltype(Member)>::Class;
   engine::lua::PushEngineObject(c.state(), (c.Self<Owner>().*Member).get());
   return 1;
 }
 template <auto Member>
 int SetMaterial(CallContext& c) {
-  using Owner = typename engine::lua::detail::FieldOf<decltype(Member)>::Owner;
+  using Owner = typename engine::lua::detail::MemberOf<decltype(Member)>::Class;
   c.Self<Owner>().*Member = effect_args::SharedAsset<engine::Material>(c, 2);
   return 0;
 }
@@ -59,10 +59,9 @@ int LastLightCount(CallContext& c) { return c.Push(c.Self<VolumetricLightRendere
 void RegisterMirrorFlipCamera(engine::lua::ClassRegistry& registry) {
   engine::lua::EngineClass<MirrorFlipCamera>(registry, "MirrorFlipCamera")
       .Base<engine::MonoBehaviour>()
-      .Property("flipHorizontal", &FieldGet<&MirrorFlipCamera::flipHorizontal>,
-                &FieldSet<&MirrorFlipCamera::flipHorizontal>)
-      .Property("flipVertical", &FieldGet<&MirrorFlipCamera::flipVertical>,
-                &FieldSet<&MirrorFlipCamera::flipVertical>)
+      .Property("flipHorizontal", &Get<&MirrorFlipCamera::flipHorizontal>,
+                &Set<&MirrorFlipCamera::flipHorizontal>)
+      .Property("flipVertical", &Get<&MirrorFlipCamera::flipVertical>, &Set<&MirrorFlipCamera::flipVertical>)
       .Property("material", &GetMaterial<&MirrorFlipCamera::material>,
                 &SetMaterial<&MirrorFlipCamera::material>)
       .Method("MirrorViewportPoint", &MirrorViewportPoint)
@@ -74,16 +73,14 @@ void RegisterMirrorFlipCamera(engine::lua::ClassRegistry& registry) {
 void RegisterVolumetricLight(engine::lua::ClassRegistry& registry) {
   engine::lua::EngineClass<VolumetricLight>(registry, "VolumetricLight")
       .Base<engine::MonoBehaviour>()
-      .Property("SampleCount", &FieldGet<&VolumetricLight::SampleCount>,
-                &FieldSet<&VolumetricLight::SampleCount>)
-      .Property("ScatteringCoef", &FieldGet<&VolumetricLight::ScatteringCoef>,
-                &FieldSet<&VolumetricLight::ScatteringCoef>)
-      .Property("ExtinctionCoef", &FieldGet<&VolumetricLight::ExtinctionCoef>,
-                &FieldSet<&VolumetricLight::ExtinctionCoef>)
-      .Property("SkyboxExtinctionCoef", &FieldGet<&VolumetricLight::SkyboxExtinctionCoef>,
-                &FieldSet<&VolumetricLight::SkyboxExtinctionCoef>)
-      .Property("MaxRayLength", &FieldGet<&VolumetricLight::MaxRayLength>,
-                &FieldSet<&VolumetricLight::MaxRayLength>)
+      .Property("SampleCount", &Get<&VolumetricLight::SampleCount>, &Set<&VolumetricLight::SampleCount>)
+      .Property("ScatteringCoef", &Get<&VolumetricLight::ScatteringCoef>,
+                &Set<&VolumetricLight::ScatteringCoef>)
+      .Property("ExtinctionCoef", &Get<&VolumetricLight::ExtinctionCoef>,
+                &Set<&VolumetricLight::ExtinctionCoef>)
+      .Property("SkyboxExtinctionCoef", &Get<&VolumetricLight::SkyboxExtinctionCoef>,
+                &Set<&VolumetricLight::SkyboxExtinctionCoef>)
+      .Property("MaxRayLength", &Get<&VolumetricLight::MaxRayLength>, &Set<&VolumetricLight::MaxRayLength>)
       .Property("Light", &VolumeLight)
       .Property("IsLit", &IsLit);
 }
@@ -91,8 +88,8 @@ void RegisterVolumetricLight(engine::lua::ClassRegistry& registry) {
 void RegisterVolumetricLightRenderer(engine::lua::ClassRegistry& registry) {
   engine::lua::EngineClass<VolumetricLightRenderer>(registry, "VolumetricLightRenderer")
       .Base<engine::MonoBehaviour>()
-      .Property("Resolution", &FieldGet<&VolumetricLightRenderer::resolution>,
-                &FieldSet<&VolumetricLightRenderer::resolution>)
+      .Property("Resolution", &Get<&VolumetricLightRenderer::resolution>,
+                &Set<&VolumetricLightRenderer::resolution>)
       .Property("material", &GetMaterial<&VolumetricLightRenderer::material>,
                 &SetMaterial<&VolumetricLightRenderer::material>)
       .Property("lightMaterial", &GetMaterial<&VolumetricLightRenderer::lightMaterial>,

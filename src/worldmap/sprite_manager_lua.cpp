@@ -1,8 +1,11 @@
+#include <lua.hpp>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "core/lua_list_args.h"
 #include "platform/lua/engine_object.h"
+#include "worldmap/image_res.h"
 #include "worldmap/sequential_sprite.h"
 #include "worldmap/sequential_sprite_group.h"
 #include "worldmap/sprite_manager.h"
@@ -54,6 +57,29 @@ int SetGroupName(CallContext& c) {
 }
 int Groups(CallContext& c) { return c.Push(c.Self<ImageResGroup>().Groups()); }
 int Frames(CallContext& c) { return c.Push(c.Self<ImageResGroup>().Frames()); }
+// The rows of frames, each frame by the name the image registry knows it by (what the sprites'
+// SetRes takes), false for a frame whose name the registry did not hold.
+int Res(CallContext& c) {
+  const auto& rows = c.Self<ImageResGroup>().Res();
+  lua_State* L = c.state();
+  if (!lua_checkstack(L, 3)) throw std::runtime_error("no stack room for the rows");
+  lua_createtable(L, static_cast<int>(rows.size()), 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    lua_createtable(L, static_cast<int>(rows[i].size()), 0);
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      const ImageResPtr& image = rows[i][j];
+      if (image == nullptr) {
+        lua_pushboolean(L, 0);
+      } else {
+        const std::string& key = image->atlasResName().empty() ? image->resName() : image->atlasResName();
+        lua_pushlstring(L, key.data(), key.size());
+      }
+      lua_rawseti(L, -2, static_cast<int>(j + 1));
+    }
+    lua_rawseti(L, -2, static_cast<int>(i + 1));
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -70,5 +96,6 @@ void RegisterImageResGroup(engine::lua::ClassRegistry& registry) {
       .Constructor(&NewImageResGroup)
       .Property("name", &GroupName, &SetGroupName)
       .Property("Groups", &Groups)
-      .Property("Frames", &Frames);
+      .Property("Frames", &Frames)
+      .Property("Res", &Res);
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/truncate_to_int.h"
+#include "platform/lua/engine_object.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/ui_grid.h"
 #include "worldmap/terrain_utils.h"
@@ -85,6 +87,11 @@ int GetSlopeHighAutoData(CallContext& c) {
 }
 int GetSlopeIndexByDir(CallContext& c) {
   return PushNumbers(c, TerrainUtils::GetSlopeIndexByDir(UInt(c, 1)));
+}
+// A new flat square of the given side, owned by the script that asked for it.
+int CreateSquareMesh(CallContext& c) {
+  engine::lua::PushOwnedEngineObject(c.state(), TerrainUtils::CreateSquareMesh(Float(c, 1)));
+  return 1;
 }
 int AddToParent(CallContext& c) {
   TerrainUtils::AddToParent(c.Object<engine::Transform>(1), c.Object<engine::Transform>(2));
@@ -175,6 +182,7 @@ void RegisterTerrainUtils(engine::lua::ClassRegistry& registry) {
       .Method("GetSlopeRotation", &GetSlopeRotation)
       .Method("GetSlopeHighAutoData", &GetSlopeHighAutoData)
       .Method("GetSlopeIndexByDir", &GetSlopeIndexByDir)
+      .Method("CreateSquareMesh", &CreateSquareMesh)
       .Method("AddToParent", &AddToParent)
       .Method("RemoveGridChildren", &RemoveGridChildren)
       .Method("RandomBool", &RandomBool)

@@ -148,7 +148,7 @@ const Offered kOffered[] = {
     {"QTree", {"GetInterects", "RemoveInArea", "AddSegment", "AddRect", "Remove", "Clear", "New"}},
     {"ResManager",
      {"Instance",
-      "PreferredFont",
+      "PreferredFont=",
       "IsBundleLocalOnly",
       "SetInpackManifest",
       "GetShader",
@@ -234,6 +234,9 @@ const Offered kOffered[] = {
     {"AppleSigninResult",
      {"Success=", "Message=", "UserID=", "RealUserStatus=", "State=", "IdentityTokenMD5=",
       "AuthorizedScopes=", "Email=", "FullName=", "Password="}},
+    {"AppleSigninHelper",
+     {"Available", "Checking", "Loggedin", "Result", "Setup", "CheckCredential", "QuickLogin",
+      "NormalLogin"}},
     {"AIhelpService",
      {"Instance", "Initialize", "UpdateUserInfo", "ShowFAQs", "SetSDKLanguage", "CheckUnreadMessage",
       "GetUnReadCount", "GetVersion"}},
@@ -247,6 +250,14 @@ const Offered kOffered[] = {
     {"SubMapResource_Effect", {"SetRanges"}},
     {"RenderAfterAllEffect", {"targetCamera=", "targetGameObject="}},
     {"RadarChart", {"SetDistanceByIndex", "SetDistance", "GetSides", "GetPointByIndex"}},
+    {"ColorSetter", {"color="}},
+    {"BattleDissolveController", {"Initiate", "SetProcess", "rangeGo=", "lines=", "dissolveMat="}},
+    // Blur, transition and capture effects.
+    {"PreBlurOnce", {"downsample=", "blurSize="}},
+    {"GaussianBlur", {"BlurRadius=", "downSample=", "iteration=", "material="}},
+    {"Transition", {"DisableCameras", "EnableCameras", "material=", "Amount="}},
+    {"ScreenShot", {"ShotPicture", "OnDestroy"}},
+    {"ScreenSnapBlur", {"OnPreRender", "captured="}},
     // World map.
     {"MyTerrain",
      {"Initiate",
@@ -282,32 +293,46 @@ const Offered kOffered[] = {
       "autoGrids=",      "decoRoot=",     "decoList="}},
     {"MiniMap_Sprites", {"Start", "SetInts", "SetScale", "SetLvMaxShowScale"}},
     {"FakeSprite3d", {"Initiate", "Clear", "LowY=", "HighY="}},
-    {"MySprite", {"SetGrids",           "SetRes",       "SetPixelRateX", "SetPixelRateY", "SetWidthConstrain",
-                  "SetHeightConstrain", "FlipX",        "FlipY",         "SetBillboard",  "UpdateBillboard",
-                  "BillboardCamera",    "Angle=",       "Width",         "Height",        "PixelRateX",
-                  "PixelRateY",         "QueueOffset=", "ShaderName=",   "Color=",        "Alpha=",
-                  "Segments",           "Material",     "GetBounds",     "ChangeToMesh"}},
+    {"ImageResGroup", {"New", "name=", "Groups", "Frames", "Res"}},
+    {"TerrainUtils",
+     {"CalY", "IsGridInAllRange", "GridXZToIndex", "GridToWorldPosition", "GetUVOffset",
+      "GetGroundPerlinData", "GetGroundAlpha", "GetGroundIndex", "GetGroundColor", "ValidGroundIndex",
+      "GetSlopeRotation", "GetSlopeHighAutoData", "GetSlopeIndexByDir", "CreateSquareMesh", "AddToParent",
+      "RemoveGridChildren", "RandomBool", "Random", "AutoMaxData", "AutoDataArray", "DefaultUVs",
+      "ColorNoiseScale", "NoiseScale2", "UvScale", "Fading", "ControlScale", "HighLowOffset",
+      "HightSlopeHeight", "LowSlopeHeight",
+      // the six the scripts may change
+      "MapRowSize=", "MapColSize=", "RecycleCapacityFactor=", "RecycleFrequency=", "PerlinOffsetX=",
+      "PerlinOffsetZ="}},
+    {"MySprite",
+     {"SetGrids",    "SetRes", "SetPixelRateX", "SetPixelRateY", "SetWidthConstrain", "SetHeightConstrain",
+      "SetSize",     "FlipX",  "FlipY",         "SetBillboard",  "UpdateBillboard",   "BillboardCamera",
+      "Angle=",      "Width",  "Height",        "PixelRateX",    "PixelRateY",        "QueueOffset=",
+      "ShaderName=", "Color=", "Alpha=",        "Segments",      "Material",          "GetBounds",
+      "ChangeToMesh"}},
     {"SequentialSprite",
      {"SetSynchronousUpdate", "Initiate", "SetFrame", "Play", "RandomPlay", "SetStartDelay", "Resume",
       "Pause", "Stop", "FrameDuration=", "PingPong=", "Revert=", "Loop=", "TotalCount=", "IsAnimating",
       "IsStoped"}},
     {"RectsGroup", {"Create", "Destroy", "active", "Material", "HasNormal"}},
     {"RectsMesh", {"New", "Destroy", "Add", "Segments"}},
-    {"SequentialSpriteGroup", {"Sprite", "Initiate", "SetGroup", "RegisterCallback", "UnRegisterCallback"}},
+    {"SequentialSpriteGroup", {"Sprite=", "Initiate", "SetGroup", "RegisterCallback", "UnRegisterCallback"}},
     {"SpriteManager", {"Instance", "CreateSprite", "CreateSequentialSprite", "CreateSequentialSpriteGroup"}},
     // Map movement.
     {"PathLine",
-     {"Initiate", "InitiatePrepare", "InitiateAdd", "InitiatePush", "InitiateByBytes", "Color", "Speed"}},
+     {"Create", "GetMaterial", "Initiate", "InitiatePrepare", "InitiateAdd", "InitiatePush",
+      "InitiateByBytes", "active=", "Color=", "Speed=", "Group", "Segments"}},
+    {"MapPathUtil", {"Draw", "RunPathDrawersOnTask="}},
     {"ParabolaLine",
-     {"SetEndPoint", "RefreshSelf", "GetPosition",
-      "forwardTransform=", "duration=", "Speed=", "Gravity=", "PointCount=", "material="}},
+     {"SetEndPoint", "RefreshSelf", "GetPosition", "forwardTransform=", "duration=", "speedVector=",
+      "speedX=", "speedY=", "speedZ=", "Speed=", "Gravity=", "PointCount=", "material="}},
     {"CityPathManager", {"GetTotalTime", "SetGameObject"}},
     {"WanderAgent", {"Init", "TargetReached"}},
     {"WanderArea", {"GID", "MaxBorn"}},
     {"WanderAreaCollection", {"Count", "Get"}},
     {"MeshFramePlayer",
      {"Play", "SetLoop", "SetSpeed", "GetSpeed", "Stop", "Pause", "Resume", "SetMatIndex", "SetActive",
-      "RegisterCallback", "UnRegisterCallback"}},
+      "RegisterCallback", "UnRegisterCallback", "_mats=", "_modelData="}},
     {"MeshFramePlayerManager", {"LimitFrameRate", "FrameRate"}},
     {"InZombieAgent",
      {"Init", "SetActive", "SetPosition", "SetDestination", "MoveDelta", "PosInfo", "DestXZ",
@@ -321,7 +346,7 @@ const Offered kOffered[] = {
     {"InZombieSpawnData", {"Spawn"}},
     {"MarchSimulator.PathDrawer",
      {"SetDLineStart", "DestroySelf", "Active=", "Color=", "Speed=", "IsVisible"}},
-    {"TorvikJobs.Path.PathManager", {"AVAILABLE", "Init"}},
+    {"TorvikJobs.Path.PathManager", {"AVAILABLE", "Init", "NeedCalculate", "Schedule", "GetPosAngleByRate"}},
     // Tower defence.
     {"TDSpawnDatas", {"Count", "GetData"}},
     {"TDLevelSpawnData", {"Level", "Count", "GetData"}},
@@ -348,6 +373,9 @@ const Offered kOffered[] = {
      {"SetPathPoints", "RefreshPoints", "SetColorRate",
       "lineRender=", "color=", "index=", "startPoint1=", "startPoint2="}},
     {"TDScreenEffect_TowerRange", {"SetColor", "Show", "Hide", "speed="}},
+    // Tutorial guide.
+    {"Guide.GuideItemForLua",
+     {"New", "IsKeyNode", "FindTarget", "DoGuide", "AddGuideUI", "Parse", "Description", "lua="}},
     // The classes this client adds for its scripts.
     {"BezierSpline",
      {"ControlPointCount", "CurveCount", "Loop=", "GetControlPoint", "SetControlPoint", "GetPoint",
@@ -365,6 +393,42 @@ const Offered kOffered[] = {
       "ToTable"}},
     {"Lang.String", {"Empty", "IsNullOrEmpty", "IsNullOrWhiteSpace", "Format", "Join", "Concat"}},
     {"Lang.WebRequest", {"Create", "RequestUri", "Timeout=", "ReadWriteTimeout="}},
+    // The package classes, as their components offer them.
+    {"LightBeam.Beam",
+     {"color=", "intensity=", "spotAngle=", "coneRadiusStart=", "fallOffStart=", "fallOffEnd=",
+      "colorFromLight=", "intensityFromLight=", "spotAngleFromLight=", "fallOffEndFromLight=",
+      "coneRadiusEnd", "coneApexOffsetZ", "UpdateAfterManualPropertyChange"}},
+    {"Skeleton2D.SkeletonDataAsset",
+     {"New", "defaultMix=", "HasAnimation", "GetAnimationLength", "GetAnimationNames"}},
+    {"Skeleton2D.SkeletonRenderer",
+     {"skeletonDataAsset=", "initialSkinName=", "valid", "skinName", "Initialize", "SetSkin"}},
+    {"Skeleton2D.SkeletonAnimation",
+     {"AnimationName=", "loop=", "timeScale=", "SetAnimation", "AddAnimation", "ClearTrack", "ClearTracks",
+      "GetCurrentAnimation", "GetTrackTime", "IsComplete"}},
+    {"SpringBones.SpringBone",
+     {"child=", "boneAxis=", "radius=", "stiffnessForce=", "dragForce=", "springForce=", "tipPosition",
+      "colliderCount", "AddCollider", "ResetTip"}},
+    {"SpringBones.SpringCollider", {"radius="}},
+    {"SpringBones.SpringManager", {"dynamicRatio=", "boneCount", "FindSpringBones", "StepBones"}},
+    {"CameraShake.ShakeInstance",
+     {"New", "magnitude=", "roughness=", "positionInfluence=", "rotationInfluence=", "deleteOnInactive=",
+      "currentState", "normalizedFadeTime", "StartFadeOut", "StartFadeIn", "UpdateShake"}},
+    {"CameraShake.CameraShaker",
+     {"restPositionOffset=", "restRotationOffset=", "defaultPositionInfluence=", "defaultRotationInfluence=",
+      "shakeInstanceCount", "Shake", "ShakeOnce", "StartShake"}},
+    // The camera rig: the state the blends of the Lua class read and write.
+    {"CameraRig.CameraBrain", {"Apply"}},
+    {"CameraRig.VirtualCameraBase", {"priority=", "stateFieldOfView", "statePosition", "stateEulerAngles"}},
+    {"CameraRig.VirtualCamera",
+     {"fieldOfView=", "nearClipPlane=", "farClipPlane=", "orthographicSize=", "ClearState"}},
+    {"PostEffects.Bloom",
+     {"threshold=", "softKnee=", "intensity=", "iterations=", "material=", "lastIterations"}},
+    // Outside the list: what the system adds to engine types, and the byte-string unpackers.
+    {"engine.GameObject",
+     {"GetAllChildren", "RemoveAllChildren", "RemoveChildrenWithComponent", "SetLayer", "SetLayerRecursively",
+      "StartCoroutineExt", "EnsureComponent"}},
+    {"engine.Rect", {"ContainsIncludeEdge", "ContainsExcludeEdge"}},
+    {"TorvikHot.MyPacker", {"UnpackToFloats", "UnpackToInts", "UnpackToVector3s", "UnpackToVector2s"}},
 };
 
 // A class registered after its base, and a member it has only through that base.
@@ -377,6 +441,13 @@ const std::pair<const char*, const char*> kInherited[] = {
     {"Skeleton2D.SkeletonAnimation", "Initialize"},  // the skeleton renderer
     {"Skeleton2D.SkeletonAnimation", "skeletonDataAsset="},
     {"PostEffects.Bloom", "isActiveAndEnabled"},
+    {"CameraRig.VirtualCamera", "stateFieldOfView"},
+    {"CameraRig.ExternalCamera", "statePosition"},
+    // Script hosts with no members of their own: the component's are theirs.
+    {"ColliderTriggerEnter", "enabled="},
+    {"ColliderTriggerEnter", "gameObject"},
+    {"AppleSigninHelper", "gameObject"},
+    {"AppleSigninHelper", "enabled="},
 };
 
 class ExportListWalkTest : public GameStartTest {
@@ -478,6 +549,15 @@ TEST_F(ExportListWalkTest, ClassesFindTheMembersOfTheirBase) {
 }
 
 TEST_F(ExportListWalkTest, EveryMemberTheClassesOfferIsThere) {
+  // Every class of the list is checked: by its own members, or by the base members it has.
+  std::string unchecked;
+  for (const char* cls : kExportOrder) {
+    bool checked = false;
+    for (const Offered& offered : kOffered) checked = checked || std::string_view(offered.cls) == cls;
+    for (const auto& inherited : kInherited) checked = checked || std::string_view(inherited.first) == cls;
+    if (!checked) unchecked += std::string(" ") + cls;
+  }
+  EXPECT_EQ(unchecked, "") << "classes with no member checked";
   for (const Offered& offered : kOffered) {
     std::string missing;
     for (const std::string& member : offered.members)

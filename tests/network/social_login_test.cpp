@@ -150,4 +150,43 @@ TEST_F(SocialLoginTest, AbsentPlatformsAnswerAsNotThere) {
   EXPECT_EQ(Answers(), "gc=");
 }
 
+// The sign-in host is a component scripts add by name: its module wakes up and hears nothing
+// more, and the sign-in it would offer is not there.
+class AppleSigninHostTest : public testsupport::LuaManagerFixture {
+ protected:
+  void SetUp() override {
+    LuaManagerFixture::SetUp();
+    BindCustom::Install();
+    Ready({{"lua2/AppleSignin/AppleSigninHandler.txt", R"(
+      Heard = {}
+      local M = {}
+      for _, step in ipairs({"Awake", "Start", "OnEnable", "OnDisable", "OnDestroy"}) do
+        M[step] = function(self) Heard[#Heard + 1] = step end
+      end
+      return M)"}});
+  }
+  testsupport::FrameDriver frames;
+};
+
+TEST_F(AppleSigninHostTest, ItsModuleHearsOnlyTheWakeUp) {
+  auto* state = LuaManager::Instance().GetMainState();
+  ASSERT_TRUE(state->DoString(R"(
+    host = engine.GameObject("signin"):AddComponent("AppleSigninHelper")
+    host:Setup() host:CheckCredential("user") host:QuickLogin() host:NormalLogin(true, true))",
+                              "apple"));
+  frames.Step();
+  ASSERT_TRUE(state->DoString("host.enabled = false host.enabled = true", "apple"));
+  auto r = state->DoString(R"(
+    return table.concat(Heard, " "), host.gameObject.name, host.Checking, host.Loggedin, host.Result == nil,
+           AppleSigninHelper.Available)",
+                           "apple");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, (std::vector<LuaValue>{"Awake", "signin", false, false, true, false}));
+  engine::GameObject::Destroy(engine::GameObject::Find("signin"));
+  frames.Step();
+  r = state->DoString("return table.concat(Heard, ' ')", "apple");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ((*r)[0], LuaValue("Awake"));
+}
+
 }  // namespace

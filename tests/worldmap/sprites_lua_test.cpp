@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/res_manager.h"
+#include "assets/tex_info.h"
 #include "movement/strip_path_line_lua.h"
 #include "platform/core/main_thread.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/lua/lua_state.h"
+#include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "worldmap/my_sprite.h"
 #include "worldmap/rects_lua.h"
@@ -63,6 +66,19 @@ TEST_F(SpritesLua, ScriptsMakeAndShapeSprites) {
   EXPECT_EQ(r[6], LuaValue(1.0)) << "a sequential sprite is a MySprite to scripts";
   EXPECT_EQ(r[7], LuaValue("Sprite"));
   EXPECT_EQ(r[8], LuaValue("Seq"));
+}
+
+TEST_F(SpritesLua, ScriptsReadAGroupsRowsOfFramesByName) {
+  auto* res = engine::GameObject::Create("Main")->AddComponent<ResManager>();
+  res->InitiateImageRes({TexInfo("f1.png,8,8,2,0"), TexInfo("f2.png,8,8,2,0"), TexInfo("f4.png,8,8,2,0")});
+  auto r = Run(R"(
+    local g = ImageResGroup("walk", {"f1.png", "f2.png", "gone.png", "f4.png", "unused.png"}, 2)
+    g.name = "run"
+    local rows = g.Res
+    local empty = ImageResGroup("none", {"f1.png"}, 0)
+    return g.name, g.Groups, g.Frames, #rows, rows[1][1], rows[1][2], rows[2][1], rows[2][2],
+           #empty.Res, empty.Frames)");
+  EXPECT_EQ(r, (std::vector<LuaValue>{"run", 2, 2, 2, "f1.png", "f2.png", false, "f4.png", 0, 0}));
 }
 
 TEST_F(SpritesLua, RibbonsAndRectanglesNeedAMaterial) {

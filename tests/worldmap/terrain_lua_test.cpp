@@ -7,6 +7,8 @@
 
 #include "core/lua_utility.h"
 #include "core/lua_utility_lua.h"
+#include "platform/lua/engine_object.h"
+#include "platform/render/mesh.h"
 #include "platform/scene/game_object.h"
 #include "support/frame_driver.h"
 #include "support/lua_fixture.h"
@@ -77,6 +79,18 @@ TEST_F(TerrainLuaTest, ScriptsSelectTheMapAndReadHeightsAndConstants) {
   EXPECT_FLOAT_EQ(TerrainUtils::PerlinOffsetX, 12.5f);
   const double whole = Number("TerrainUtils.Random(3, 9)");
   EXPECT_EQ(whole, std::floor(whole)) << "whole-number arguments draw integers";
+}
+
+TEST_F(TerrainLuaTest, ScriptsMakeAFlatSquareOfTheSideTheyAsk) {
+  auto r = Run("square = TerrainUtils.CreateSquareMesh(3) return square, square.vertexCount");
+  ASSERT_TRUE(r && r->size() == 2u);
+  EXPECT_EQ((*r)[1], LuaValue(4));
+  const auto* mesh = dynamic_cast<engine::Mesh*>(engine::lua::ToEngineObject((*r)[0]));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_TRUE(mesh->isDynamic());
+  EXPECT_EQ(mesh->vertices(), (std::vector<engine::Vector3>{
+                                  {-1.5f, 0, -1.5f}, {1.5f, 0, -1.5f}, {-1.5f, 0, 1.5f}, {1.5f, 0, 1.5f}}));
+  EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 2, 1, 1, 2, 3}));
 }
 
 TEST_F(TerrainLuaTest, AMissingMapOrACellOutsideItIsAScriptError) {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/engine_fields.h"
 #include "platform/lua/engine_object.h"
+#include "platform/lua/field_access.h"
 #include "platform/media/animation.h"
 
 namespace engine::lua {
@@ -170,8 +170,7 @@ void RegisterEngineAnimation(ClassRegistry& r) {
       .Method("GetClipCount", &AnimClipCount)
       .Method("GetState", &AnimGetState)
       .Property("clip", &AnimClip, &AnimSetClip)
-      .Property("playAutomatically", &GetBoolField<Animation, &Animation::playAutomatically>,
-                &SetBoolField<Animation, &Animation::playAutomatically>)
+      .Property("playAutomatically", &Get<&Animation::playAutomatically>, &Set<&Animation::playAutomatically>)
       .Property("wrapMode", &AnimWrapMode, &AnimSetWrapMode);
 }
 
@@ -179,13 +178,10 @@ void RegisterEngineAnimationClip(ClassRegistry& r) {
   EngineClass<AnimationClip>(r, "engine.AnimationClip")
       .Base<engine::Object>()
       .Constructor(&NewClip)
-      .Property("length", &GetFloatField<AnimationClip, &AnimationClip::length>,
-                &SetFloatField<AnimationClip, &AnimationClip::length>)
-      .Property("frameRate", &GetFloatField<AnimationClip, &AnimationClip::frameRate>,
-                &SetFloatField<AnimationClip, &AnimationClip::frameRate>)
-      .Property("legacy", &GetBoolField<AnimationClip, &AnimationClip::legacy>,
-                &SetBoolField<AnimationClip, &AnimationClip::legacy>)
-      .Property("isLooping", &GetBoolField<AnimationClip, &AnimationClip::loop>)
+      .Property("length", &Get<&AnimationClip::length>, &Set<&AnimationClip::length>)
+      .Property("frameRate", &Get<&AnimationClip::frameRate>, &Set<&AnimationClip::frameRate>)
+      .Property("legacy", &Get<&AnimationClip::legacy>, &Set<&AnimationClip::legacy>)
+      .Property("isLooping", &Get<&AnimationClip::loop>)
       .Property("wrapMode", &ClipWrapMode);
 }
 

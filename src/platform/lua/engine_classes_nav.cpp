@@ -1,8 +1,8 @@
 // Navigation agents for scripts: the agent's settings, its destination and path state, and the
 // moves that place it on the mesh.
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/engine_fields.h"
 #include "platform/lua/engine_object.h"
+#include "platform/lua/field_access.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 namespace engine::lua {
@@ -45,15 +45,14 @@ void RegisterEngineNavMeshAgent(ClassRegistry& r) {
   using A = NavMeshAgent;
   EngineClass<A>(r, "engine.NavMeshAgent")
       .Base<Behaviour>()
-      .Property("speed", &GetFloatField<A, &A::speed>, &SetFloatField<A, &A::speed>)
-      .Property("angularSpeed", &GetFloatField<A, &A::angularSpeed>, &SetFloatField<A, &A::angularSpeed>)
-      .Property("acceleration", &GetFloatField<A, &A::acceleration>, &SetFloatField<A, &A::acceleration>)
-      .Property("radius", &GetFloatField<A, &A::radius>, &SetFloatField<A, &A::radius>)
-      .Property("height", &GetFloatField<A, &A::height>, &SetFloatField<A, &A::height>)
-      .Property("avoidancePriority", &GetIntField<A, &A::avoidancePriority>,
-                &SetIntField<A, &A::avoidancePriority>)
-      .Property("autoRepath", &GetBoolField<A, &A::autoRepath>, &SetBoolField<A, &A::autoRepath>)
-      .Property("updateRotation", &GetBoolField<A, &A::updateRotation>, &SetBoolField<A, &A::updateRotation>)
+      .Property("speed", &Get<&A::speed>, &Set<&A::speed>)
+      .Property("angularSpeed", &Get<&A::angularSpeed>, &Set<&A::angularSpeed>)
+      .Property("acceleration", &Get<&A::acceleration>, &Set<&A::acceleration>)
+      .Property("radius", &Get<&A::radius>, &Set<&A::radius>)
+      .Property("height", &Get<&A::height>, &Set<&A::height>)
+      .Property("avoidancePriority", &Get<&A::avoidancePriority>, &Set<&A::avoidancePriority>)
+      .Property("autoRepath", &Get<&A::autoRepath>, &Set<&A::autoRepath>)
+      .Property("updateRotation", &Get<&A::updateRotation>, &Set<&A::updateRotation>)
       .Property("agentTypeID", &AgentTypeId, &SetAgentTypeId)
       .Property("destination", &Destination, &SetDestinationProperty)
       .Method("SetDestination", &SetDestination)

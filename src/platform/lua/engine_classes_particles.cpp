@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/engine_fields.h"
 #include "platform/lua/engine_object.h"
+#include "platform/lua/field_access.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system_renderer.h"
 
@@ -184,23 +184,20 @@ int RendererSetMesh(CallContext& c) {
 void RegisterEngineParticleSystemRenderer(ClassRegistry& r) {
   EngineClass<ParticleSystemRenderer>(r, "engine.ParticleSystemRenderer")
       .Base<Renderer>()
-      .Property("renderMode", &GetIntField<ParticleSystemRenderer, &ParticleSystemRenderer::renderMode>,
-                &SetIntField<ParticleSystemRenderer, &ParticleSystemRenderer::renderMode>)
-      .Property("lengthScale", &GetFloatField<ParticleSystemRenderer, &ParticleSystemRenderer::lengthScale>,
-                &SetFloatField<ParticleSystemRenderer, &ParticleSystemRenderer::lengthScale>)
-      .Property("velocityScale",
-                &GetFloatField<ParticleSystemRenderer, &ParticleSystemRenderer::velocityScale>,
-                &SetFloatField<ParticleSystemRenderer, &ParticleSystemRenderer::velocityScale>)
+      .Property("renderMode", &Get<&ParticleSystemRenderer::renderMode>,
+                &Set<&ParticleSystemRenderer::renderMode>)
+      .Property("lengthScale", &Get<&ParticleSystemRenderer::lengthScale>,
+                &Set<&ParticleSystemRenderer::lengthScale>)
+      .Property("velocityScale", &Get<&ParticleSystemRenderer::velocityScale>,
+                &Set<&ParticleSystemRenderer::velocityScale>)
       .Property("mesh", &RendererMesh, &RendererSetMesh);
 }
 
 void RegisterEngineParticleSystem(ClassRegistry& r) {
   EngineClass<ParticleSystem>(r, "engine.ParticleSystem")
       .Base<Component>()
-      .Property("startColor", &GetColorField<ParticleSystem, &ParticleSystem::startColor>,
-                &SetColorField<ParticleSystem, &ParticleSystem::startColor>)
-      .Property("playOnAwake", &GetBoolField<ParticleSystem, &ParticleSystem::playOnAwake>,
-                &SetBoolField<ParticleSystem, &ParticleSystem::playOnAwake>)
+      .Property("startColor", &Get<&ParticleSystem::startColor>, &Set<&ParticleSystem::startColor>)
+      .Property("playOnAwake", &Get<&ParticleSystem::playOnAwake>, &Set<&ParticleSystem::playOnAwake>)
       .Property("main", &PushModule<MainModuleView>)
       .Property("emission", &PushModule<EmissionModuleView>)
       .Property("isPlaying", &SystemIsPlaying)
@@ -243,10 +240,8 @@ void RegisterEngineParticleMinMaxCurve(ClassRegistry& r) {
       .Constructor(&NewCurve)
       .Property("mode", &CurveMode, &CurveSetMode)
       .Property("constant", &CurveConstant, &CurveSetConstant)
-      .Property("constantMin", &GetFloatField<CurveValue, &CurveValue::constantMin>,
-                &SetFloatField<CurveValue, &CurveValue::constantMin>)
-      .Property("constantMax", &GetFloatField<CurveValue, &CurveValue::constantMax>,
-                &SetFloatField<CurveValue, &CurveValue::constantMax>);
+      .Property("constantMin", &Get<&CurveValue::constantMin>, &Set<&CurveValue::constantMin>)
+      .Property("constantMax", &Get<&CurveValue::constantMax>, &Set<&CurveValue::constantMax>);
 }
 
 void RegisterEngineParticleMinMaxGradient(ClassRegistry& r) {
@@ -254,10 +249,8 @@ void RegisterEngineParticleMinMaxGradient(ClassRegistry& r) {
       .Constructor(&NewGradient)
       .Property("mode", &GradientMode)
       .Property("color", &GradientColor, &GradientSetColor)
-      .Property("colorMin", &GetColorField<GradientValue, &GradientValue::colorMin>,
-                &SetColorField<GradientValue, &GradientValue::colorMin>)
-      .Property("colorMax", &GetColorField<GradientValue, &GradientValue::colorMax>,
-                &SetColorField<GradientValue, &GradientValue::colorMax>);
+      .Property("colorMin", &Get<&GradientValue::colorMin>, &Set<&GradientValue::colorMin>)
+      .Property("colorMax", &Get<&GradientValue::colorMax>, &Set<&GradientValue::colorMax>);
 }
 
 }  // namespace engine::lua

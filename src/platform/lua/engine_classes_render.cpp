@@ -8,8 +8,8 @@
 #include "platform/assets/asset.h"
 #include "platform/assets/bundle_asset_resolver.h"
 #include "platform/lua/engine_classes.h"
-#include "platform/lua/engine_fields.h"
 #include "platform/lua/engine_object.h"
+#include "platform/lua/field_access.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
@@ -62,7 +62,8 @@ int RenderTextureRelease(CallContext& c) {
 
 // --- shaders and global values ---
 
-Vector4 Vector4Arg(CallContext& c, int index) {
+// Shader and material vectors take every part: a missing one is an error, not a zero.
+Vector4 WholeVector4Arg(CallContext& c, int index) {
   LuaTable t = c.Table(index);
   auto field = [&](const char* key) {
     const LuaValue v = t.Get(key);
@@ -73,18 +74,6 @@ Vector4 Vector4Arg(CallContext& c, int index) {
   };
   return {field("x"), field("y"), field("z"), field("w")};
 }
-int PushVector4(CallContext& c, Vector4 v) {
-  lua_State* L = c.state();
-  lua_createtable(L, 0, 4);
-  const float parts[] = {v.x, v.y, v.z, v.w};
-  const char* keys[] = {"x", "y", "z", "w"};
-  for (int i = 0; i < 4; ++i) {
-    lua_pushnumber(L, parts[i]);
-    lua_setfield(L, -2, keys[i]);
-  }
-  return 1;
-}
-
 int ShaderFind(CallContext& c) { return PushObject(c, FindShader(c.String(1)).get()); }
 int ShaderPasses(CallContext& c) { return c.Push(ShaderPassCount(c.Self<Shader>())); }
 int ShaderSetGlobalFloat(CallContext& c) {
@@ -96,7 +85,7 @@ int ShaderSetGlobalColor(CallContext& c) {
   return 0;
 }
 int ShaderSetGlobalVector(CallContext& c) {
-  ShaderGlobals::SetVector(c.String(1), Vector4Arg(c, 2));
+  ShaderGlobals::SetVector(c.String(1), WholeVector4Arg(c, 2));
   return 0;
 }
 int ShaderSetGlobalTexture(CallContext& c) {
@@ -156,7 +145,7 @@ int MaterialSetColor(CallContext& c) {
 }
 int MaterialGetVector(CallContext& c) { return PushVector4(c, c.Self<Material>().GetVector(c.String(2))); }
 int MaterialSetVector(CallContext& c) {
-  c.Self<Material>().SetVector(c.String(2), Vector4Arg(c, 3));
+  c.Self<Material>().SetVector(c.String(2), WholeVector4Arg(c, 3));
   return 0;
 }
 int MaterialGetTexture(CallContext& c) {
@@ -436,33 +425,24 @@ void RegisterEngineLineRenderer(ClassRegistry& r) {
       .Property("positionCount", &LinePositionCount, &LineSetPositionCount)
       .Method("SetPosition", &LineSetPosition)
       .Method("GetPosition", &LineGetPosition)
-      .Property("widthMultiplier", &GetFloatField<LineRenderer, &LineRenderer::widthMultiplier>,
-                &SetFloatField<LineRenderer, &LineRenderer::widthMultiplier>)
-      .Property("startWidth", &GetFloatField<LineRenderer, &LineRenderer::startWidth>,
-                &SetFloatField<LineRenderer, &LineRenderer::startWidth>)
-      .Property("endWidth", &GetFloatField<LineRenderer, &LineRenderer::endWidth>,
-                &SetFloatField<LineRenderer, &LineRenderer::endWidth>)
-      .Property("startColor", &GetColorField<LineRenderer, &LineRenderer::startColor>,
-                &SetColorField<LineRenderer, &LineRenderer::startColor>)
-      .Property("endColor", &GetColorField<LineRenderer, &LineRenderer::endColor>,
-                &SetColorField<LineRenderer, &LineRenderer::endColor>)
-      .Property("numCornerVertices", &GetIntField<LineRenderer, &LineRenderer::numCornerVertices>,
-                &SetIntField<LineRenderer, &LineRenderer::numCornerVertices>);
+      .Property("widthMultiplier", &Get<&LineRenderer::widthMultiplier>, &Set<&LineRenderer::widthMultiplier>)
+      .Property("startWidth", &Get<&LineRenderer::startWidth>, &Set<&LineRenderer::startWidth>)
+      .Property("endWidth", &Get<&LineRenderer::endWidth>, &Set<&LineRenderer::endWidth>)
+      .Property("startColor", &Get<&LineRenderer::startColor>, &Set<&LineRenderer::startColor>)
+      .Property("endColor", &Get<&LineRenderer::endColor>, &Set<&LineRenderer::endColor>)
+      .Property("numCornerVertices", &Get<&LineRenderer::numCornerVertices>,
+                &Set<&LineRenderer::numCornerVertices>);
 }
 
 void RegisterEngineTrailRenderer(ClassRegistry& r) {
   EngineClass<TrailRenderer>(r, "engine.TrailRenderer")
       .Base<Renderer>()
-      .Property("time", &GetFloatField<TrailRenderer, &TrailRenderer::time>,
-                &SetFloatField<TrailRenderer, &TrailRenderer::time>)
-      .Property("minVertexDistance", &GetFloatField<TrailRenderer, &TrailRenderer::minVertexDistance>,
-                &SetFloatField<TrailRenderer, &TrailRenderer::minVertexDistance>)
-      .Property("startWidth", &GetFloatField<TrailRenderer, &TrailRenderer::startWidth>,
-                &SetFloatField<TrailRenderer, &TrailRenderer::startWidth>)
-      .Property("endWidth", &GetFloatField<TrailRenderer, &TrailRenderer::endWidth>,
-                &SetFloatField<TrailRenderer, &TrailRenderer::endWidth>)
-      .Property("emitting", &GetBoolField<TrailRenderer, &TrailRenderer::emitting>,
-                &SetBoolField<TrailRenderer, &TrailRenderer::emitting>)
+      .Property("time", &Get<&TrailRenderer::time>, &Set<&TrailRenderer::time>)
+      .Property("minVertexDistance", &Get<&TrailRenderer::minVertexDistance>,
+                &Set<&TrailRenderer::minVertexDistance>)
+      .Property("startWidth", &Get<&TrailRenderer::startWidth>, &Set<&TrailRenderer::startWidth>)
+      .Property("endWidth", &Get<&TrailRenderer::endWidth>, &Set<&TrailRenderer::endWidth>)
+      .Property("emitting", &Get<&TrailRenderer::emitting>, &Set<&TrailRenderer::emitting>)
       .Property("positionCount", &TrailPositionCount)
       .Method("GetPosition", &TrailGetPosition)
       .Method("Clear", &TrailClear);

@@ -1,7 +1,7 @@
 #include "platform/lua/light_effects_lua.h"
 
 #include "platform/lua/engine_object.h"
-#include "platform/lua/field_property.h"
+#include "platform/lua/field_access.h"
 #include "platform/render/bloom.h"
 #include "platform/render/light_beam.h"
 #include "platform/render/material.h"
@@ -34,21 +34,19 @@ int LastIterations(CallContext& c) { return c.Push(c.Self<Bloom>().lastIteration
 void RegisterLightBeam(ClassRegistry& r) {
   EngineClass<LightBeam>(r, "LightBeam.Beam")
       .Base<MonoBehaviour>()
-      .Property("color", &FieldGet<&LightBeam::color>, &FieldSet<&LightBeam::color>)
-      .Property("intensity", &FieldGet<&LightBeam::intensity>, &FieldSet<&LightBeam::intensity>)
-      .Property("spotAngle", &FieldGet<&LightBeam::spotAngle>, &FieldSet<&LightBeam::spotAngle>)
-      .Property("coneRadiusStart", &FieldGet<&LightBeam::coneRadiusStart>,
-                &FieldSet<&LightBeam::coneRadiusStart>)
-      .Property("fallOffStart", &FieldGet<&LightBeam::fallOffStart>, &FieldSet<&LightBeam::fallOffStart>)
-      .Property("fallOffEnd", &FieldGet<&LightBeam::fallOffEnd>, &FieldSet<&LightBeam::fallOffEnd>)
-      .Property("colorFromLight", &FieldGet<&LightBeam::colorFromLight>,
-                &FieldSet<&LightBeam::colorFromLight>)
-      .Property("intensityFromLight", &FieldGet<&LightBeam::intensityFromLight>,
-                &FieldSet<&LightBeam::intensityFromLight>)
-      .Property("spotAngleFromLight", &FieldGet<&LightBeam::spotAngleFromLight>,
-                &FieldSet<&LightBeam::spotAngleFromLight>)
-      .Property("fallOffEndFromLight", &FieldGet<&LightBeam::fallOffEndFromLight>,
-                &FieldSet<&LightBeam::fallOffEndFromLight>)
+      .Property("color", &Get<&LightBeam::color>, &Set<&LightBeam::color>)
+      .Property("intensity", &Get<&LightBeam::intensity>, &Set<&LightBeam::intensity>)
+      .Property("spotAngle", &Get<&LightBeam::spotAngle>, &Set<&LightBeam::spotAngle>)
+      .Property("coneRadiusStart", &Get<&LightBeam::coneRadiusStart>, &Set<&LightBeam::coneRadiusStart>)
+      .Property("fallOffStart", &Get<&LightBeam::fallOffStart>, &Set<&LightBeam::fallOffStart>)
+      .Property("fallOffEnd", &Get<&LightBeam::fallOffEnd>, &Set<&LightBeam::fallOffEnd>)
+      .Property("colorFromLight", &Get<&LightBeam::colorFromLight>, &Set<&LightBeam::colorFromLight>)
+      .Property("intensityFromLight", &Get<&LightBeam::intensityFromLight>,
+                &Set<&LightBeam::intensityFromLight>)
+      .Property("spotAngleFromLight", &Get<&LightBeam::spotAngleFromLight>,
+                &Set<&LightBeam::spotAngleFromLight>)
+      .Property("fallOffEndFromLight", &Get<&LightBeam::fallOffEndFromLight>,
+                &Set<&LightBeam::fallOffEndFromLight>)
       .Property("coneRadiusEnd", &ConeRadiusEnd)
       .Property("coneApexOffsetZ", &ConeApexOffsetZ)
       .Method("UpdateAfterManualPropertyChange", &UpdateAfterManualPropertyChange);
@@ -57,10 +55,10 @@ void RegisterLightBeam(ClassRegistry& r) {
 void RegisterBloom(ClassRegistry& r) {
   EngineClass<Bloom>(r, "PostEffects.Bloom")
       .Base<MonoBehaviour>()
-      .Property("threshold", &FieldGet<&Bloom::threshold>, &FieldSet<&Bloom::threshold>)
-      .Property("softKnee", &FieldGet<&Bloom::softKnee>, &FieldSet<&Bloom::softKnee>)
-      .Property("intensity", &FieldGet<&Bloom::intensity>, &FieldSet<&Bloom::intensity>)
-      .Property("iterations", &FieldGet<&Bloom::iterations>, &FieldSet<&Bloom::iterations>)
+      .Property("threshold", &Get<&Bloom::threshold>, &Set<&Bloom::threshold>)
+      .Property("softKnee", &Get<&Bloom::softKnee>, &Set<&Bloom::softKnee>)
+      .Property("intensity", &Get<&Bloom::intensity>, &Set<&Bloom::intensity>)
+      .Property("iterations", &Get<&Bloom::iterations>, &Set<&Bloom::iterations>)
       .Property("material", &BloomMaterial, &SetBloomMaterial)
       .Property("lastIterations", &LastIterations);
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/lua/engine_object.h"
-#include "platform/lua/field_property.h"
+#include "platform/lua/field_access.h"
 #include "platform/media/camera_shake.h"
 #include "platform/media/spring_bones.h"
 #include "platform/scene/transform.h"
@@ -91,12 +91,11 @@ void RegisterSpringBone(ClassRegistry& r) {
   EngineClass<SpringBone>(r, "SpringBones.SpringBone")
       .Base<MonoBehaviour>()
       .Property("child", &Child, &SetChild)
-      .Property("boneAxis", &FieldGet<&SpringBone::boneAxis>, &FieldSet<&SpringBone::boneAxis>)
-      .Property("radius", &FieldGet<&SpringBone::radius>, &FieldSet<&SpringBone::radius>)
-      .Property("stiffnessForce", &FieldGet<&SpringBone::stiffnessForce>,
-                &FieldSet<&SpringBone::stiffnessForce>)
-      .Property("dragForce", &FieldGet<&SpringBone::dragForce>, &FieldSet<&SpringBone::dragForce>)
-      .Property("springForce", &FieldGet<&SpringBone::springForce>, &FieldSet<&SpringBone::springForce>)
+      .Property("boneAxis", &Get<&SpringBone::boneAxis>, &Set<&SpringBone::boneAxis>)
+      .Property("radius", &Get<&SpringBone::radius>, &Set<&SpringBone::radius>)
+      .Property("stiffnessForce", &Get<&SpringBone::stiffnessForce>, &Set<&SpringBone::stiffnessForce>)
+      .Property("dragForce", &Get<&SpringBone::dragForce>, &Set<&SpringBone::dragForce>)
+      .Property("springForce", &Get<&SpringBone::springForce>, &Set<&SpringBone::springForce>)
       .Property("tipPosition", &TipPosition)
       .Property("colliderCount", &ColliderCount)
       .Method("AddCollider", &AddCollider)
@@ -106,14 +105,13 @@ void RegisterSpringBone(ClassRegistry& r) {
 void RegisterSpringCollider(ClassRegistry& r) {
   EngineClass<SpringCollider>(r, "SpringBones.SpringCollider")
       .Base<MonoBehaviour>()
-      .Property("radius", &FieldGet<&SpringCollider::radius>, &FieldSet<&SpringCollider::radius>);
+      .Property("radius", &Get<&SpringCollider::radius>, &Set<&SpringCollider::radius>);
 }
 
 void RegisterSpringManager(ClassRegistry& r) {
   EngineClass<SpringManager>(r, "SpringBones.SpringManager")
       .Base<MonoBehaviour>()
-      .Property("dynamicRatio", &FieldGet<&SpringManager::dynamicRatio>,
-                &FieldSet<&SpringManager::dynamicRatio>)
+      .Property("dynamicRatio", &Get<&SpringManager::dynamicRatio>, &Set<&SpringManager::dynamicRatio>)
       .Property("boneCount", &BoneCount)
       .Method("FindSpringBones", &FindSpringBones)
       .Method("StepBones", &StepBones);
@@ -122,14 +120,14 @@ void RegisterSpringManager(ClassRegistry& r) {
 void RegisterShakeInstance(ClassRegistry& r) {
   r.Class<ShakeInstance>("CameraShake.ShakeInstance")
       .Constructor(&NewShake)
-      .Property("magnitude", &FieldGet<&ShakeInstance::magnitude>, &FieldSet<&ShakeInstance::magnitude>)
-      .Property("roughness", &FieldGet<&ShakeInstance::roughness>, &FieldSet<&ShakeInstance::roughness>)
-      .Property("positionInfluence", &FieldGet<&ShakeInstance::positionInfluence>,
-                &FieldSet<&ShakeInstance::positionInfluence>)
-      .Property("rotationInfluence", &FieldGet<&ShakeInstance::rotationInfluence>,
-                &FieldSet<&ShakeInstance::rotationInfluence>)
-      .Property("deleteOnInactive", &FieldGet<&ShakeInstance::deleteOnInactive>,
-                &FieldSet<&ShakeInstance::deleteOnInactive>)
+      .Property("magnitude", &Get<&ShakeInstance::magnitude>, &Set<&ShakeInstance::magnitude>)
+      .Property("roughness", &Get<&ShakeInstance::roughness>, &Set<&ShakeInstance::roughness>)
+      .Property("positionInfluence", &Get<&ShakeInstance::positionInfluence>,
+                &Set<&ShakeInstance::positionInfluence>)
+      .Property("rotationInfluence", &Get<&ShakeInstance::rotationInfluence>,
+                &Set<&ShakeInstance::rotationInfluence>)
+      .Property("deleteOnInactive", &Get<&ShakeInstance::deleteOnInactive>,
+                &Set<&ShakeInstance::deleteOnInactive>)
       .Property("currentState", &ShakeStateOf)
       .Property("normalizedFadeTime", &FadeTime)
       .Method("StartFadeOut", &StartFadeOut)
@@ -140,14 +138,14 @@ void RegisterShakeInstance(ClassRegistry& r) {
 void RegisterCameraShaker(ClassRegistry& r) {
   EngineClass<CameraShaker>(r, "CameraShake.CameraShaker")
       .Base<MonoBehaviour>()
-      .Property("restPositionOffset", &FieldGet<&CameraShaker::restPositionOffset>,
-                &FieldSet<&CameraShaker::restPositionOffset>)
-      .Property("restRotationOffset", &FieldGet<&CameraShaker::restRotationOffset>,
-                &FieldSet<&CameraShaker::restRotationOffset>)
-      .Property("defaultPositionInfluence", &FieldGet<&CameraShaker::defaultPositionInfluence>,
-                &FieldSet<&CameraShaker::defaultPositionInfluence>)
-      .Property("defaultRotationInfluence", &FieldGet<&CameraShaker::defaultRotationInfluence>,
-                &FieldSet<&CameraShaker::defaultRotationInfluence>)
+      .Property("restPositionOffset", &Get<&CameraShaker::restPositionOffset>,
+                &Set<&CameraShaker::restPositionOffset>)
+      .Property("restRotationOffset", &Get<&CameraShaker::restRotationOffset>,
+                &Set<&CameraShaker::restRotationOffset>)
+      .Property("defaultPositionInfluence", &Get<&CameraShaker::defaultPositionInfluence>,
+                &Set<&CameraShaker::defaultPositionInfluence>)
+      .Property("defaultRotationInfluence", &Get<&CameraShaker::defaultRotationInfluence>,
+                &Set<&CameraShaker::defaultRotationInfluence>)
       .Property("shakeInstanceCount", &ShakeCount)
       .Method("Shake", &Shake)
       .Method("ShakeOnce", &ShakeOnce)

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/lua/engine_object.h"
-#include "platform/lua/field_property.h"
+#include "platform/lua/field_access.h"
 #include "platform/media/skeleton_animation.h"
 
 namespace engine::lua {
@@ -89,8 +89,7 @@ void RegisterSkeletonDataAsset(ClassRegistry& r) {
   EngineClass<SkeletonDataAsset>(r, "Skeleton2D.SkeletonDataAsset")
       .Base<engine::Object>()
       .Constructor(&NewDataAsset)
-      .Property("defaultMix", &FieldGet<&SkeletonDataAsset::defaultMix>,
-                &FieldSet<&SkeletonDataAsset::defaultMix>)
+      .Property("defaultMix", &Get<&SkeletonDataAsset::defaultMix>, &Set<&SkeletonDataAsset::defaultMix>)
       .Method("HasAnimation", &HasAnimation)
       .Method("GetAnimationLength", &AnimationLength)
       .Method("GetAnimationNames", &AnimationNames);
@@ -100,8 +99,8 @@ void RegisterSkeletonRenderer(ClassRegistry& r) {
   EngineClass<SkeletonRenderer>(r, "Skeleton2D.SkeletonRenderer")
       .Base<MonoBehaviour>()
       .Property("skeletonDataAsset", &DataAsset, &SetDataAsset)
-      .Property("initialSkinName", &FieldGet<&SkeletonRenderer::initialSkinName>,
-                &FieldSet<&SkeletonRenderer::initialSkinName>)
+      .Property("initialSkinName", &Get<&SkeletonRenderer::initialSkinName>,
+                &Set<&SkeletonRenderer::initialSkinName>)
       .Property("valid", &Valid)
       .Property("skinName", &SkinName)
       .Method("Initialize", &Initialize)
@@ -112,9 +111,8 @@ void RegisterSkeletonAnimation(ClassRegistry& r) {
   EngineClass<SkeletonAnimation>(r, "Skeleton2D.SkeletonAnimation")
       .Base<SkeletonRenderer>()
       .Property("AnimationName", &AnimationName, &SetAnimationName)
-      .Property("loop", &FieldGet<&SkeletonAnimation::loop>, &FieldSet<&SkeletonAnimation::loop>)
-      .Property("timeScale", &FieldGet<&SkeletonAnimation::timeScale>,
-                &FieldSet<&SkeletonAnimation::timeScale>)
+      .Property("loop", &Get<&SkeletonAnimation::loop>, &Set<&SkeletonAnimation::loop>)
+      .Property("timeScale", &Get<&SkeletonAnimation::timeScale>, &Set<&SkeletonAnimation::timeScale>)
       .Method("SetAnimation", &SetAnimation)
       .Method("AddAnimation", &AddAnimation)
       .Method("ClearTrack", &ClearTrack)

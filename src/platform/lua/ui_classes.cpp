@@ -4,8 +4,8 @@
 
 #include <lua.hpp>
 
+#include "platform/lua/field_access.h"
 #include "platform/lua/lua_enum.h"
-#include "platform/lua/ui_members.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/ui_anchor.h"
 #include "platform/ui/ui_geometry.h"

@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include "platform/assets/asset.h"
+#include "platform/lua/field_access.h"
 #include "platform/lua/ui_classes.h"
-#include "platform/lua/ui_members.h"
 #include "platform/ui/bm_symbol.h"
 #include "platform/ui/ui_atlas.h"
 #include "platform/ui/ui_bitmap_font.h"

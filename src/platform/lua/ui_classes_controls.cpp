@@ -1,8 +1,8 @@
 // The UI toolkit's controls for scripts: buttons and their colour and scale effects, toggles,
 // progress bars, sliders, scroll views and scroll bars, and input fields.
+#include "platform/lua/field_access.h"
 #include "platform/lua/lua_enum.h"
 #include "platform/lua/ui_classes.h"
-#include "platform/lua/ui_members.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_button_effects.h"
 #include "platform/ui/ui_input.h"

@@ -10,9 +10,9 @@
 #include <lua.hpp>
 #include <stdexcept>
 
+#include "platform/lua/field_access.h"
 #include "platform/lua/lua_enum.h"
 #include "platform/lua/ui_classes.h"
-#include "platform/lua/ui_members.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_camera.h"

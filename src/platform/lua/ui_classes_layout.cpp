@@ -3,9 +3,9 @@
 // endless list's item refill, a centring notice) take script functions.
 #include <lua.hpp>
 
+#include "platform/lua/field_access.h"
 #include "platform/lua/lua_enum.h"
 #include "platform/lua/ui_classes.h"
-#include "platform/lua/ui_members.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/ui_center_on_child.h"
 #include "platform/ui/ui_drag_drop_item.h"

@@ -1,9 +1,9 @@
 // The UI toolkit's tweens for scripts: the tweener base with its play controls and finish
 // delegates, the tweens of alpha, colour, width, height, position, rotation, scale and transform
 // (each with a Begin that tweens the object from its value now), and the play settings.
+#include "platform/lua/field_access.h"
 #include "platform/lua/lua_enum.h"
 #include "platform/lua/ui_classes.h"
-#include "platform/lua/ui_members.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/ui_play_tween.h"
 #include "platform/ui/ui_tweens.h"

@@ -1,4 +1,4 @@
-#include "platform/lua/ui_members.h"
+#include "platform/lua/field_access.h"
 
 #include <lua.hpp>
 #include <stdexcept>

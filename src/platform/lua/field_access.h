@@ -1,6 +1,7 @@
 #pragma once
-// Field accessors for the UI-toolkit classes' wrappers. Most toolkit members are plain fields, so
-// instead of one getter and one setter function per field the wrappers name the field once:
+// Script properties over plain public fields of a native class. Most engine and toolkit settings
+// are plain fields, so instead of one getter and one setter function per field a wrap file names
+// the field once:
 //
 //   EngineClass<UIWidget>(r, "UIWidget").Base<UIRect>()
 //       .Property("width", &Get<&UIWidget::width>, &Set<&UIWidget::width>);
@@ -20,11 +21,12 @@
 #include "platform/lua/lua_class.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object.h"
+#include "platform/scene/type_registry.h"
 #include "platform/ui/event_delegate.h"
 
 namespace engine::lua {
 
-namespace ui_detail {
+namespace detail {
 
 template <class M>
 struct MemberOf;
@@ -34,18 +36,7 @@ struct MemberOf<F C::*> {
   using Field = F;
 };
 
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {
-  using Target = T;
-};
-template <class T>
-struct IsShared : std::false_type {};
-template <class T>
-struct IsShared<std::shared_ptr<T>> : std::true_type {};
-
-}  // namespace ui_detail
+}  // namespace detail
 
 int PushVector2(CallContext& c, engine::Vector2 v);
 engine::Vector2 Vector2Arg(CallContext& c, int index);
@@ -69,7 +60,7 @@ int PushField(CallContext& c, const F& v) {
   else if constexpr (std::is_same_v<F, engine::Vector4>) return PushVector4(c, v);
   else if constexpr (std::is_same_v<F, engine::Color>) return PushColor(c, v);
   else if constexpr (std::is_same_v<F, std::vector<EventDelegate>>) return PushDelegateList(c, v);
-  else if constexpr (ui_detail::IsRef<F>::value || ui_detail::IsShared<F>::value) {
+  else if constexpr (engine::detail::IsRef<F>::value || engine::detail::IsShared<F>::value) {
     PushEngineObject(c.state(), v.get());
     return 1;
   } else if constexpr (std::is_pointer_v<F>) {
@@ -92,19 +83,20 @@ void ReadField(CallContext& c, int index, F& out) {
   else if constexpr (std::is_same_v<F, engine::Vector4>) out = Vector4Arg(c, index);
   else if constexpr (std::is_same_v<F, engine::Color>) out = ColorArg(c, index);
   else if constexpr (std::is_same_v<F, std::vector<EventDelegate>>) out = DelegateListArg(c, index);
-  else if constexpr (ui_detail::IsRef<F>::value) out = c.Object<typename ui_detail::IsRef<F>::Target>(index);
+  else if constexpr (engine::detail::IsRef<F>::value)
+    out = c.Object<typename engine::detail::IsRef<F>::Target>(index);
   else static_assert(sizeof(F) == 0, "this field type cannot be set from scripts");
 }
 
 template <auto M>
 int Get(CallContext& c) {
-  using Class = typename ui_detail::MemberOf<decltype(M)>::Class;
+  using Class = typename detail::MemberOf<decltype(M)>::Class;
   return PushField(c, c.Self<Class>().*M);
 }
 
 template <auto M>
 int Set(CallContext& c) {
-  using Class = typename ui_detail::MemberOf<decltype(M)>::Class;
+  using Class = typename detail::MemberOf<decltype(M)>::Class;
   ReadField(c, 2, c.Self<Class>().*M);
   return 0;
 }
@@ -112,7 +104,7 @@ int Set(CallContext& c) {
 // A method of no arguments and no result.
 template <auto M>
 int Call0(CallContext& c) {
-  using Class = typename ui_detail::MemberOf<decltype(M)>::Class;
+  using Class = typename detail::MemberOf<decltype(M)>::Class;
   (c.Self<Class>().*M)();
   return 0;
 }
@@ -132,13 +124,13 @@ struct ScriptCallback {
 // Property accessors for a std::function field holding script functions (nil clears it).
 template <auto M, class... Args>
 int CallbackGet(CallContext& c) {
-  using Class = typename ui_detail::MemberOf<decltype(M)>::Class;
+  using Class = typename detail::MemberOf<decltype(M)>::Class;
   const auto* held = (c.Self<Class>().*M).template target<ScriptCallback<Args...>>();
   return held ? c.Push(LuaValue(held->fn)) : c.Push(LuaValue{});
 }
 template <auto M, class... Args>
 int CallbackSet(CallContext& c) {
-  using Class = typename ui_detail::MemberOf<decltype(M)>::Class;
+  using Class = typename detail::MemberOf<decltype(M)>::Class;
   auto& field = c.Self<Class>().*M;
   if (c.IsNil(2)) field = nullptr;
   else field = ScriptCallback<Args...>{c.Function(2)};
