@@ -4,19 +4,19 @@
 
 #include "platform/lua/engine_object.h"
 #include "platform/lua/lua_value.h"
-#include "presentation/color_setter.h"
+#include "platform/ui/color_setter.h"
 
 namespace {
 
 using engine::lua::CallContext;
 
 int GetColor(CallContext& c) {
-  const engine::Color k = c.Self<ColorSetter>().color();
+  const engine::Color k = c.Self<engine::ColorSetter>().color();
   return c.Push(engine::lua::Color{k.r, k.g, k.b, k.a});
 }
 
 int SetColor(CallContext& c) {
-  ColorSetter& self = c.Self<ColorSetter>();
+  engine::ColorSetter& self = c.Self<engine::ColorSetter>();
   const engine::lua::LuaValue v = c.Value(2);
   const auto* k = v.As<engine::lua::Color>();
   if (k == nullptr) throw std::runtime_error("bad argument #2 to 'color' (Color expected)");
@@ -27,7 +27,7 @@ int SetColor(CallContext& c) {
 }  // namespace
 
 void RegisterColorSetter(engine::lua::ClassRegistry& registry) {
-  engine::lua::EngineClass<ColorSetter>(registry, "ColorSetter")
+  engine::lua::EngineClass<engine::ColorSetter>(registry, "ColorSetter")
       .Base<engine::MonoBehaviour>()
       .Property("color", &GetColor, &SetColor);
 }

@@ -53,9 +53,9 @@ void SubMapResource_Effect::SetRanges(const std::vector<float>& ranges, float sc
   }
 }
 
-ENGINE_REGISTER_TYPE(TerrainScreen_Fog, "TerrainScreen_Fog", ScreenDepthEffect, )
-ENGINE_REGISTER_TYPE(TerrainScreen_Scanner, "TerrainScreen_Scanner", ScreenDepthEffect,
+ENGINE_REGISTER_TYPE(TerrainScreen_Fog, "TerrainScreen_Fog", engine::ScreenDepthEffect, )
+ENGINE_REGISTER_TYPE(TerrainScreen_Scanner, "TerrainScreen_Scanner", engine::ScreenDepthEffect,
                      .Field("scanDistance", &TerrainScreen_Scanner::scanDistance)
                          .Field("scanRange", &TerrainScreen_Scanner::scanRange)
                          .Field("scanSpeed", &TerrainScreen_Scanner::scanSpeed))
-ENGINE_REGISTER_TYPE(SubMapResource_Effect, "SubMapResource_Effect", ScreenDepthEffect, )
+ENGINE_REGISTER_TYPE(SubMapResource_Effect, "SubMapResource_Effect", engine::ScreenDepthEffect, )

@@ -5,16 +5,16 @@
 // component is off.
 #include <vector>
 
-#include "presentation/screen_depth_effect.h"
+#include "platform/render/screen_depth_effect.h"
 
-class TerrainScreen_Fog : public ScreenDepthEffect {
+class TerrainScreen_Fog : public engine::ScreenDepthEffect {
  public:
   // range <= 0 switches the fog off and sets nothing; otherwise on, with "_FogRange" = range + 1.
   void SetFogRange(float range);
   void SetFogDesity(float desity);
 };
 
-class TerrainScreen_Scanner : public ScreenDepthEffect {
+class TerrainScreen_Scanner : public engine::ScreenDepthEffect {
  public:
   float scanDistance = 0;  // current ring radius
   float scanRange = 0;     // radius at which the ring starts again
@@ -32,7 +32,7 @@ class TerrainScreen_Scanner : public ScreenDepthEffect {
   void Update() override;
 };
 
-class SubMapResource_Effect : public ScreenDepthEffect {
+class SubMapResource_Effect : public engine::ScreenDepthEffect {
  public:
   // "_Range1" ... "_Range6" = ranges[i] x scale; values past the sixth are ignored. A shorter
   // list sets what it has and then throws std::out_of_range (the script's index error).

@@ -23,5 +23,5 @@ void TDScreenEffect_TowerRange::Update() {
   if (mat) mat->SetFloat("_ScanRange", scanDistance);  // without one the image step reports it
 }
 
-ENGINE_REGISTER_TYPE(TDScreenEffect_TowerRange, "TDScreenEffect_TowerRange", ScreenDepthEffect,
+ENGINE_REGISTER_TYPE(TDScreenEffect_TowerRange, "TDScreenEffect_TowerRange", engine::ScreenDepthEffect,
                      .Field("speed", &TDScreenEffect_TowerRange::speed))

@@ -5,7 +5,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_graph.h"
 #include "platform/scene/type_registry.h"
-#include "presentation/color_setter.h"
+#include "platform/ui/color_setter.h"
 #include "worldmap/terrain_cache_manager.h"
 #include "worldmap/terrain_utils.h"
 
@@ -29,7 +29,7 @@ void TerrainDeco::Initiate(std::shared_ptr<TerrainDecoInfo> decoInfo, TerrainCac
       Logger::LogError("TerrainDeco: no template for decoration " + std::to_string(info->id));
     }
   }
-  colorSetter = gameObject()->AddComponent<ColorSetter>();
+  colorSetter = gameObject()->AddComponent<engine::ColorSetter>();
 }
 
 void TerrainDeco::SetPosData(std::int32_t x, std::int32_t z) {

@@ -15,7 +15,9 @@
 #include "worldmap/terrain_deco_info.h"
 #include "worldmap/terrain_pass_objects.h"
 
+namespace engine {
 class ColorSetter;
+}  // namespace engine
 class TerrainCacheManager;
 
 class TerrainDeco : public TerrainDecoBase {
@@ -38,7 +40,7 @@ class TerrainDeco : public TerrainDecoBase {
   std::shared_ptr<TerrainDecoInfo> info;
   // gridX and gridZ (the root cell) come from TerrainDecoBase.
   std::int32_t gridIndex = 0;
-  engine::Ref<ColorSetter> colorSetter;
+  engine::Ref<engine::ColorSetter> colorSetter;
   engine::Ref<TerrainCacheManager> cacheManager;
   float alpha = 1;
   bool isSelected = false;

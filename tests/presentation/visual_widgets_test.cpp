@@ -16,9 +16,9 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/color_setter.h"
 #include "presentation/battle_dissolve_controller.h"
 #include "presentation/battle_dissolve_controller_lua.h"
-#include "presentation/color_setter.h"
 #include "presentation/color_setter_lua.h"
 #include "presentation/effect_rotate.h"
 #include "presentation/frozen_pos_and_rot.h"
@@ -69,9 +69,9 @@ TEST_F(ColorSetterTest, HalfAlphaBlendsEveryOwnInstanceAndFullAlphaMakesThemOpaq
   MeshRenderer* own = Shown(root, shared);
   MeshRenderer* below = Shown(Child(Child(root, "a"), "b"), shared);
   GameObject* avoided = Child(root, "shadow");
-  avoided->set_tag(ColorSetter::kAvoidTag);
+  avoided->set_tag(engine::ColorSetter::kAvoidTag);
   MeshRenderer* skipped = Shown(avoided, shared);
-  auto* setter = root->AddComponent<ColorSetter>();
+  auto* setter = root->AddComponent<engine::ColorSetter>();
 
   setter->set_color(Color::white());  // equal to the initial white: nothing collected
   EXPECT_TRUE(setter->collected().empty());
@@ -102,7 +102,7 @@ TEST_F(ColorSetterTest, CollectsOnceSkipsDestroyedInstancesAndDestroysItsOwnWith
   GameObject* root = GameObject::Create("Deco");
   MeshRenderer* first = Shown(root, NewMaterial("a"));
   MeshRenderer* second = Shown(Child(root, "b"), NewMaterial("b"));
-  auto* setter = root->AddComponent<ColorSetter>();
+  auto* setter = root->AddComponent<engine::ColorSetter>();
   setter->set_color({1, 0, 0, 1});
   auto collected = setter->collected();
   ASSERT_EQ(collected.size(), 2u);
@@ -403,7 +403,7 @@ class WidgetScriptsTest : public testsupport::LuaManagerFixture {
 TEST_F(WidgetScriptsTest, ScriptsTintAndDissolve) {
   GameObject* deco = GameObject::Create("Deco");
   MeshRenderer* shown = Shown(deco, NewMaterial("rock"));
-  Global("setter", deco->AddComponent<ColorSetter>());
+  Global("setter", deco->AddComponent<engine::ColorSetter>());
   ASSERT_TRUE(Run("setter.color = engine.Color(1, 1, 1, 0.5)"));
   EXPECT_EQ(shown->sharedMaterial()->GetInt("_SrcBlend"), 5);
   auto alpha = Run("return setter.color.a");

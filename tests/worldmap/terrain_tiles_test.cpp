@@ -2,7 +2,7 @@
 // name string, map faults skipped, and decorations placed and faded.
 #include <gtest/gtest.h>
 
-#include "presentation/color_setter.h"
+#include "platform/ui/color_setter.h"
 #include "support/terrain_tile_fixture.h"
 #include "worldmap/terrain_auto_grid.h"
 #include "worldmap/terrain_deco.h"

@@ -19,12 +19,12 @@
 #include "platform/scene/mono_behaviour.h"
 
 namespace engine {
+
 class Camera;
 class Material;
 class Transform;
-}  // namespace engine
 
-class ScreenDepthEffect : public engine::MonoBehaviour, public engine::ImageEffect {
+class ScreenDepthEffect : public MonoBehaviour, public ImageEffect {
  public:
   std::shared_ptr<engine::Material> mat;  // authored
   engine::Ref<engine::Camera> myCamera;
@@ -51,3 +51,5 @@ class ScreenDepthEffect : public engine::MonoBehaviour, public engine::ImageEffe
  private:
   bool setUp_ = false;
 };
+
+}  // namespace engine

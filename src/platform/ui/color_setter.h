@@ -12,10 +12,10 @@
 #include "platform/scene/mono_behaviour.h"
 
 namespace engine {
-class Material;
-}
 
-class ColorSetter : public engine::MonoBehaviour {
+class Material;
+
+class ColorSetter : public MonoBehaviour {
  public:
   static constexpr const char* kAvoidTag = "AvoidColorSetter";
   // Blend factors as the shaders read them: one/zero (opaque) and source alpha/one minus source
@@ -38,3 +38,5 @@ class ColorSetter : public engine::MonoBehaviour {
   bool collected_ = false;
   engine::Color c = engine::Color::white();
 };
+
+}  // namespace engine

@@ -1,10 +1,12 @@
-#include "presentation/color_setter.h"
+#include "platform/ui/color_setter.h"
 
 #include <algorithm>
 
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/type_registry.h"
+
+namespace engine {
 
 void ColorSetter::set_color(engine::Color value) {
   if (value == c) return;
@@ -37,4 +39,6 @@ void ColorSetter::OnDestroy() {
   collected_ = false;
 }
 
-ENGINE_REGISTER_TYPE(ColorSetter, "ColorSetter", engine::MonoBehaviour, )
+}  // namespace engine
+
+ENGINE_REGISTER_TYPE(engine::ColorSetter, "ColorSetter", engine::MonoBehaviour, )

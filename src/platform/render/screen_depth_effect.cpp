@@ -1,4 +1,4 @@
-#include "presentation/screen_depth_effect.h"
+#include "platform/render/screen_depth_effect.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +9,8 @@
 #include "platform/render/render_texture.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/type_registry.h"
+
+namespace engine {
 
 void ScreenDepthEffect::Start() {
   if (setUp_) return;
@@ -67,5 +69,7 @@ void ScreenDepthEffect::OnRenderImage(const std::shared_ptr<engine::RenderTextur
   engine::GL::PopMatrix();
 }
 
-ENGINE_REGISTER_TYPE(ScreenDepthEffect, "ScreenDepthEffect", engine::MonoBehaviour,
-                     .Field("mat", &ScreenDepthEffect::mat))
+}  // namespace engine
+
+ENGINE_REGISTER_TYPE(engine::ScreenDepthEffect, "ScreenDepthEffect", engine::MonoBehaviour,
+                     .Field("mat", &engine::ScreenDepthEffect::mat))
