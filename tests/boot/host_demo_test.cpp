@@ -54,7 +54,7 @@ class HostDemoTest : public ::testing::Test {
 TEST_F(HostDemoTest, TheRoadCompletesTwiceWithCodeZeroAndPlainStatusLines) {
   HostRun first = Demo();
   EXPECT_EQ(first.code, 0) << first.output;
-  EXPECT_NE(first.output.find("\n[loading] [....................] 0% Checking for updates\n"),
+  EXPECT_NE(first.output.find("\n[loading] [....................] 0% Đang kiểm tra bản cập nhật\n"),
             std::string::npos)
       << first.output;
   EXPECT_EQ(first.output.find('\r'), std::string::npos);  // no redrawing into a pipe

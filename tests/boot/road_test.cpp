@@ -13,6 +13,7 @@
 #include "assets/res_manager.h"
 #include "boot/road_fixture.h"
 #include "content/server_content.h"
+#include "core/localization_manager.h"
 #include "core/lua_manager.h"
 #include "platform/codec/digest.h"
 #include "platform/core/application.h"
@@ -60,14 +61,15 @@ TEST_F(RoadRun, FromBootToTheScriptsQuitEveryMilestoneInOrder) {
       "ConnectSSO",                          // sign-on
       "SSO http://127.0.0.1:",               //
       "[status] [loading]",                  // the progress screen
-      "Update list received",                // the opening update: the catalogue matched
-      "Preparing: 100%",                     // the required part is in
+      "Đã nhận danh sách cập nhật",          // the opening update: the catalogue matched (the
+                                             // Vietnamese table: a fresh install's language)
+      "Đang chuẩn bị: 100%",                 // the required part is in
       "ResManager OnInitiated",              // the hand-over
       "[Game] hosted on DontDestroyGo (scripts: server, patched)",  // "Game" runs the patched scripts
       "[Network] answer 3 of 3",                                    // the game server
 
       "[Network] the game server answered every message",  //
-      "[button] Start",                                    // the start button
+      "[button] Bắt đầu",                                  // the start button
       "[Game] GameStart: the road is complete",            // the start
       "Quit Game",                                         // the scripts quit
   };
@@ -79,8 +81,12 @@ TEST_F(RoadRun, FromBootToTheScriptsQuitEveryMilestoneInOrder) {
   }
   EXPECT_TRUE(Has("[Network] connection state 2 (connected)"));
   EXPECT_TRUE(Has("Finish Enter LoginScene"));
-  // No failure box, no failure panel on the way.
+  // No failure box, no failure panel on the way; no asset asked for that the content lacks (the
+  // fresh install's table among them).
   EXPECT_FALSE(Has("[box] "));
+  EXPECT_FALSE(Has("Cannot load asset")) << Joined();
+  // The rescue panels' texts, built in for the same language.
+  EXPECT_EQ(LocalizationManager::GetStringFromResource("ClearCache_2"), "Xóa bộ nhớ đệm và khởi động lại?");
   EXPECT_FALSE(Has("[panel] GameFail_MessageBox"));
 
   // One answer came compressed and arrived inflated.

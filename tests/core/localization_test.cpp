@@ -1,7 +1,12 @@
 // Localization tables from a real text bundle and from the built-in resources.
+#include <filesystem>
+#include <set>
+
+#include "core/json_helper.h"
 #include "core/localization_manager.h"
 #include "platform/prefs/player_prefs.h"
 #include "support/bundle_manager_fixture.h"
+#include "support/temp_dir.h"
 
 namespace bundletest {
 namespace {
@@ -112,6 +117,29 @@ TEST_F(Localization, TableTextsAreReadAsJson) {
   PlayerPrefs::SetInt("language", 15);
   EXPECT_EQ(LocalizationManager::GetString("a"), "");
   EXPECT_EQ(log.count("JSON table \"string_de\" could not be read"), 1u);
+}
+
+// The sample content's tables, as the content builder takes them. A fresh install asks for the
+// default language's table, in the bundles and built in (the rescue panels have no English
+// fallback): each must be there and carry every key English has, or a box shows an empty text.
+TEST(SampleTables, TheFreshInstallLanguageHasEveryEnglishKeyInTheBundlesAndBuiltIn) {
+  const std::string table = LocalizationManager::TableNameOf(LocalizationManager::kDefaultLanguage);
+  const std::filesystem::path content = std::filesystem::path(TORVIK_SOURCE_DIR) / "content";
+  auto keysOf = [](const std::filesystem::path& file) {
+    std::set<std::string> keys;
+    for (const auto& pair : TorvikHot::JsonHelper::GetJsonArrays<std::string>(testsupport::ReadFile(file),
+                                                                              file.filename().string())) {
+      EXPECT_EQ(pair.size(), 2u) << file;
+      if (pair.size() == 2 && !pair[1].empty()) keys.insert(pair[0]);
+    }
+    return keys;
+  };
+  for (const char* folder : {"bundles/text/Text", "builtin/Text"}) {
+    const auto english = keysOf(content / folder / "string_en.txt");
+    ASSERT_FALSE(english.empty()) << folder;
+    ASSERT_TRUE(std::filesystem::exists(content / folder / (table + ".txt"))) << folder << "/" << table;
+    EXPECT_EQ(keysOf(content / folder / (table + ".txt")), english) << folder << "/" << table;
+  }
 }
 
 }  // namespace
