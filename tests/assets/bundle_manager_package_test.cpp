@@ -1,4 +1,10 @@
 // A package built by the content builder, with its generated catalogue, feeds the start-up set.
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "content/content_builder.h"
 #include "content/package_catalogue.h"
 #include "platform/assets/package.h"
@@ -85,6 +91,71 @@ TEST_F(BuiltPackage, DependenciesThatCannotLoadFailTheBuild) {
   }
   Put(src / "bundles/common/.bundle.json", R"({"dependencies": ["global_p"]})");
   EXPECT_THROW(content::BuildContent(src, out), content::ContentError);  // a cycle
+}
+
+// A PNG of w x h pixels, all of one alpha (zlib does the compression and the checksums).
+std::string Png(std::uint32_t w, std::uint32_t h, std::uint8_t alpha) {
+  auto be32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    be32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    be32(out, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string header;
+  be32(header, w);
+  be32(header, h);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+  std::string raw;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    raw.push_back('\0');
+    for (std::uint32_t x = 0; x < w; ++x)
+      raw += std::string{'\x40', '\x80', '\x20', static_cast<char>(alpha)};
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  packed.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+// The image line lists each texture by file name with its size and whether any pixel is clear; a
+// texture with a template of its name beside it is an atlas. A texture that does not decode is
+// left out, and the client reads the line back.
+TEST_F(BuiltPackage, TheImageLineListsEveryTextureAndMarksAtlases) {
+  Put(src / "bundles/global_p/HotRes/Map/units.png", Png(64, 32, 0));
+  Put(src / "bundles/global_p/HotRes/Map/units.prefab", R"({"objects": [{"name": "units"}]})");
+  Put(src / "bundles/global_p/HotRes/Map/ground.png", Png(4, 2, 255));
+  Put(src / "bundles/common/HotRes/UI/Packed.png", "not an image the decoder reads");
+  Put(src / "bundles/common/HotRes/UI/Frame.tex.png", Png(8, 8, 128));
+  Put(src / "bundles/common/HotRes/UI/Frame.prefab", R"({"objects": [{"name": "Frame"}]})");
+  auto built = content::BuildContent(src, out);
+  auto package = engine::Package::Open(built.package.string());
+  ASSERT_TRUE(package);
+  auto inpack = FullManifest::ReadFromString(*package->Read(content::kPackageCatalogueEntry));
+  std::optional<std::vector<TexInfo>> images = inpack->GetTexInfos();
+  ASSERT_TRUE(images);
+  // In bundle order (common before global_p), each bundle's textures in authoring order.
+  std::vector<std::string> listed;
+  for (const TexInfo& t : *images) listed.push_back(t.ToString());
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"Frame.tex.png,8,8,1,1", "ground.png,4,2,0,0", "units.png,64,32,1,1"}));
+}
+
+TEST_F(BuiltPackage, ContentWithoutTexturesHasNoImageLine) {
+  auto built = content::BuildContent(src, out);
+  auto package = engine::Package::Open(built.package.string());
+  ASSERT_TRUE(package);
+  auto inpack = FullManifest::ReadFromString(*package->Read(content::kPackageCatalogueEntry));
+  EXPECT_FALSE(inpack->GetTexInfos());
 }
 
 }  // namespace

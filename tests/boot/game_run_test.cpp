@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include "core/lua_manager.h"
 #include "platform/core/application.h"
 #include "platform/lua/lua_state.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
+#include "worldmap/rects_group.h"
 
 namespace {
 
@@ -30,10 +34,14 @@ class GameRunTest : public RoadTest {
       return engine::Application::quitRequested();
     })) << Joined();
   }
-  // Plays the run to its end (bounded) and returns the summary's verdict.
-  bool Play(demo::GameRun& run) {
+  // Plays the run to its end (bounded) and returns the summary's verdict; afterFrame runs after
+  // every frame.
+  bool Play(demo::GameRun& run, const std::function<void()>& afterFrame = {}) {
     if (!run.Start()) return run.Finish();
-    for (int i = 0; i < 6000 && !run.over(); ++i) run.Step(frames.kDefaultDelta);
+    for (int i = 0; i < 6000 && !run.over(); ++i) {
+      run.Step(frames.kDefaultDelta);
+      if (afterFrame) afterFrame();
+    }
     return run.Finish();
   }
   demo::GameRun::Printer Print() {
@@ -49,8 +57,18 @@ class GameRunTest : public RoadTest {
 TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
   CompleteTheRoad();
   demo::GameRun run(Print());
-  ASSERT_TRUE(Play(run)) << Joined();
+  // The frame in which the world map says how its sprites are drawn is also counted here: the
+  // draw calls of the strip groups in that frame's draw list.
+  long spriteCalls = -1;
+  auto countSpriteCalls = [&] {
+    if (spriteCalls >= 0 || Find("WorldMap: 24 sprites from 2 atlases") < 0) return;
+    spriteCalls = 0;
+    for (const engine::DrawCall& call : engine::DrawList::Current().calls)
+      if (call.renderer && call.renderer->GetComponent<RectsGroup>() != nullptr) ++spriteCalls;
+  };
+  ASSERT_TRUE(Play(run, countSpriteCalls)) << Joined();
   EXPECT_TRUE(run.over());
+  EXPECT_EQ(spriteCalls, 2) << Joined();
   // Each part's own lines, written by the scripts.
   for (const char* line : {
            "WorldMap: map 24 x 16 cells",
@@ -60,6 +78,7 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "WorldMap: terrain view at (8, 8): window (0, 0), 32 tiles, 1 decorations shown",
            "WorldMap: pan 6 to (14, 8): window (6, 0), 45 tiles: 41 kept, 4 new, 3 recycled; 1 decorations "
            "shown",
+           "WorldMap: 24 sprites from 2 atlases: 2 strip groups, one draw call each; a city is 1.00 x 1.00",
            "WorldMap: border walls of 2 plateaus: outer 16 vertices, inner 16 vertices, visible true",
            "WorldMap: arc from (4.50, 0.00, 4.50): 21 points over 1.00 s, highest (12.50, 5.00, 8.50), ends "
            "at "
@@ -109,6 +128,7 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "TowerDefence: tower range ring hidden",
            "Crowds: 50 zombies on the baked yard",
            "Crowds: 8 wanderers in area 1 of 1, 8 born points",
+           "Crowds: soldier at its camp, reported its way, arrived 1 time(s)",
            "Crowds: city path at 4.5 s: position (10.00, 0.50, 5.00) yaw 0.0",
            "Guide: the story is read and closed",
            "Guide: guide result 1",

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "content/map_source.h"
@@ -17,6 +18,7 @@
 #include "platform/assets/asset.h"
 #include "platform/assets/package.h"
 #include "platform/assets/resources.h"
+#include "platform/assets/texture_decoder.h"
 #include "platform/nav/nav_mesh_baker.h"
 #include "platform/prefs/atomic_file.h"
 
@@ -273,6 +275,36 @@ std::map<std::string, fs::path> ListBundleFolders(const fs::path& root) {
   return folders;
 }
 
+namespace {
+
+// The image line's entries of a bundle's textures (package_catalogue.h).
+std::vector<TexInfo> ImagesOf(const std::vector<SourceFile>& files) {
+  std::set<std::string> paths;
+  for (const auto& f : files) paths.insert(f.relativePath);
+  std::vector<TexInfo> images;
+  for (const auto& f : files) {
+    if (KindForPath(f.relativePath) != engine::AssetKind::Texture) continue;
+    std::optional<engine::DecodedImage> image = engine::DecodeImage(f.bytes);
+    if (!image) continue;
+    const std::size_t slash = f.relativePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : f.relativePath.substr(0, slash + 1);
+    const std::string file = f.relativePath.substr(folder.size());
+    if (file.find_first_of(",|") != std::string::npos)
+      throw ContentError(f.relativePath +
+                         ": a texture name may not hold \",\" or \"|\" (the image line's separators)");
+    bool transparent = false;
+    for (std::size_t i = 3; i < image->rgba.size() && !transparent; i += 4)
+      transparent = image->rgba[i] < 255;
+    TexInfo info(file, image->width, image->height, transparent);
+    // The client finds an atlas's template by the texture's name up to its first dot.
+    info.isAtlas = paths.count(folder + file.substr(0, file.find('.')) + ".prefab") > 0;
+    images.push_back(std::move(info));
+  }
+  return images;
+}
+
+}  // namespace
+
 BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder) {
   BundleSettings settings = ReadBundleSettings(folder);
   auto files = ConvertMapSources(CollectFiles(folder));
@@ -285,6 +317,7 @@ BuiltBundle BuildBundleFolder(const std::string& name, const fs::path& folder) {
       path = path.substr(0, path.size() - kNavGeometrySuffix.size()) + ".asset";
     bundle.assets.push_back("Assets/" + path);
   }
+  bundle.images = ImagesOf(files);
   return bundle;
 }
 

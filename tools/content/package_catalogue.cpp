@@ -70,7 +70,9 @@ std::string BuildFullCatalogue(const std::vector<BuiltBundle>& bundles) {
   }
 
   TorvikHot::AssetsRes::FullManifest catalogue;
+  std::vector<TexInfo> images;
   for (const auto& bundle : bundles) {
+    images.insert(images.end(), bundle.images.begin(), bundle.images.end());
     auto ab = std::make_shared<AB>();
     ab->bundle = bundle.name;
     ab->priority = bundle.settings.priority;
@@ -81,6 +83,8 @@ std::string BuildFullCatalogue(const std::vector<BuiltBundle>& bundles) {
     ab->isInLocalPath = false;
     catalogue.InternalAddAB(std::move(ab));
   }
+  // Without textures the catalogue has no image line at all, as before images were listed.
+  if (!images.empty()) catalogue.SetTexInfos(images);
   return catalogue.ToText();
 }
 

@@ -8,10 +8,17 @@
 // Dependencies are bundle names in load order; the priority goes into the catalogues (below 10
 // required before play, 100 and above never fetched by the opening update); "patch": false on a
 // server version of a bundle makes the update download it whole. Every key is optional.
+//
+// The catalogues' image line lists every texture of the bundles by file name, with its size and
+// whether any pixel is transparent; a texture with an object template of the same name beside it
+// ("units.png" and "units.prefab", the template carrying the atlas) is an atlas, whose sprites the
+// client takes as images too. A texture the decoder cannot read (a compressed format) is left out.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "assets/tex_info.h"
 
 namespace content {
 
@@ -32,7 +39,8 @@ struct BuiltBundle {
   std::string name;
   std::vector<std::string> assets;  // "Assets/" + the authored path below the bundle folder
   BundleSettings settings;
-  std::string bytes;  // the bundle file
+  std::string bytes;            // the bundle file
+  std::vector<TexInfo> images;  // its textures, as the image line lists them
 };
 
 // The full catalogue text of these bundles (the package's "manifest_in", the server's "manifest2").
