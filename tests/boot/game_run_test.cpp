@@ -61,6 +61,40 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "Presentation: music handed to horn.wav: playing, drum.wav faded out",
            "Presentation: dialog blur: blurSize 3.00, world camera off",
            "Presentation: dialog closed: world camera on",
+           // Labels: the emoji keeps one slot and a placeholder; the Arabic run is shaped behind
+           // its markup tag, and the digits follow the right-to-left order.
+           "Presentation: emoji label: in 68 69 20 1f600 21, out 68 69 20 1f600 0 21",
+           "Presentation: arabic label: in 5b 66 66 63 63 30 30 5d 633 644 627 645 5b 2d 5d 20 31 32, "
+           "out 5b 66 66 63 63 30 30 5d fee1 fefc feff feb3 5b 2d 5d 31 32 20",
+           "Presentation: arabic label with the switch off: as written",
+           // The hooked panel (800 x 600 clipped, offset (0, 50), placed at (10, 20)): its world
+           // clip area, its size to the script, the backdrop (400 wide, aspect 2) at the top
+           // pivot scaled by max(800, 600 x 2) / 400.
+           "Presentation: panel clip area (-390, -230, 410, 370), size to the script 7: 800 x 600",
+           "Presentation: panel backdrop at (0, 350) scaled 3.0 x 3.0",
+           "Presentation: panel clipper off: clip area unbounded",
+           "Presentation: badge after the dialog camera's effects: normal pass off, then on again",
+           // The player's touches: the pad's buttons reach its script, the gestures its input host.
+           "Presentation: buttons clicked: OnOk, OnClose",
+           "Presentation: gestures: Press(100, 100) Click(102, 101) Press(200, 200) Drag(260, 200) "
+           "Drag(320, 200) DragExit() Drag2(280, 300, 520, 300) Drag2(260, 300, 540, 300) DragExit2()",
+           "Presentation: pinch: fingers 240 -> 280 pixels apart",
+           "Presentation: animation events: int 3, string swing, float 0.50",
+           "Presentation: trigger: entered by Runner",
+           "Presentation: playlist: drum.wav, then horn.wav (",
+           "Presentation: music off: horn.wav faded out; on again: drum.wav, the list from its first track",
+           // Fog range + 1 on the material; the scanner ring at speed 2 for 15 frames of 1/30 s
+           // (its first step the frame it was shown), restarting past its range of 3.
+           "Presentation: fog on: _FogRange 31.00, _FogDensity 0.02",
+           "Presentation: scanner on: _ScanRange 0.93 after 15 frames, centre (10.00, 20.00)",
+           "Presentation: scanner ring restarted from the centre 33 frames later",
+           "Presentation: fog off, scanner off",
+           "Presentation: transition: world camera off, transition camera on",
+           "Presentation: transition Amount 1.00 after 10 frames, _Amount 1.00",
+           "Presentation: transition over: world camera on, transition camera off",
+           // Radius 6 at 8 a second: 0.75 s, about 23 frames of 1/30 s after it was shown.
+           "TowerDefence: tower range ring shown: radius 6.00 after 24 frames at speed 8.00",
+           "TowerDefence: tower range ring hidden",
            "Crowds: 50 zombies on the baked yard",
            "Crowds: city path at 4.5 s: position (10.00, 0.50, 5.00) yaw 0.0",
            "Guide: the story is read and closed",
@@ -88,6 +122,12 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
   for (const std::string& line : printed)
     if (line.starts_with("[player] taps ")) taps.push_back(line.substr(14, line.find(' ', 14) - 14));
   EXPECT_EQ(taps, (std::vector<std::string>{"Play", "Build", "Claim"}));
+  // The player's fingers on the gesture pad: its two buttons, then the gestures beside them.
+  std::vector<std::string> touched;
+  for (const std::string& line : printed)
+    if (line.starts_with("[player] touches ")) touched.push_back(line.substr(17, line.find(' ', 17) - 17));
+  EXPECT_EQ(touched, (std::vector<std::string>{"OkButton", "CloseButton"}));
+  EXPECT_TRUE(Printed("[player] taps, drags and pinches on GesturePad"));
   EXPECT_TRUE(Has("[Run] the game run is over"));
   const std::string total = std::to_string(std::size(demo::kGameRunParts));
   EXPECT_TRUE(Printed("[summary] " + total + " of " + total + " parts ran, ")) << Joined();
