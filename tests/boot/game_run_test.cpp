@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
   for (const char* line : {
            "WorldMap: map 24 x 16 cells",
            "WorldMap: 500 of 500 other marches drawn on worker tasks",
+           "WorldMap: marches drawn: own: visible, active true; other: visible, active true; scout: visible, "
+           "active true",
+           "WorldMap: terrain view at (8, 8): window (0, 0), 32 tiles, 1 decorations shown",
+           "WorldMap: pan 6 to (14, 8): window (6, 0), 45 tiles: 41 kept, 4 new, 3 recycled; 1 decorations "
+           "shown",
+           "WorldMap: border walls of 2 plateaus: outer 16 vertices, inner 16 vertices, visible true",
+           "WorldMap: arc from (4.50, 0.00, 4.50): 21 points over 1.00 s, highest (12.50, 5.00, 8.50), ends "
+           "at "
+           "(20.50, 0.00, 12.50)",
            "TowerDefence: 20 monsters (2 bosses) from 2 start areas",
            "TowerDefence: 20 of 20 monsters reached the exit",
            "TowerDefence: the level is cleared",
@@ -96,6 +106,7 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "TowerDefence: tower range ring shown: radius 6.00 after 24 frames at speed 8.00",
            "TowerDefence: tower range ring hidden",
            "Crowds: 50 zombies on the baked yard",
+           "Crowds: 8 wanderers in area 1 of 1, 8 born points",
            "Crowds: city path at 4.5 s: position (10.00, 0.50, 5.00) yaw 0.0",
            "Guide: the story is read and closed",
            "Guide: guide result 1",
@@ -109,6 +120,35 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
   const std::string moving = Timeline()[static_cast<std::size_t>(crowd)];
   const std::size_t count = moving.find("moving ") + 7;
   EXPECT_GE(std::stoi(moving.substr(count)), 40) << moving;
+  // Each pan keeps the very tiles that stay on screen: a pass's tiles are the last pass's minus the
+  // recycled ones plus the new ones, and every pan both keeps and changes some.
+  long shownBefore = -1;
+  int pans = 0;
+  for (const std::string& line : Timeline()) {
+    const std::size_t at = line.find("WorldMap: ");
+    if (at == std::string::npos) continue;
+    long shown = 0, kept = 0, made = 0, recycled = 0;
+    if (std::sscanf(line.c_str() + at, "WorldMap: terrain view at %*[^)]): window %*[^)]), %ld tiles",
+                    &shown) == 1) {
+      shownBefore = shown;
+    } else if (std::sscanf(
+                   line.c_str() + at,
+                   "WorldMap: pan %*d to %*[^)]): window %*[^)]), %ld tiles: %ld kept, %ld new, %ld recycled",
+                   &shown, &kept, &made, &recycled) == 4) {
+      ++pans;
+      EXPECT_EQ(kept + made, shown) << line;
+      EXPECT_EQ(shownBefore - recycled, kept) << line;
+      EXPECT_GT(kept, 0) << line;
+      EXPECT_GT(made + recycled, 0) << line;
+      shownBefore = shown;
+    }
+  }
+  EXPECT_EQ(pans, 6) << Joined();
+  // The wanderers find their paths on the grid and stroll; nearly all walk in the last second.
+  const long strolling = Find("Crowds: 3 s: wanderers moving ");
+  ASSERT_GE(strolling, 0) << Joined();
+  const std::string wanderers = Timeline()[static_cast<std::size_t>(strolling)];
+  EXPECT_GE(std::stoi(wanderers.substr(wanderers.find("moving ") + 7)), 6) << wanderers;
   // The level's camera is the main one, so the movers are stepped and read their road.
   EXPECT_TRUE(Has("TowerDefence: 1.0 s, 20 walking")) << Joined();
   EXPECT_FALSE(Has("nearest LeftDistance 1000.00")) << Joined();

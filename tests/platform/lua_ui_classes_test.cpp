@@ -193,6 +193,7 @@ TEST_F(LuaUiClassesTest, TheMembersScriptsUseAreReadableAndCallable) {
       {'UIButtonScale', 'tweenTarget? hover pressed'},
       {'UIToggle', 'group startsActive optionCanBeNone activeSprite? onChange value current? Set GetActiveToggle OnClick'},
       {'UIToggledObjects', 'Toggle'},
+      {'UIProgressBar', 'value foregroundWidget? backgroundWidget? fillDirection numberOfSteps onChange current? ForceUpdate enabled'},
       {'UISlider', 'value foregroundWidget? backgroundWidget? fillDirection numberOfSteps onChange thumb? current? ForceUpdate'},
       {'UIScrollBar', 'value barSize ForceUpdate'},
       {'UIScrollView', 'movement dragEffect showScrollBars customMovement restrictWithinPanel horizontalScrollBar? verticalScrollBar? onDragStarted onDragFinished panel? bounds MoveRelative SetDragAmount ResetPosition RestrictWithinBounds UpdateScrollbars Drag Press'},

@@ -26,13 +26,13 @@ struct GameRunPart {
 
 // Every part the whole run must play, in the scripts' order.
 inline constexpr GameRunPart kGameRunParts[] = {
-    {"worldmap", "world map: the map, its heights, marches"},
+    {"worldmap", "world map: the map, its heights, terrain tiles panned, marches, border walls, an arc"},
     {"towerdefence",
      "tower defence: a level built, a tower's range ring, a wave walked to the exit, the level cleared"},
     {"presentation",
      "presentation: label code points, panel hooks, touch gestures and script buttons, sound-pack "
      "sounds, music and a playlist, fog and scanner, a transition, a dialog's one-time blur"},
-    {"crowds", "crowds and city paths: zombies on a baked yard, a carriage on a city path"},
+    {"crowds", "crowds and city paths: zombies on a baked yard, wanderers, a carriage on a city path"},
     {"guide", "guide: a forced guide of a story and three taps"},
 };
 
