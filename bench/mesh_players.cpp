@@ -39,6 +39,7 @@ struct World {
   std::shared_ptr<MeshAnimationFrameResource> model = Model();
   MeshFramePlayerManager* manager = nullptr;
   std::vector<engine::MeshFilter*> filters;
+  std::vector<MeshFramePlayer*> players;
   World() {
     MeshFramePlayerManager::ResetSettings();
     manager = engine::GameObject::Create("Players")->AddComponent<MeshFramePlayerManager>();
@@ -53,6 +54,7 @@ struct World {
       player->Play("run", true);
       player->SetLoop(true);
       filters.push_back(filter);
+      players.push_back(player);
     }
   }
 };
@@ -75,14 +77,18 @@ void BM_ManagerStep(benchmark::State& state) {
 }
 
 // The same per-player state in flat arrays, the same frame arithmetic and the same assignments.
+// The arrays start from the players' own (random) play times, so that the loop meets the same
+// frame indices, and the same mix of steps that change the mesh and steps that do not.
 void BM_FlatLoop(benchmark::State& state) {
   World& world = Players();
   const auto& frames = (*world.model)["run"]->_frames;
   const float perFrame = 1 / kRate, duration = kFrames / kRate;
   std::vector<float> elapsed(kPlayers);
-  std::vector<int> current(kPlayers, -1);
-  for (int i = 0; i < kPlayers; ++i)
-    elapsed[static_cast<std::size_t>(i)] = duration * static_cast<float>(i) / kPlayers;
+  std::vector<int> current(kPlayers);
+  for (std::size_t i = 0; i < kPlayers; ++i) {
+    elapsed[i] = world.players[i]->elapsedTime();
+    current[i] = world.players[i]->currentFrame();
+  }
   for (auto _ : state) {
     for (std::size_t i = 0; i < kPlayers; ++i) {
       elapsed[i] += kDt;

@@ -1,14 +1,16 @@
 #include "core/q_tree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
 using qtree_detail::Box;
+using qtree_detail::Bucket;
 using qtree_detail::Entry;
-using qtree_detail::EntryList;
 
 Box BoxOf(const RectInt& r) { return {r.left, r.top, r.Right(), r.Bottom()}; }
 
@@ -98,47 +100,46 @@ std::int64_t QTree::CheckedCellCount(std::int32_t width, std::int32_t dimentions
 QTree::QTree(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
              std::int32_t dimentions)
     : QTreeNode(left, top, (CheckedCellCount(width, dimentions), width), height, dimentions) {
-  std::vector<QTreeNode*> leafCells;
-  Flatten(*this, leafCells);
-  lists_.resize(leafCells.size());
-  for (std::size_t i = 0; i < leafCells.size(); ++i) {
-    const RectInt& r = leafCells[i]->rect_;
-    lists_[i].left = r.left;
-    lists_[i].top = r.top;
-    lists_[i].width = r.width;
-    lists_[i].height = r.height;
-    leafCells[i]->leafs_ = &lists_[i];
-  }
+  for (const QTreeNode* n = this; !n->IsLeafCell(); n = (*n->nodes_)[1].get()) ++depth_;
+  const std::size_t tables = std::size_t{2} << depth_;
+  columnLeft_.resize(tables);
+  columnRight_.resize(tables);
+  rowTop_.resize(tables);
+  rowBottom_.resize(tables);
+  columnLeaf_.resize(tables);
+  leafDepth_.resize(std::size_t{1} << depth_);
+  const std::size_t fineCells = std::size_t{1} << (2 * depth_);
+  buckets_.resize(std::max<std::size_t>(1, fineCells / Bucket::kCells));
+  Tabulate(*this, {0, 0, 0, 0});
+  grid_ = grid_ && even_;
 }
 
-void QTree::Flatten(QTreeNode& node, std::vector<QTreeNode*>& leafCells) {
-  const std::size_t at = cells_.size();
-  const RectInt& r = node.rect_;
-  const auto firstList = static_cast<std::int32_t>(leafCells.size());
-  cells_.push_back({r.left, r.top, r.width, r.height, 0, firstList, firstList, node.nodes_ == nullptr});
-  if (node.nodes_) {
-    for (auto& child : *node.nodes_) Flatten(*child, leafCells);
-  } else {
-    leafCells.push_back(&node);
+void QTree::Tabulate(QTreeNode& node, const Place& p) {
+  const std::size_t c = (std::size_t{1} << p.depth) + p.column, r = (std::size_t{1} << p.depth) + p.row;
+  columnLeft_[c] = node.Left();
+  columnRight_[c] = node.Right();
+  rowTop_[r] = node.Top();
+  rowBottom_[r] = node.Bottom();
+  columnLeaf_[c] = node.IsLeafCell();
+  if (node.IsLeafCell()) {
+    if (node.Height() <= 0) solid_ = false;
+    if (p.depth != depth_) even_ = false;
+    if (node.Height() < 0) grid_ = false;
+    leafDepth_[p.column << (depth_ - p.depth)] = static_cast<std::uint8_t>(p.depth);
+    node.run_ = &BucketOf(p.key).runs[p.key % Bucket::kCells];
+    return;
   }
-  cells_[at].end = static_cast<std::int32_t>(cells_.size());
-  cells_[at].endList = static_cast<std::int32_t>(leafCells.size());
+  for (std::uint32_t which = 0; which < 4; ++which) Tabulate(*(*node.nodes_)[which], Child(p, which));
 }
 
 template <class CellTest, class Visit>
-void QTree::Walk(const CellTest& touches, const Visit& visit) const {
-  const auto count = static_cast<std::int32_t>(cells_.size());
-  for (std::int32_t i = 0; i < count;) {
-    const Cell& cell = cells_[static_cast<std::size_t>(i)];
-    if (!touches(cell)) {
-      i = cell.end;
-    } else if (cell.leaf) {
-      visit(cell);
-      i = cell.end;
-    } else {
-      ++i;  // the first child follows its parent
-    }
+void QTree::Walk(const Place& p, const CellTest& touches, const Visit& visit) {
+  if (!touches(CellBox(p))) return;
+  if (IsLeaf(p)) {
+    visit(p);
+    return;
   }
+  for (std::uint32_t which = 0; which < 4; ++which) Walk(Child(p, which), touches, visit);
 }
 
 bool QTree::Touches(const Entry& e, const Box& area) const {
@@ -165,46 +166,36 @@ bool QTree::Insert(const Leaf& leaf) {
   const Entry entry = EntryOf(leaf);
   bool touched = false;
   Walk(
-      [&](const Cell& c) {
-        const bool t = Touches(entry, c.box());
+      {0, 0, 0, 0},
+      [&](const Box& cell) {
+        const bool t = Touches(entry, cell);
         touched = touched || t;
         return t;
       },
-      [&](const Cell& c) { Push(lists_[static_cast<std::size_t>(c.firstList)], entry); });
+      [&](const Place& p) {
+        Bucket& bucket = BucketOf(p.key);
+        const std::uint32_t at = p.key % Bucket::kCells;
+        bucket.entries.insert(bucket.entries.begin() + bucket.runs[at + 1], entry);
+        for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) ++bucket.runs[k];
+      });
   return touched;
 }
 
 void QTree::Erase(const Leaf& leaf) {
   const Entry entry = EntryOf(leaf);
-  Walk([&](const Cell& c) { return Touches(entry, c.box()); },
-       [&](const Cell& c) { EraseSlot(lists_[static_cast<std::size_t>(c.firstList)], leaf.slot); });
-}
-
-void QTree::Push(EntryList& list, const Entry& e) {
-  if (list.count < EntryList::kInline) {
-    list.first[list.count++] = e;
-    return;
-  }
-  if (list.more == EntryList::kNone) {
-    list.more = static_cast<std::uint32_t>(overflow_.size());
-    overflow_.emplace_back();
-  }
-  overflow_[list.more].push_back(e);
-  ++list.count;
-}
-
-void QTree::EraseSlot(EntryList& list, std::uint32_t slot) {
-  // Order is kept: queries report ids in insertion order within a cell.
-  std::vector<Entry>* more = list.more == EntryList::kNone ? nullptr : &overflow_[list.more];
-  auto at = [&](std::uint32_t i) -> Entry& {
-    return i < EntryList::kInline ? list.first[i] : (*more)[i - EntryList::kInline];
-  };
-  std::uint32_t i = 0;
-  while (i < list.count && at(i).slot != slot) ++i;
-  if (i == list.count) return;
-  for (; i + 1 < list.count; ++i) at(i) = at(i + 1);
-  if (list.count > EntryList::kInline) more->pop_back();
-  --list.count;
+  Walk(
+      {0, 0, 0, 0}, [&](const Box& cell) { return Touches(entry, cell); },
+      [&](const Place& p) {
+        // Order is kept: queries report ids in insertion order within a cell.
+        Bucket& bucket = BucketOf(p.key);
+        const std::uint32_t at = p.key % Bucket::kCells;
+        auto first = bucket.entries.begin() + bucket.runs[at],
+             end = bucket.entries.begin() + bucket.runs[at + 1];
+        auto found = std::find_if(first, end, [&](const Entry& e) { return e.slot == leaf.slot; });
+        if (found == end) return;
+        bucket.entries.erase(found);
+        for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) --bucket.runs[k];
+      });
 }
 
 void QTree::AddRect(std::int64_t id, std::int32_t left, std::int32_t top, std::int32_t width,
@@ -252,80 +243,220 @@ void QTree::Remove(std::int64_t id) {
   leafMap_.erase(stored);
 }
 
+// One query in progress. Ids are written branch-free into `out`, kept at least as long as what
+// has been found so far plus the items at hand, and cut to the count at the end.
+struct QTree::Query {
+  Box area;
+  std::uint32_t stamp;
+  std::vector<std::int64_t>& out;
+  std::size_t found = 0;
+  // On the grid of an even tree: the columns and rows of the leaf cells that meet the area, and of
+  // those wholly inside it, as ranges [from, to).
+  std::uint32_t meetX0 = 0, meetX1 = 0, meetY0 = 0, meetY1 = 0;
+  std::uint32_t inX0 = 0, inX1 = 0, inY0 = 0, inY1 = 0;
+};
+
+void QTree::Collect(Query& q, const Place& p) {
+  const Box b = CellBox(p);
+  if (!Overlaps(b.left, b.top, b.right, b.bottom, q.area)) return;
+  const bool inside = solid_ && q.area.left <= b.left && b.right <= q.area.right && q.area.top <= b.top &&
+                      b.bottom <= q.area.bottom;
+  const auto levels = static_cast<std::uint32_t>(depth_ - p.depth);
+  // A subtree's leaf cells have one range of keys, and so one stretch of the buckets.
+  if (inside) {
+    Gather(q, p.key, p.key + (1u << (2 * levels)), false);
+    return;
+  }
+  if (IsLeaf(p)) {
+    Gather(q, p.key, p.key + 1, true);
+    return;
+  }
+  // In the last levels, testing the leaf cells in key order is cheaper than going down.
+  if (levels <= 2) {
+    Scan(q, p.key, p.key + (1u << (2 * levels)));
+    return;
+  }
+  for (std::uint32_t which = 0; which < 4; ++which) Collect(q, Child(p, which));
+}
+
+namespace {
+// The bits 0, 2, 4, ... of a Z-order key: its column (of key >> 1: its row).
+std::uint32_t EvenBits(std::uint32_t v) {
+  v &= 0x55555555u;
+  v = (v | (v >> 1)) & 0x33333333u;
+  v = (v | (v >> 2)) & 0x0f0f0f0fu;
+  v = (v | (v >> 4)) & 0x00ff00ffu;
+  return (v | (v >> 8)) & 0x0000ffffu;
+}
+}  // namespace
+
+void QTree::Scan(Query& q, std::uint32_t first, std::uint32_t end) {
+  const std::size_t level = std::size_t{1} << depth_;
+  for (std::uint32_t key = first; key < end;) {
+    const std::uint32_t column = EvenBits(key), row = EvenBits(key >> 1);
+    Box b;
+    const std::uint32_t at = key;
+    if (even_) {
+      // The next key is known without looking up the cell's depth, so cells overlap in time.
+      b = {columnLeft_[level + column], rowTop_[level + row], columnRight_[level + column],
+           rowBottom_[level + row]};
+      ++key;
+    } else {
+      const std::int32_t depth = leafDepth_[column];
+      const auto shift = static_cast<std::uint32_t>(depth_ - depth);
+      const std::size_t c = (std::size_t{1} << depth) + (column >> shift);
+      const std::size_t r = (std::size_t{1} << depth) + (row >> shift);
+      b = {columnLeft_[c], rowTop_[r], columnRight_[c], rowBottom_[r]};
+      key += 1u << (2 * shift);
+    }
+    if (!Overlaps(b.left, b.top, b.right, b.bottom, q.area)) continue;
+    const bool inside = solid_ && q.area.left <= b.left && b.right <= q.area.right && q.area.top <= b.top &&
+                        b.bottom <= q.area.bottom;
+    Gather(q, at, key, !inside);
+  }
+}
+
+namespace {
+// Column and row within a block of 4 x 4 cells of the i-th cell in Z-order.
+constexpr std::uint8_t kZx[16] = {0, 1, 0, 1, 2, 3, 2, 3, 0, 1, 0, 1, 2, 3, 2, 3};
+constexpr std::uint8_t kZy[16] = {0, 0, 1, 1, 0, 0, 1, 1, 2, 2, 3, 3, 2, 2, 3, 3};
+
+// For each set of the block's 4 columns (rows), as bits: the block's cells in them, as bits in
+// Z-order.
+constexpr std::array<std::uint16_t, 16> CellsOf(const std::uint8_t (&place)[16]) {
+  std::array<std::uint16_t, 16> cells{};
+  for (std::uint32_t set = 0; set < 16; ++set)
+    for (std::uint32_t i = 0; i < 16; ++i)
+      if ((set >> place[i]) & 1) cells[set] = static_cast<std::uint16_t>(cells[set] | (1u << i));
+  return cells;
+}
+constexpr std::array<std::uint16_t, 16> kCellsInColumns = CellsOf(kZx), kCellsInRows = CellsOf(kZy);
+
+// The places of [from, to) among the `side` places from `first` on, as bits.
+std::uint32_t PlacesIn(std::uint32_t from, std::uint32_t to, std::uint32_t first, std::uint32_t side) {
+  const std::uint32_t lo = std::clamp(from, first, first + side) - first;
+  const std::uint32_t hi = std::clamp(to, first, first + side) - first;
+  return ((1u << hi) - 1) & ~((1u << lo) - 1);
+}
+
+// The first index in [0, n) whose value passes, where values fail and then pass.
+template <class Passes>
+std::uint32_t FirstPassing(std::uint32_t n, const Passes& passes) {
+  std::uint32_t lo = 0, len = n;  // the answer lies in [lo, lo + len]
+  while (len > 0) {
+    const std::uint32_t half = len / 2;
+    const bool pass = passes(lo + half);  // chosen without a branch: the halves are unpredictable
+    lo = pass ? lo : lo + half + 1;
+    len = pass ? half : len - half - 1;
+  }
+  return lo;
+}
+}  // namespace
+
+void QTree::CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::uint32_t y, std::uint32_t key) {
+  const std::uint32_t x0 = x << levels, x1 = (x + 1) << levels, y0 = y << levels, y1 = (y + 1) << levels;
+  if (x1 <= q.meetX0 || q.meetX1 <= x0 || y1 <= q.meetY0 || q.meetY1 <= y0) return;
+  if (q.inX0 <= x0 && x1 <= q.inX1 && q.inY0 <= y0 && y1 <= q.inY1) {
+    Gather(q, key, key + (1u << (2 * levels)), false);
+    return;
+  }
+  if (levels <= 2) {
+    // A block of at most 4 x 4 cells: those meeting the area and those inside it, as bits in Z-order.
+    const std::uint32_t side = 1u << levels;
+    std::uint32_t meet = kCellsInColumns[PlacesIn(q.meetX0, q.meetX1, x0, side)] &
+                         kCellsInRows[PlacesIn(q.meetY0, q.meetY1, y0, side)];
+    const std::uint32_t in = kCellsInColumns[PlacesIn(q.inX0, q.inX1, x0, side)] &
+                             kCellsInRows[PlacesIn(q.inY0, q.inY1, y0, side)] & meet;
+    // Each run of cells that are all inside the area, or all on its border, is one stretch of the
+    // bucket.
+    const std::uint32_t border = meet & ~in;
+    while (meet != 0) {
+      const auto i = static_cast<std::uint32_t>(std::countr_zero(meet));
+      const bool inside = (in >> i) & 1;
+      const std::uint32_t j = i + static_cast<std::uint32_t>(std::countr_one((inside ? in : border) >> i));
+      Gather(q, key + i, key + j, !inside);
+      meet &= ~((1u << j) - 1);
+    }
+    return;
+  }
+  const std::uint32_t shift = 2 * (levels - 1);
+  for (std::uint32_t which = 0; which < 4; ++which)
+    CollectGrid(q, levels - 1, x * 2 + (which & 1), y * 2 + (which >> 1), key + (which << shift));
+}
+
+void QTree::Gather(Query& q, std::uint32_t first, std::uint32_t end, bool test) {
+  for (std::uint32_t b = first / Bucket::kCells; b * Bucket::kCells < end; ++b) {
+    const Bucket& bucket = buckets_[b];
+    const std::uint32_t base = b * Bucket::kCells;
+    const std::uint32_t from = std::max(first, base) - base, to = std::min(end, base + Bucket::kCells) - base;
+    const Entry* e = bucket.entries.data();
+    Take(q, e + bucket.runs[from], e + bucket.runs[to], test);
+  }
+}
+
+void QTree::Take(Query& q, const Entry* e, const Entry* end, bool test) {
+  std::vector<std::int64_t>& out = q.out;
+  if (out.size() < q.found + static_cast<std::size_t>(end - e))
+    out.resize(std::max(out.size() * 2, q.found + static_cast<std::size_t>(end - e) + 16));
+  std::int64_t* ids = out.data();
+  std::uint32_t* stamps = stamps_.data();
+  const Box& area = q.area;
+  std::size_t found = q.found;
+  if (!test) {
+    for (; e != end; ++e) {
+      // A rectangle or segment touching a cell inside the area touches the area; a shape of
+      // another class is asked.
+      if (e->kind == Entry::Other && !Touches(*e, area)) continue;
+      const bool fresh = stamps[e->slot] != q.stamp;  // not found earlier in this query
+      stamps[e->slot] = q.stamp;
+      ids[found] = e->id;
+      found += fresh;
+    }
+  } else {
+    for (; e != end; ++e) {
+      if (!Touches(*e, area)) continue;
+      std::uint32_t& stamp = stamps[e->slot];
+      if (stamp == q.stamp) continue;  // found earlier in this query
+      stamp = q.stamp;
+      ids[found++] = e->id;
+    }
+  }
+  q.found = found;
+}
+
 void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
   out.clear();
   if (++queries_ == 0) {  // the stamps wrapped: start them again
     std::fill(stamps_.begin(), stamps_.end(), 0);
     queries_ = 1;
   }
-  const std::uint32_t query = queries_;
-  const Box area = BoxOf(rect);
-  const Box root = cells_.front().box();
-  // The corner rule needs the corner to lie inside the area: an empty area (no width or height,
-  // which still meets the cells it lies strictly inside) is deduplicated by stamps alone.
-  const bool cornerRule = rect.width > 0 && rect.height > 0;
-  // Ids are written branch-free into `out`, kept at least as long as what has been found so far
-  // plus the list at hand, and cut to the count at the end.
-  std::size_t found = 0;
+  Query q{BoxOf(rect), queries_, out};
   out.resize(out.capacity());
-  const std::int64_t cornerLeft = std::max(area.left, root.left), cornerTop = std::max(area.top, root.top);
-  auto report = [&](const Entry* e, const Entry* end, const Box& cell, bool inside) {
-    if (out.size() < found + static_cast<std::size_t>(end - e))
-      out.resize(std::max(out.size() * 2, found + static_cast<std::size_t>(end - e) + 16));
-    std::int64_t* ids = out.data();
-    for (; e != end; ++e) {
-      if (e->kind == Entry::Rect && cornerRule) {
-        const std::int64_t left = e->a, top = e->b, right = left + e->c, bottom = top + e->d;
-        // Reported by the cell holding the top-left corner of item, area and tree overlapping.
-        const std::int64_t x = std::max(left, cornerLeft), y = std::max(top, cornerTop);
-        bool keep = (x >= cell.left) & (x < cell.right) & (y >= cell.top) & (y < cell.bottom);
-        if (!inside)
-          keep &= (left < area.right) & (area.left < right) & (top < area.bottom) & (area.top < bottom);
-        ids[found] = e->id;
-        found += keep;
-        continue;
-      }
-      if (!inside && !Touches(*e, area)) continue;
-      std::uint32_t& stamp = stamps_[e->slot];
-      if (stamp == query) continue;  // found earlier in this query
-      stamp = query;
-      ids[found++] = e->id;
+  if (grid_) {
+    // The edges of the leaf cells grow along the grid, so the cells meeting the area (and those
+    // inside it) are one range of columns by one range of rows, found by halving.
+    const Box& a = q.area;
+    const std::size_t level = std::size_t{1} << depth_;
+    const std::uint32_t n = 1u << depth_;
+    q.meetX0 = FirstPassing(n, [&](std::uint32_t c) { return columnRight_[level + c] > a.left; });
+    q.meetX1 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.right; });
+    q.meetY0 = FirstPassing(n, [&](std::uint32_t r) { return rowBottom_[level + r] > a.top; });
+    q.meetY1 = FirstPassing(n, [&](std::uint32_t r) { return rowTop_[level + r] >= a.bottom; });
+    if (q.meetX0 >= q.meetX1 || q.meetY0 >= q.meetY1) {
+      out.resize(0);
+      return;
     }
-  };
-  auto reportList = [&](const EntryList& list, bool inside) {
-    if (list.count == 0) return;
-    const Box cell{list.left, list.top, std::int64_t{list.left} + list.width,
-                   std::int64_t{list.top} + list.height};
-    report(list.first, list.first + std::min(list.count, EntryList::kInline), cell, inside);
-    if (list.count > EntryList::kInline) {
-      const std::vector<Entry>& more = overflow_[list.more];
-      report(more.data(), more.data() + more.size(), cell, inside);
+    if (solid_) {
+      q.inX0 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.left; });
+      q.inX1 = FirstPassing(n, [&](std::uint32_t c) { return columnRight_[level + c] > a.right; });
+      q.inY0 = FirstPassing(n, [&](std::uint32_t r) { return rowTop_[level + r] >= a.top; });
+      q.inY1 = FirstPassing(n, [&](std::uint32_t r) { return rowBottom_[level + r] > a.bottom; });
     }
-  };
-  // The walk of Walk(), with one shortcut: the leaf cells below a cell wholly inside the area are
-  // all inside too, and their lists lie side by side in the order the walk would visit them.
-  const auto count = static_cast<std::int32_t>(cells_.size());
-  for (std::int32_t i = 0; i < count;) {
-    const Cell& c = cells_[static_cast<std::size_t>(i)];
-    const Box b = c.box();
-    if (!Overlaps(b.left, b.top, b.right, b.bottom, area)) {
-      i = c.end;
-      continue;
-    }
-    const bool inside =
-        area.left <= b.left && b.right <= area.right && area.top <= b.top && b.bottom <= area.bottom;
-    if (inside) {
-      for (std::int32_t l = c.firstList; l < c.endList; ++l)
-        reportList(lists_[static_cast<std::size_t>(l)], true);
-      i = c.end;
-    } else if (c.leaf) {
-      reportList(lists_[static_cast<std::size_t>(c.firstList)], false);
-      i = c.end;
-    } else {
-      ++i;
-    }
+    CollectGrid(q, static_cast<std::uint32_t>(depth_), 0, 0, 0);
+  } else {
+    Collect(q, {0, 0, 0, 0});
   }
-  out.resize(found);
+  out.resize(q.found);
 }
 
 std::vector<std::int64_t> QTree::GetInterects(std::int32_t left, std::int32_t top, std::int32_t width,
@@ -342,8 +473,10 @@ std::vector<std::int64_t> QTree::RemoveInArea(std::int32_t left, std::int32_t to
 }
 
 void QTree::Clear() {
-  for (auto& list : lists_) list.count = 0;
-  for (auto& more : overflow_) more.clear();
+  for (Bucket& bucket : buckets_) {
+    bucket.entries.clear();
+    std::fill(std::begin(bucket.runs), std::end(bucket.runs), 0u);
+  }
   leafMap_.clear();
   slotLeaf_.clear();
   stamps_.clear();

@@ -15,15 +15,20 @@
 // outside the area removes it. A leaf size below 1, or an area that would need more cells than
 // kMaxCells, is refused with std::invalid_argument when the tree is made.
 //
-// Layout: the cells are objects (QTreeNode, for whoever walks the shape of the tree), and the
-// tree also keeps them as one flat array in depth-first order, each cell knowing where its
-// subtree ends, so that a query walks memory in order without a stack or a call per cell. A leaf
-// cell's list holds each item's numbers inline (no pointer to follow, no virtual call for the two
-// built-in shapes). A query reports a rectangle once, in the first cell (depth-first) that finds
-// it: the cell holding the top-left corner of its overlap with the query area (cells further on
-// in the walk lie to the right or below; an empty query area falls back to stamps). Other shapes are reported
-// once by stamping the item's slot in a small dense array. Queries allocate nothing but the array they
-// return.
+// Layout: the cells are objects (QTreeNode, for whoever walks the shape of the tree), but queries
+// and changes never read them: a cell's edges depend only on its depth and its column (or row),
+// so the tree keeps them in small tables per depth, and a walk finds each cell's rectangle and
+// whether it is a leaf cell there without touching the cells. The items of the leaf cells lie in
+// buckets, one per 4 x 4 block of the finest grid, in the order the walk visits the leaf cells
+// (a leaf cell's key is the Z-order number of its top-left corner in that grid), each cell's items
+// in insertion order, so the leaf cells of any subtree hold one stretch of the buckets. Each item
+// keeps its shape's numbers inline (no pointer to follow, no virtual call for the two built-in
+// shapes). A query goes down only where the area's border runs: a subtree wholly inside the area
+// hands over its stretch without a test per cell or item (whatever touches a cell inside the area
+// touches the area), and when every leaf cell lies on the deepest level the border cells are found
+// on the grid by halving the rows and columns, without the walk. An item is reported once, in the
+// first cell that finds it, by stamping its slot in a small dense array with the query's number.
+// Queries allocate nothing but the array they return.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -102,17 +107,13 @@ struct Entry {
   std::uint32_t slot;
   Kind kind;
 };
-// A leaf cell's items in insertion order: the first kInline in the cell itself, the rest in an
-// overflow list of the tree. Most cells hold one or two items, so a query mostly reads the cells
-// in order and follows no pointer.
-struct EntryList {
-  static constexpr std::uint32_t kInline = 2;
-  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-  std::int32_t left = 0, top = 0, width = 0, height = 0;  // the cell's rectangle
-  std::uint32_t count = 0;
-  std::uint32_t more = kNone;  // index of the overflow list, once the cell needed one
-  Entry first[kInline];
-  std::size_t size() const { return count; }
+// The items of the leaf cells in one 4 x 4 block of the finest grid, cell after cell in the order
+// of the walk: the items of the cell at place k of the block are entries[runs[k]] up to
+// entries[runs[k + 1]].
+struct Bucket {
+  static constexpr std::uint32_t kCells = 16;
+  std::vector<Entry> entries;
+  std::uint32_t runs[kCells + 1] = {};
 };
 // A rectangle's edges, wide.
 struct Box {
@@ -140,13 +141,13 @@ class QTreeNode {
   // The children in the order top-left, top-right, bottom-left, bottom-right; null for a leaf cell.
   const std::array<std::unique_ptr<QTreeNode>, 4>* nodes() const { return nodes_.get(); }
   // The number of items stored in this cell (always 0 for a cell with children).
-  std::size_t LeafCount() const { return leafs_ ? leafs_->size() : 0; }
+  std::size_t LeafCount() const { return run_ ? run_[1] - run_[0] : 0; }
 
  private:
   friend class QTree;
   RectInt rect_;
   std::unique_ptr<std::array<std::unique_ptr<QTreeNode>, 4>> nodes_;
-  const qtree_detail::EntryList* leafs_ = nullptr;  // a leaf cell's list, held by the tree
+  const std::uint32_t* run_ = nullptr;  // a leaf cell's place in its bucket's runs, held by the tree
 };
 
 class QTree : public QTreeNode {
@@ -177,34 +178,57 @@ class QTree : public QTreeNode {
   static std::int64_t CheckedCellCount(std::int32_t width, std::int32_t dimentions);
 
  private:
-  // One cell of the flat array: `end` is the index just past its subtree (the next cell to look
-  // at when this one is skipped). The leaf cells of a subtree have consecutive lists, from
-  // `firstList` to just before `endList`, so a cell wholly inside a query area hands over its
-  // lists without testing its subtree; a leaf cell's own list is `firstList`.
-  struct Cell {
-    std::int32_t left, top, width, height;
-    std::int32_t end;
-    std::int32_t firstList, endList;
-    bool leaf;
-    qtree_detail::Box box() const {
-      return {left, top, std::int64_t{left} + width, std::int64_t{top} + height};
-    }
+  // A cell as the walks see it: depth, column and row at that depth, and the Z-order number of its
+  // top-left corner in the finest grid (where its items lie, for a leaf cell).
+  struct Place {
+    std::int32_t depth;
+    std::uint32_t column, row, key;
   };
-  void Flatten(QTreeNode& node, std::vector<QTreeNode*>& leafCells);
+  qtree_detail::Box CellBox(const Place& p) const {
+    const std::size_t c = (std::size_t{1} << p.depth) + p.column, r = (std::size_t{1} << p.depth) + p.row;
+    return {columnLeft_[c], rowTop_[r], columnRight_[c], rowBottom_[r]};
+  }
+  bool IsLeaf(const Place& p) const { return columnLeaf_[(std::size_t{1} << p.depth) + p.column] != 0; }
+  Place Child(const Place& p, std::uint32_t which) const {
+    const auto shift = static_cast<std::uint32_t>(2 * (depth_ - p.depth - 1));
+    return {p.depth + 1, p.column * 2 + (which & 1), p.row * 2 + (which >> 1), p.key + (which << shift)};
+  }
+  void Tabulate(QTreeNode& node, const Place& p);
   // Visits each leaf cell the test accepts, in depth-first order of the cells (children 1 to 4),
   // skipping the subtree of every cell it refuses.
   template <class CellTest, class Visit>
-  void Walk(const CellTest& touches, const Visit& visit) const;
+  void Walk(const Place& p, const CellTest& touches, const Visit& visit);
+  struct Query;
+  // The items of p's subtree that touch the query area, in walk order, into the query's result.
+  void Collect(Query& q, const Place& p);
+  // The same for the leaf cells whose keys lie in [first, end) (the last levels of a subtree on the
+  // area's border), tested one by one in key order instead of going down.
+  void Scan(Query& q, std::uint32_t first, std::uint32_t end);
+  // The items of the leaf cells of keys [first, end) that touch the area: all of them for cells
+  // inside the area, each tested (`test`) for cells on its border.
+  void Gather(Query& q, std::uint32_t first, std::uint32_t end, bool test);
+  void Take(Query& q, const qtree_detail::Entry* e, const qtree_detail::Entry* end, bool test);
+  // Collect for an even grid: the block of 2^levels x 2^levels leaf cells at column x, row y
+  // (counted in blocks) whose first key is `key`.
+  void CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::uint32_t y, std::uint32_t key);
   static qtree_detail::Entry EntryOf(const Leaf& leaf);
   bool Touches(const qtree_detail::Entry& e, const qtree_detail::Box& area) const;
   bool Insert(const Leaf& leaf);
   void Erase(const Leaf& leaf);
-  void Push(qtree_detail::EntryList& list, const qtree_detail::Entry& e);
-  void EraseSlot(qtree_detail::EntryList& list, std::uint32_t slot);
+  qtree_detail::Bucket& BucketOf(std::uint32_t key) { return buckets_[key / qtree_detail::Bucket::kCells]; }
 
-  std::vector<Cell> cells_;
-  std::vector<qtree_detail::EntryList> lists_;              // sized once: leaf cells point into it
-  std::vector<std::vector<qtree_detail::Entry>> overflow_;  // kept by their cells once made
+  std::int32_t depth_ = 0;  // of the deepest leaf cells
+  // By depth d and column (row) i at index 2^d + i: the edges of the cells there, and whether the
+  // cells of that column are leaf cells (only the width decides a split).
+  std::vector<std::int64_t> columnLeft_, columnRight_, rowTop_, rowBottom_;
+  std::vector<std::uint8_t> columnLeaf_;
+  std::vector<std::uint8_t> leafDepth_;  // by column of the finest grid: the depth of its leaf cells
+  // Every cell has some height. Only then do all leaf cells of a cell inside an area meet the area
+  // (a cell of no height on the area's top edge does not).
+  bool solid_ = true;
+  bool even_ = true;  // every leaf cell lies at the deepest level: a subtree's keys are its leaf cells
+  bool grid_ = true;  // even, and no cell of negative height: the leaf cells' edges grow along the grid
+  std::vector<qtree_detail::Bucket> buckets_;  // sized once: leaf cells point into it
   std::unordered_map<std::int64_t, Leaf> leafMap_;
   std::vector<const Leaf*> slotLeaf_;  // by slot
   std::vector<std::uint32_t> stamps_;  // by slot: the last query that reported the item

@@ -31,6 +31,7 @@ class MeshAnimationFrames : public engine::Asset {
   std::uint32_t _id = 0;
   std::string _name;
   float _framePerSecond = 30;
+  // Fixed once loaded: a player showing the animation keeps the array's place and length.
   std::vector<std::shared_ptr<engine::Mesh>> _frames;
 
   std::uint32_t AnimationID() const { return _id; }

@@ -1,7 +1,6 @@
 #include "movement/mesh_frame_player.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "core/logger.h"
@@ -17,6 +16,12 @@ ENGINE_REGISTER_TYPE(MeshFramePlayer, "MeshFramePlayer", engine::MonoBehaviour,
                          .Field("_modelName", &MeshFramePlayer::_modelName)
                          .Field("_modelData", &MeshFramePlayer::_modelData)
                          .Field("isActive", &MeshFramePlayer::isActive))
+
+MeshFramePlayer::~MeshFramePlayer() { Unregister(); }
+
+MeshFramePlayerState& MeshFramePlayer::state() { return manager_ ? manager_->Slot(slot_) : own_; }
+
+const MeshFramePlayerState& MeshFramePlayer::state() const { return manager_ ? manager_->Slot(slot_) : own_; }
 
 void MeshFramePlayer::Awake() {
   if (!_modelData) {
@@ -34,6 +39,10 @@ void MeshFramePlayer::OnDisable() {
   if (_modelData) Unregister();
   _dictCallback.clear();
 }
+
+// A player registered through SetActive on an object that was never enabled is not disabled on
+// its way out: the manager must not keep stepping it.
+void MeshFramePlayer::OnDestroy() { Unregister(); }
 
 void MeshFramePlayer::SetActive(bool active) {
   isActive = active;
@@ -53,14 +62,11 @@ void MeshFramePlayer::Register() {
     warnedNoManager_ = true;
     return;
   }
-  manager->RegistUpdate(MeshFramePlayerManager::Step::Bind(this, &MeshFramePlayer::DoOnUpdate));
-  registered_ = true;
+  manager->RegistUpdate(this);
 }
 
 void MeshFramePlayer::Unregister() {
-  if (MeshFramePlayerManager* manager = MeshFramePlayerManager::Instance())
-    manager->UnRegistUpdate(MeshFramePlayerManager::Step::Bind(this, &MeshFramePlayer::DoOnUpdate));
-  registered_ = false;
+  if (manager_) manager_->UnRegistUpdate(this);
 }
 
 std::shared_ptr<MeshAnimationFrames> MeshFramePlayer::Animation(const std::string& name) {
@@ -70,6 +76,7 @@ std::shared_ptr<MeshAnimationFrames> MeshFramePlayer::Animation(const std::strin
 
 void MeshFramePlayer::Play(const std::string& animationName, bool randomStart) {
   _currentFrameData = Animation(animationName);
+  state().Set(MeshFramePlayerState::kNoAnimation, true);  // no steps until the animation is accepted
   if (!_currentFrameData) {
     engine::Debug::LogError("Can't Find FrameData : " + animationName);
     return;
@@ -81,15 +88,19 @@ void MeshFramePlayer::Play(const std::string& animationName, bool randomStart) {
     return;
   }
   _animName = animationName;
-  _isStoped = false;
-  _isPaused = false;
-  _speed = 1;
-  _currentFrame = -1;
-  _duration = static_cast<float>(_currentFrameData->Length()) / _currentFrameData->_framePerSecond;
-  _perFrameDuration = 1 / _currentFrameData->_framePerSecond;
-  _elapsedTime = randomStart ? MathUtils::Random(_duration) : 0;
+  MeshFramePlayerState& s = state();
+  s.frames = _currentFrameData->_frames.data();
+  s.length = _currentFrameData->Length();
+  s.meshFilter = _meshFilter;
+  s.halt = 0;
+  s.speed = 1;
+  s.currentFrame = -1;
+  s.duration = static_cast<float>(_currentFrameData->Length()) / _currentFrameData->_framePerSecond;
+  s.perFrameDuration = 1 / _currentFrameData->_framePerSecond;
+  s.elapsedTime = randomStart ? MathUtils::Random(s.duration) : 0;
   auto found = _dictCallback.find(_currentFrameData->_id);
   _curremtFrameCallbacks = found == _dictCallback.end() ? nullptr : found->second;
+  s.hasCallbacks = _curremtFrameCallbacks != nullptr;
 }
 
 void MeshFramePlayer::SetMatIndex(int index) {
@@ -120,37 +131,23 @@ void MeshFramePlayer::UnRegisterCallback(const std::string& animName,
 }
 
 void MeshFramePlayer::DoOnUpdate(float time) {
-  if (!_currentFrameData || _isStoped || _isPaused) return;
-  _elapsedTime += _speed * time;
-  const double frames = static_cast<double>(_elapsedTime) / static_cast<double>(_perFrameDuration);
-  const int f =
-      frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
-  _nextFrame = f;
-  if (f == _currentFrame) return;
-  _currentFrame = f;
-  const int length = _currentFrameData->Length();
-  bool wrapped = false;
-  if (f >= length) {
-    if (_isLoop) {
-      _currentFrame = 0;
-      _elapsedTime -= _duration;
-      wrapped = true;
-    } else {
-      _currentFrame = length - 1;
-      _isStoped = true;
-    }
-  }
-  if (_meshFilter) _meshFilter->sharedMesh = (*_currentFrameData)[_currentFrame];
-  if (!_curremtFrameCallbacks) return;
+  MeshFramePlayerState& s = state();
+  s.meshFilter = _meshFilter;
+  const MeshFrameStep step = AdvanceMeshFrame(s, time);
+  if (step != MeshFrameStep::Same && s.hasCallbacks) FireCallbacks(step, s.nextFrame);
+}
+
+void MeshFramePlayer::FireCallbacks(MeshFrameStep step, int nextFrame) {
   // Keep the pointer: a callback may play another animation.
   std::shared_ptr<FrameCallbacks> callbacks = _curremtFrameCallbacks;
-  if (wrapped) {
+  if (!callbacks) return;
+  if (step == MeshFrameStep::Wrapped) {
     // Once per loop: what the ending loop did not reach fires now, then the new loop starts
     // with its frame 0.
-    callbacks->TryCall(_nextFrame);
+    callbacks->TryCall(nextFrame);
     callbacks->NewLoop();
     callbacks->TryCall(0);
   } else {
-    callbacks->TryCall(_nextFrame);
+    callbacks->TryCall(nextFrame);
   }
 }

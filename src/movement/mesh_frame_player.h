@@ -1,7 +1,8 @@
 #pragma once
 // Plays a baked mesh animation by swapping the shared mesh of its object's mesh holder, one
 // complete mesh per frame; stepped by the scene's MeshFramePlayerManager. Scripts play, loop,
-// pause, change speed, choose materials and register per-frame callbacks.
+// pause, change speed, choose materials and register per-frame callbacks. While registered, the
+// player's step state lives in the manager (see mesh_frame_player_state.h).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "core/frame_callbacks.h"
 #include "movement/mesh_animation_frames.h"
+#include "movement/mesh_frame_player_state.h"
 #include "platform/scene/mono_behaviour.h"
 
 namespace engine {
@@ -18,20 +20,26 @@ class MeshFilter;
 class Renderer;
 }  // namespace engine
 
+class MeshFramePlayerManager;
+
 class MeshFramePlayer : public engine::MonoBehaviour {
  public:
+  MeshFramePlayer() = default;
+  MeshFramePlayer(const MeshFramePlayer&) = delete;
+  MeshFramePlayer& operator=(const MeshFramePlayer&) = delete;
+  ~MeshFramePlayer() override;
   std::string typeName() const override { return "MeshFramePlayer"; }
 
   // Refuses (error line) an animation the model lacks, one without frames, or one whose frame
   // rate is not above 0. Throws when the player has no model.
   void Play(const std::string& animationName, bool randomStart = false);
-  void SetLoop(bool isLoop) { _isLoop = isLoop; }
+  void SetLoop(bool isLoop) { state().loop = isLoop; }
   // A negative speed counts as 0.
-  void SetSpeed(float speed) { _speed = speed < 0 ? 0 : speed; }
-  float GetSpeed() const { return _speed; }
-  void Stop() { _isStoped = true; }
-  void Pause() { _isPaused = true; }
-  void Resume() { _isPaused = false; }
+  void SetSpeed(float speed) { state().speed = speed < 0 ? 0 : speed; }
+  float GetSpeed() const { return state().speed; }
+  void Stop() { state().Set(MeshFramePlayerState::kStopped, true); }
+  void Pause() { state().Set(MeshFramePlayerState::kPaused, true); }
+  void Resume() { state().Set(MeshFramePlayerState::kPaused, false); }
   // Throws std::out_of_range for an index outside the material list.
   void SetMatIndex(int index);
   void SetActive(bool active);
@@ -39,7 +47,7 @@ class MeshFramePlayer : public engine::MonoBehaviour {
   void RegisterCallback(const std::string& animName, float process, const FrameCallbacks::CallBack& callback);
   void UnRegisterCallback(const std::string& animName, const FrameCallbacks::CallBack& callback);
 
-  // The manager's step.
+  // One step of this player alone (the manager steps its players in one pass of its own).
   void DoOnUpdate(float time);
 
   engine::MeshFilter* _meshFilter = nullptr;
@@ -49,38 +57,40 @@ class MeshFramePlayer : public engine::MonoBehaviour {
   std::shared_ptr<MeshAnimationFrameResource> _modelData;
   bool isActive = true;
 
-  int currentFrame() const { return _currentFrame; }
-  int nextFrame() const { return _nextFrame; }
-  float elapsedTime() const { return _elapsedTime; }
-  bool isStoped() const { return _isStoped; }
-  bool isPaused() const { return _isPaused; }
+  int currentFrame() const { return state().currentFrame; }
+  int nextFrame() const { return state().nextFrame; }
+  float elapsedTime() const { return state().elapsedTime; }
+  bool isStoped() const { return state().stopped(); }
+  bool isPaused() const { return state().paused(); }
   const std::string& animName() const { return _animName; }
-  bool isLoop() const { return _isLoop; }
-  bool registered() const { return registered_; }
+  bool isLoop() const { return state().loop; }
+  bool registered() const { return manager_ != nullptr; }
 
  protected:
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
+  friend class MeshFramePlayerManager;
+
   void Register();
   void Unregister();
   std::shared_ptr<MeshAnimationFrames> Animation(const std::string& name);
+  // The step state: the manager's slot while registered, the player's own record otherwise.
+  MeshFramePlayerState& state();
+  const MeshFramePlayerState& state() const;
+  // After a step that showed a new frame (the computed index `nextFrame`).
+  void FireCallbacks(MeshFrameStep step, int nextFrame);
 
-  float _speed = 1;
   std::shared_ptr<MeshAnimationFrames> _currentFrameData;
-  int _currentFrame = 0;
-  int _nextFrame = 0;
-  float _duration = 0;
-  float _perFrameDuration = 0;
-  float _elapsedTime = 0;
   std::string _animName;
-  bool _isLoop = false;
-  bool _isStoped = false;
-  bool _isPaused = false;
   std::shared_ptr<FrameCallbacks> _curremtFrameCallbacks;
   std::map<std::uint32_t, std::shared_ptr<FrameCallbacks>> _dictCallback;
-  bool registered_ = false;
+  MeshFramePlayerState own_;
+  MeshFramePlayerManager* manager_ = nullptr;  // the manager holding the state, while registered
+  std::size_t slot_ = 0;                       // its slot there
+  std::uint64_t calledIn_ = 0;                 // a manager pass it stepped in, see the manager
   bool warnedNoManager_ = false;
 };

@@ -6,6 +6,8 @@
 
 #include "movement/data_asset_json.h"
 #include "movement/wander_update.h"
+#include "platform/assets/asset.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -79,4 +81,16 @@ const std::shared_ptr<WanderArea>& WanderAreaCollection::Get(int areaIndex) cons
   if (areaIndex < 0 || areaIndex >= Count())
     throw std::out_of_range("WanderAreaCollection: no area " + std::to_string(areaIndex));
   return _areas[areaIndex];
+}
+
+std::shared_ptr<WanderAreaCollection> WanderAreaCollection::FromAsset(const engine::Object* asset) {
+  auto* text = dynamic_cast<const engine::TextAsset*>(asset);
+  if (text == nullptr || !text->alive()) {
+    engine::Debug::LogError("WanderAreaCollection: " + (asset ? asset->name() : std::string("none")) +
+                            " is not a data asset");
+    return nullptr;
+  }
+  auto collection = FromBytes(text->bytes());
+  if (!collection) engine::Debug::LogError("WanderAreaCollection: cannot read " + text->name());
+  return collection;
 }

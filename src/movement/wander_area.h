@@ -8,6 +8,10 @@
 
 #include "platform/core/math.h"
 
+namespace engine {
+class Object;
+}
+
 enum class WanderAreaType { Wild = 0, Human = 1, Zombie = 2 };
 
 // Always made shared (the figures and scripts holding one keep it).
@@ -39,6 +43,9 @@ class WanderAreaCollection {
   std::vector<std::shared_ptr<WanderArea>> _areas;
 
   static std::shared_ptr<WanderAreaCollection> FromBytes(std::string_view bytes);
+  // A data asset loaded through the asset pipeline, as its collection; none (the reason logged)
+  // when the object is no data asset or holds no collection.
+  static std::shared_ptr<WanderAreaCollection> FromAsset(const engine::Object* asset);
 
   int Count() const { return static_cast<int>(_areas.size()); }
   // Throws std::out_of_range for an index past the areas.

@@ -27,6 +27,11 @@ int GID(CallContext& c) { return c.Push(c.Self<WanderArea>().GID()); }
 int MaxBorn(CallContext& c) { return c.Push(c.Self<WanderArea>().MaxBorn()); }
 int Count(CallContext& c) { return c.Push(c.Self<WanderAreaCollection>().Count()); }
 int Get(CallContext& c) { return c.PushOwned(c.Self<WanderAreaCollection>().Get(Int(c, 2))); }
+// Areas authored as a data asset reach the scripts through the asset pipeline: the asset a script
+// loaded, as its collection (nil when it holds none; the reason is logged).
+int FromAsset(CallContext& c) {
+  return c.PushOwned(WanderAreaCollection::FromAsset(c.Object<engine::Object>(1)));
+}
 
 }  // namespace
 
@@ -42,5 +47,8 @@ void RegisterWanderArea(engine::lua::ClassRegistry& registry) {
 }
 
 void RegisterWanderAreaCollection(engine::lua::ClassRegistry& registry) {
-  registry.Class<WanderAreaCollection>("WanderAreaCollection").Property("Count", &Count).Method("Get", &Get);
+  registry.Class<WanderAreaCollection>("WanderAreaCollection")
+      .Method("FromAsset", &FromAsset)
+      .Property("Count", &Count)
+      .Method("Get", &Get);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Script side of the wandering crowds: WanderAgent (Init(area, spriteObject, index, moveSpeed,
 // turningSpeed, spriteScale), TargetReached), WanderArea (GID, MaxBorn) and WanderAreaCollection
-// (Count, Get(index)).
+// (Count, Get(index), and FromAsset(asset): the collection a data asset the script loaded holds).
 #include "platform/lua/lua_class.h"
 
 void RegisterWanderAgent(engine::lua::ClassRegistry& registry);

@@ -153,26 +153,43 @@ engine::AudioSource* SoundManager::LoadPlay(float volume, bool loop,
   source->volume = volume;
   source->loop = loop;
   source->clip = clip;
-  if (state == engine::AudioDataLoadState::Loaded) source->Play();
-  else StartCoroutine(WaitAndPlay(source, clip));
+  if (state == engine::AudioDataLoadState::Loaded) {
+    source->Play();
+  } else {
+    starting_.push_back(source);
+    StartCoroutine(WaitAndPlay(source, clip));
+  }
   return source;
+}
+
+bool SoundManager::Starting(const engine::AudioSource* source) const {
+  return source != nullptr &&
+         std::any_of(starting_.begin(), starting_.end(), [&](const auto& s) { return s.get() == source; });
 }
 
 engine::Task SoundManager::WaitAndPlay(engine::Ref<engine::AudioSource> source,
                                        std::shared_ptr<engine::AudioClip> clip) {
+  // However the wait ends, the source no longer waits to start (dead entries go too).
+  const engine::AudioSource* waiting = source.get();
+  auto started = [this, waiting] {
+    std::erase_if(starting_, [&](const auto& s) { return !s || s.get() == waiting; });
+  };
   for (;;) {
     const engine::AudioDataLoadState state = clip->loadState();
     if (state == engine::AudioDataLoadState::Loaded) {
       if (source) source->Play();
+      started();
       co_return;
     }
     if (state == engine::AudioDataLoadState::Failed) {
       Logger::LogWarning("Clip failed to load: " + clip->name());
+      started();
       co_return;
     }
     if (state == engine::AudioDataLoadState::Unloaded) clip->LoadAudioData();
     if (!source) {
       Logger::LogWarning("Sound destroyed: " + clip->name());
+      started();
       co_return;
     }
     co_await engine::NextFrame{};
@@ -217,12 +234,18 @@ void SoundManager::Stop(const std::string& name) {
 
 engine::AudioSource* SoundManager::GetSound(const std::string& name) {
   if (auto it = sounds.find(name); it != sounds.end()) {
+    // A finished source is destroyed; one still waiting for its clip's data is kept (asking
+    // must not end a sound before it starts).
     auto& queue = it->second;
-    while (!queue.empty()) {
-      engine::Ref<engine::AudioSource> front = queue.front();
-      if (Playing(front)) return front.get();
-      queue.pop_front();
-      DestroySound(front.get());
+    for (auto at = queue.begin(); at != queue.end();) {
+      engine::Ref<engine::AudioSource> source = *at;
+      if (Playing(source)) return source.get();
+      if (Starting(source.get())) {
+        ++at;
+        continue;
+      }
+      at = queue.erase(at);
+      DestroySound(source.get());
     }
   }
   if (auto it = loopSounds.find(name); it != loopSounds.end() && it->second) return it->second.get();

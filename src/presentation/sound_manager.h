@@ -59,8 +59,8 @@ class SoundManager : public engine::MonoBehaviour {
   // Destroys the name's one-shot queue, or when it has none its loop; then unloads the cached
   // clip's audio data (even under a loop that plays on).
   void Stop(const std::string& name);
-  // The first one-shot of the name still playing (finished ones at the front are destroyed on the
-  // way), else its loop, else null.
+  // The first one-shot of the name still playing (finished ones before it are destroyed on the
+  // way; one whose clip is still loading is kept), else its loop, else null.
   engine::AudioSource* GetSound(const std::string& name);
   // Lowers the name's sound by one volume unit per second of game time, then stops the name.
   engine::Coroutine FadeOut(const std::string& name);
@@ -104,10 +104,14 @@ class SoundManager : public engine::MonoBehaviour {
  private:
   void EnsureAudioObject();
   engine::Task WaitAndPlay(engine::Ref<engine::AudioSource> source, std::shared_ptr<engine::AudioClip> clip);
+  // Whether the source waits for its clip's data to play (it has not finished, though it is not
+  // playing yet).
+  bool Starting(const engine::AudioSource* source) const;
   engine::Task LoadExtraAudio(std::string audioName, std::function<void()> onFinish);
   engine::Task Fade(std::string name);
   // The URL of a sound-pack file, or none when the name would lead outside the sound-pack folder.
   std::optional<std::string> SoundPackUrl(const std::string& audioName) const;
 
+  std::vector<engine::Ref<engine::AudioSource>> starting_;  // waiting for their clips' data
   std::vector<engine::Ref<engine::AudioSource>> untracked_;
 };

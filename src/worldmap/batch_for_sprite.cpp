@@ -12,6 +12,13 @@ namespace TorvikHot::Sprites {
 
 BatchForSprite::BatchForSprite(MySprite* sprite) : sprite_(sprite) {}
 
+void BatchForSprite::SetStartIndex(int value) {
+  // Only a change between listed and not reaches the sprite: a group moving its items on
+  // compaction never touches the sprites themselves.
+  if ((value >= 0) != (startIndex_ >= 0)) sprite_->SetRenderSettled(value >= 0);
+  startIndex_ = value;
+}
+
 RectsGroup* BatchForSprite::group() const { return static_cast<RectsGroup*>(group_.get()); }
 
 int BatchForSprite::Segments() const { return sprite_->Segments(); }

@@ -16,7 +16,8 @@ class BatchForSprite final : public IRects, public RenderForSprite {
   // --- strip item ---
   int Segments() const override;
   int StartIndex() const override { return startIndex_; }
-  void SetStartIndex(int value) override { startIndex_ = value; }
+  // Joining and leaving the group tell the sprite whether its step has anything to send.
+  void SetStartIndex(int value) override;
   void FillVertices(std::vector<engine::Vector3>& vertices) override;
   void FillUVs(std::vector<engine::Vector2>& uv) override;
   void FillUV2s(std::vector<engine::Vector2>&) override {}

@@ -9,6 +9,7 @@
 namespace TorvikHot::Sprites {
 
 MeshForSprite::MeshForSprite(MySprite* sprite, bool needUV2) : needUV2_(needUV2), sprite_(sprite) {
+  sprite->SetRenderSettled(true);  // it acts only on the changes the sprite marks
   engine::GameObject& object = *sprite->gameObject();
   auto* filter = object.GetComponent<engine::MeshFilter>();
   if (!filter) filter = object.AddComponent<engine::MeshFilter>();

@@ -29,6 +29,7 @@ MySprite::~MySprite() = default;
 
 void MySprite::Awake() {
   myTransform_ = transform();
+  renderSettled_ = false;  // the batched back end has yet to join its group
   render_ = std::make_shared<TorvikHot::Sprites::BatchForSprite>(this);
   SetGrids(1, 1);
   set_Angle(0);
@@ -264,6 +265,11 @@ void MySprite::UpdateMaterial() {
 }
 
 void MySprite::OnUpdate(float) {
+  // Most sprites of a map stand still with nothing changed: for them the step is these tests.
+  // The sprite's own flags sit together; the transform's is the one read elsewhere in memory.
+  const bool marked =
+      sizeUpdated_ | materialChanged_ | uvChanged_ | colorChanged_ | cameraTransform_.wasSet();
+  if (!(marked | !renderSettled_ | myTransform_->hasChanged)) return;
   if (!res_ || !sizeSetter_.IsReady()) return;
   if (sizeUpdated_) {
     UpdateSize();

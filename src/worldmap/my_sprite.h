@@ -86,6 +86,9 @@ class MySprite : public engine::MonoBehaviour {
   const std::vector<engine::Color>& colors() const { return colors_; }
   engine::Transform* myTransform() const { return myTransform_; }
   TorvikHot::Sprites::RenderForSprite* renderForSprite() const { return render_.get(); }
+  // The back end has nothing of its own pending (e.g. a group to join): with nothing marked and
+  // the sprite not moved, the step need not reach it.
+  void SetRenderSettled(bool value) { renderSettled_ = value; }
 
  protected:
   void Awake() override;
@@ -100,15 +103,19 @@ class MySprite : public engine::MonoBehaviour {
   void UpdateUVs();
   void UpdateMaterial();
 
-  int segments_ = 0;
-  engine::Ref<engine::Transform> cameraTransform_;
-  int queueOffset_ = 0;
-  std::string shaderName_;
-  ImageResPtr res_;
+  // What every frame's step reads first, kept together (one cache line when it can be).
+  engine::Transform* myTransform_ = nullptr;
   bool uvChanged_ = false;
   bool sizeUpdated_ = false;
   bool colorChanged_ = true;
   bool materialChanged_ = false;
+  bool renderSettled_ = true;
+  engine::Ref<engine::Transform> cameraTransform_;
+  std::shared_ptr<TorvikHot::Sprites::RenderForSprite> render_;
+  int segments_ = 0;
+  int queueOffset_ = 0;
+  std::string shaderName_;
+  ImageResPtr res_;
   int xGrids_ = 0, yGrids_ = 0;
   const std::vector<engine::Vector3>* quads_ = nullptr;
   std::vector<engine::Vector3> ownQuads_;
@@ -120,9 +127,7 @@ class MySprite : public engine::MonoBehaviour {
   std::vector<engine::Vector2> ownUv_;
   std::vector<engine::Color> colors_{engine::Color::white()};
   SizeSetter sizeSetter_;
-  std::shared_ptr<TorvikHot::Sprites::RenderForSprite> render_;
   float angle_ = 0;
   engine::Vector3 upVector_{0, 1, 0};
   bool flipX_ = false, flipY_ = false;
-  engine::Transform* myTransform_ = nullptr;
 };

@@ -158,8 +158,10 @@ TEST(QTree, ScriptsBuildQueryAndRemove) {
 
 // The query's contract checked against a plain walk of the cells the tree shows: ids in the order
 // the depth-first walk first meets them (within a cell, in the order the items were last added),
-// each once, for rectangles, segments (also along cell edges) and a shape of another class, over
-// an area whose size does not halve evenly, after moves and removals.
+// each once, for rectangles, segments (also along cell edges) and a shape of another class, after
+// moves and removals. The trees cover leaf cells all on one level and on several (sizes that do not
+// halve evenly), cells of no height (a tree flatter than its depth: they still meet an area
+// around them), a single cell and a tree of negative height.
 struct Diamond final : Intersector {
   std::int32_t x, y;  // touches a rectangle holding its centre
   Diamond(std::int32_t cx, std::int32_t cy) : x(cx), y(cy) {}
@@ -172,61 +174,81 @@ struct Diamond final : Intersector {
   }
 };
 
-void ReferenceWalk(const QTreeNode& node, const RectInt& area,
-                   const std::vector<std::pair<std::int64_t, std::shared_ptr<const Intersector>>>& byAddOrder,
+using Items = std::vector<std::pair<std::int64_t, std::shared_ptr<const Intersector>>>;
+
+void ReferenceWalk(const QTreeNode& node, const RectInt& area, const Items& byAddOrder,
                    std::set<std::int64_t>& seen, Ids& out) {
   if (!node.rect().Intersect(area)) return;
   if (!node.IsLeafCell()) {
     for (const auto& child : *node.nodes()) ReferenceWalk(*child, area, byAddOrder, seen, out);
     return;
   }
-  const RectInt& cell = node.rect();
-  const bool inside = area.left <= cell.left && cell.Right() <= area.Right() && area.top <= cell.top &&
-                      cell.Bottom() <= area.Bottom();
   for (const auto& [id, shape] : byAddOrder) {
-    if (!shape->Intersect(cell) || (!inside && !shape->Intersect(area))) continue;
+    if (!shape->Intersect(node.rect()) || !shape->Intersect(area)) continue;
     if (seen.insert(id).second) out.push_back(id);
   }
 }
 
 TEST(QTree, RandomQueriesMatchAPlainWalkOfTheCells) {
-  QTree tree(-37, 11, 301, 203, 9);
-  std::mt19937 random(15);
-  std::uniform_int_distribution<int> pos(-60, 290), size(0, 40), reach(-50, 50), pick(0, 9);
-  // The stored items, oldest add first.
-  std::vector<std::pair<std::int64_t, std::shared_ptr<const Intersector>>> items;
-  auto add = [&](std::int64_t id, std::shared_ptr<const Intersector> shape) {
-    auto stored = std::find_if(items.begin(), items.end(), [&](const auto& it) { return it.first == id; });
-    const bool same = stored != items.end() && stored->second->IsSame(shape.get());
-    tree.Add(id, shape);
-    if (same) return;
-    if (stored != items.end()) items.erase(stored);
-    if (tree.Contains(id)) items.emplace_back(id, std::move(shape));
+  const RectInt trees[] = {
+      {-37, 11, 301, 203},  // leaf size 9: leaf cells on two levels
+      {0, 0, 1200, 1200},   // leaf size 10: one level, seven splits
+      {3, 7, 256, 250},     // leaf size 8
+      {0, 0, 40, 300},      // leaf size 3: taller than wide
+      {0, 0, 200, 1},       // leaf size 5: one unit high, most cells of no height
+      {5, -20, 64, 3},      // leaf size 4
+      {-3, -3, 7, 7},       // leaf size 1: two levels and cells of no height
+      {0, 0, 128, 0},       // leaf size 4: no height at all
+      {0, 0, 50, 50},       // leaf size 100: one cell
+      {0, 0, 120, -40},     // leaf size 10
   };
-  for (int round = 0; round < 3; ++round) {
-    for (std::int64_t id = 0; id < 300; ++id) {
-      const int x = pos(random), y = pos(random), kind = pick(random);
-      if (kind < 5) add(id, std::make_shared<RectInt>(x, y, size(random), size(random)));
-      else if (kind < 7) add(id, std::make_shared<SegmentInt>(x, y, x + reach(random), y + reach(random)));
-      else if (kind < 8) add(id, std::make_shared<SegmentInt>(x, 20, x + 30, 20));  // along a cell edge
-      else if (kind < 9) add(id, std::make_shared<Diamond>(x, y));
-      else {
-        tree.Remove(id);
-        std::erase_if(items, [&](const auto& it) { return it.first == id; });
+  const std::int32_t leafSizes[] = {9, 10, 8, 3, 5, 4, 1, 4, 100, 10};
+  for (std::size_t t = 0; t < std::size(trees); ++t) {
+    const RectInt& shape = trees[t];
+    SCOPED_TRACE(testing::Message() << "tree " << shape.left << "," << shape.top << " " << shape.width << "x"
+                                    << shape.height << " leaf size " << leafSizes[t]);
+    QTree tree(shape.left, shape.top, shape.width, shape.height, leafSizes[t]);
+    std::mt19937 random(15);
+    const int lo = std::min(shape.left, shape.top) - 30;
+    const int hi =
+        static_cast<int>(std::max(shape.Right(), std::int64_t{shape.top} + std::max(shape.height, 0))) + 30;
+    std::uniform_int_distribution<int> pos(lo, hi), size(0, 40), reach(-50, 50), pick(0, 9);
+    Items items;  // the stored items, oldest add first
+    auto add = [&](std::int64_t id, std::shared_ptr<const Intersector> item) {
+      auto stored = std::find_if(items.begin(), items.end(), [&](const auto& it) { return it.first == id; });
+      const bool same = stored != items.end() && stored->second->IsSame(item.get());
+      tree.Add(id, item);
+      if (same) return;
+      if (stored != items.end()) items.erase(stored);
+      if (tree.Contains(id)) items.emplace_back(id, std::move(item));
+    };
+    for (int round = 0; round < 3; ++round) {
+      for (std::int64_t id = 0; id < 300; ++id) {
+        const int x = pos(random), y = pos(random), kind = pick(random);
+        if (kind < 5) add(id, std::make_shared<RectInt>(x, y, size(random), size(random)));
+        else if (kind < 7) add(id, std::make_shared<SegmentInt>(x, y, x + reach(random), y + reach(random)));
+        else if (kind < 8)  // along a cell edge
+          add(id, std::make_shared<SegmentInt>(x, shape.top + 1, x + 30, shape.top + 1));
+        else if (kind < 9) add(id, std::make_shared<Diamond>(x, y));
+        else {
+          tree.Remove(id);
+          std::erase_if(items, [&](const auto& it) { return it.first == id; });
+        }
       }
-    }
-    ASSERT_EQ(tree.Size(), items.size());
-    Ids buffer;
-    for (int q = 0; q < 200; ++q) {
-      const RectInt area(pos(random), pos(random), size(random) * 3 - 6, size(random) * 2 - 4);  // also empty
-      std::set<std::int64_t> seen;
-      Ids want;
-      ReferenceWalk(tree, area, items, seen, want);
-      const Ids got = tree.GetInterects(area.left, area.top, area.width, area.height);
-      ASSERT_EQ(got, want) << "round " << round << " query " << q << " at " << area.left << "," << area.top
-                           << " " << area.width << "x" << area.height;
-      tree.GetInterects(area, buffer);
-      ASSERT_EQ(buffer, want);
+      ASSERT_EQ(tree.Size(), items.size());
+      Ids buffer;
+      for (int q = 0; q < 200; ++q) {
+        const RectInt area(pos(random), pos(random), size(random) * 3 - 6,
+                           size(random) * 2 - 4);  // also empty
+        std::set<std::int64_t> seen;
+        Ids want;
+        ReferenceWalk(tree, area, items, seen, want);
+        const Ids got = tree.GetInterects(area.left, area.top, area.width, area.height);
+        ASSERT_EQ(got, want) << "round " << round << " query " << q << " at " << area.left << "," << area.top
+                             << " " << area.width << "x" << area.height;
+        tree.GetInterects(area, buffer);
+        ASSERT_EQ(buffer, want);
+      }
     }
   }
 }

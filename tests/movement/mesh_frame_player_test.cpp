@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "core/logger.h"
@@ -25,7 +27,7 @@ std::shared_ptr<MeshAnimationFrames> Animation(std::uint32_t id, std::string nam
 }
 
 class MeshFramePlayerTest : public ::testing::Test {
- protected:
+ public:  // the cases' actions reach the fixture
   void SetUp() override {
     Logger::SetDebug(true);
     MeshFramePlayerManager::ResetSettings();
@@ -196,6 +198,137 @@ TEST_F(MeshFramePlayerTest, APlayerWithoutAManagerLogsOnce) {
   p->SetActive(true);
   EXPECT_FALSE(p->registered());
   EXPECT_EQ(log.count("no MeshFramePlayerManager"), 1u);
+}
+
+// The first player's callback (at its first frame) changes the list during the pass; each player
+// must have stepped as often as the list rules say (its play time counts the steps).
+TEST_F(MeshFramePlayerTest, APassKeepsTheListRulesWhenCallbacksChangeTheList) {
+  constexpr float kDt = 0.01f;
+  struct Players {
+    MeshFramePlayer *a, *b, *c;
+    MeshFramePlayer* added = nullptr;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(MeshFramePlayerTest&, Players&)> act;
+    int a, b, c, added;  // steps taken in the pass (-1: no such player)
+    const char* line;    // a log line the change must leave, if any
+  };
+  const std::vector<Case> cases = {
+      {"the next player leaves", [](auto&, Players& p) { p.b->gameObject()->SetActive(false); }, 1, 0, 1, -1},
+      {"the calling player leaves", [](auto&, Players& p) { p.a->SetActive(false); }, 1, 1, 1, -1},
+      {"a player joins",
+       [](MeshFramePlayerTest& t, Players& p) {
+         p.added = t.NewPlayer();
+         p.added->Play("idle");
+       },
+       1, 1, 1, 1},
+      {"the calling player registers again",
+       [](auto&, Players& p) {
+         p.a->SetActive(false);
+         p.a->SetActive(true);
+       },
+       1, 1, 1, -1},
+      {"a later player leaves and comes back",
+       [](auto&, Players& p) {
+         p.c->SetActive(false);
+         p.c->SetActive(true);
+       },
+       1, 1, 1, -1},
+      {"the callback throws", [](auto&, Players&) { throw std::runtime_error("callback failed"); }, 1, 1, 1,
+       -1, "callback failed"},
+      {"the callback starts a pass", [](MeshFramePlayerTest& t, Players&) { t.manager->StepPlayers(kDt); }, 1,
+       1, 1, -1, "a pass started from inside a pass is ignored"},
+  };
+  auto steps = [](MeshFramePlayer* p) { return static_cast<int>(std::lround(p->elapsedTime() / kDt)); };
+  for (const Case& c : cases) {
+    Players p{NewPlayer(), NewPlayer(), NewPlayer()};
+    for (MeshFramePlayer* player : {p.a, p.b, p.c}) player->Play("idle");
+    p.a->RegisterCallback("idle", 0, FrameCallbacks::CallBack::FromFunction([&] { c.act(*this, p); }));
+    p.a->Play("idle");  // takes up the table it has now
+    log.clear();
+    manager->StepPlayers(kDt);
+    EXPECT_EQ(steps(p.a), c.a) << c.what;
+    EXPECT_EQ(steps(p.b), c.b) << c.what;
+    EXPECT_EQ(steps(p.c), c.c) << c.what;
+    if (c.added >= 0) EXPECT_EQ(p.added ? steps(p.added) : -1, c.added) << c.what;
+    if (c.line) EXPECT_TRUE(log.contains(c.line)) << c.what;
+    // The next pass steps every player still listed once more.
+    manager->StepPlayers(kDt);
+    for (MeshFramePlayer* player : {p.a, p.b, p.c, p.added})
+      if (player && player->registered()) EXPECT_EQ(steps(player), 2) << c.what << " " << player;
+    for (MeshFramePlayer* player : {p.a, p.b, p.c, p.added})
+      if (player) engine::Object::DestroyImmediate(player->gameObject());
+    EXPECT_EQ(manager->playerCount(), 0u) << c.what;
+  }
+}
+
+TEST_F(MeshFramePlayerTest, PlayersKeepTheirPlaceAndStateWhileOthersComeAndGo) {
+  std::vector<MeshFramePlayer*> players;
+  for (int i = 0; i < 200; ++i) {
+    players.push_back(NewPlayer());
+    players.back()->Play("run");
+    players.back()->SetLoop(true);
+  }
+  manager->StepPlayers(0.1f);
+  // Most of them leave between two passes (their slots are closed up); the rest go on where
+  // they were, each with its own speed.
+  for (int i = 0; i < 200; ++i)
+    if (i % 4 != 0) players[static_cast<std::size_t>(i)]->gameObject()->SetActive(false);
+  EXPECT_EQ(manager->playerCount(), 50u);
+  players[8]->SetSpeed(2);
+  manager->StepPlayers(0.1f);
+  for (int i = 0; i < 200; ++i) {
+    MeshFramePlayer* p = players[static_cast<std::size_t>(i)];
+    const float expected = i % 4 != 0 ? 0.1f : i == 8 ? 0.3f : 0.2f;
+    ASSERT_NEAR(p->elapsedTime(), expected, 1e-5) << i;
+    ASSERT_EQ(Shown(p), p->currentFrame()) << i;
+  }
+  // Back again, a parked player goes on from its saved state.
+  players[1]->gameObject()->SetActive(true);
+  manager->StepPlayers(0.1f);
+  EXPECT_NEAR(players[1]->elapsedTime(), 0.2f, 1e-5);
+  EXPECT_EQ(Shown(players[1]), players[1]->currentFrame());
+  EXPECT_NEAR(players[0]->elapsedTime(), 0.3f, 1e-5);
+}
+
+TEST_F(MeshFramePlayerTest, PlayersOutliveTheirManagerWithTheirState) {
+  MeshFramePlayer* p = NewPlayer();
+  p->Play("run");
+  manager->StepPlayers(0.11f);
+  engine::Object::DestroyImmediate(manager->gameObject());
+  EXPECT_FALSE(p->registered());
+  EXPECT_NEAR(p->elapsedTime(), 0.11f, 1e-5);
+  EXPECT_EQ(p->currentFrame(), 3);
+  p->DoOnUpdate(0.1f);  // steps alone
+  EXPECT_EQ(Shown(p), 6);
+  // A manager destroyed by a frame callback in its own pass ends the pass there.
+  manager = engine::GameObject::Create("Players")->AddComponent<MeshFramePlayerManager>();
+  MeshFramePlayer* q = NewPlayer();
+  MeshFramePlayer* after = NewPlayer();
+  q->RegisterCallback("run", 0, FrameCallbacks::CallBack::FromFunction([&] {
+                        engine::Object::DestroyImmediate(manager->gameObject());
+                      }));
+  q->Play("run");
+  after->Play("run");
+  manager->StepPlayers(0.1f);
+  EXPECT_FALSE(q->registered());
+  EXPECT_FALSE(after->registered());
+  EXPECT_EQ(after->elapsedTime(), 0.0f);
+  EXPECT_EQ(MeshFramePlayerManager::Instance(), nullptr);
+}
+
+TEST_F(MeshFramePlayerTest, APlayerRegisteredWithoutBeingEnabledLeavesWhenDestroyed) {
+  engine::GameObject* object = engine::GameObject::Create("Parked");
+  object->SetActive(false);
+  auto* p = object->AddComponent<MeshFramePlayer>();
+  p->_modelData = model;
+  p->SetActive(true);  // registers, though the component was never enabled
+  ASSERT_TRUE(p->registered());
+  p->Play("run");
+  engine::Object::DestroyImmediate(object);
+  EXPECT_EQ(manager->playerCount(), 0u);
+  manager->StepPlayers(0.1f);  // steps nothing freed
 }
 
 TEST(MeshDestroy, DestroysItsOwnMeshOnceAndNeverAnother) {

@@ -218,6 +218,42 @@ TEST_F(WanderAgentTest, ScriptsTakeAnAreaAndSetAFigureWalking) {
   areas.reset();
 }
 
+// Areas authored as a data asset reach a script through the asset it loaded; an asset holding no
+// collection, or an object that is no data asset, gives nil and the log says why.
+TEST(WanderAreaScripts, ACollectionComesFromTheDataAssetAScriptLoaded) {
+  testsupport::FrameDriver driver;
+  engine::lua::LuaState& state = engine::lua::LuaClient::CreateMainState();
+  std::vector<engine::lua::RegisterFunction> list = engine::lua::EngineBindList();
+  list.push_back(&RegisterWanderArea);
+  list.push_back(&RegisterWanderAreaCollection);
+  state.Register(list);
+  state.OpenLibraries();
+  auto areas = std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "wander_areas.json",
+                                                   R"({"WanderAreaCollection": {"_areas": [
+      {"_gid": 3, "_data": [[1, 0, 1], [2, 0, 2]], "_maxBorn": 2},
+      {"_gid": 9, "_type": 1, "_data": [[5, 0, 5], [6, 0, 6], [7, 0, 7]], "_maxBorn": 5}]}})");
+  auto paths =
+      std::make_shared<engine::TextAsset>(engine::AssetKind::Text, "city_paths.json", R"({"CityPaths": {}})");
+  GameObject* notAnAsset = GameObject::Create("Yard");
+  state.SetGlobal("areasAsset", engine::lua::ObjectValue(areas.get()));
+  state.SetGlobal("pathsAsset", engine::lua::ObjectValue(paths.get()));
+  state.SetGlobal("yard", engine::lua::ObjectValue(notAnAsset));
+  testsupport::LogCapture log;
+  auto r = state.DoString(R"(
+    local areas = WanderAreaCollection.FromAsset(areasAsset)
+    local second = areas:Get(1)
+    return areas.Count, second.GID, second.MaxBorn, WanderAreaCollection.FromAsset(pathsAsset) == nil,
+           WanderAreaCollection.FromAsset(yard) == nil, WanderAreaCollection.FromAsset(nil) == nil)",
+                          "wander_asset_test");
+  ASSERT_TRUE(r.has_value()) << testing::PrintToString(log.messages());
+  using engine::lua::LuaValue;
+  EXPECT_EQ(*r, (std::vector<LuaValue>{LuaValue(2.0), LuaValue(9.0), LuaValue(5.0), LuaValue(true),
+                                       LuaValue(true), LuaValue(true)}));
+  EXPECT_TRUE(log.contains("WanderAreaCollection: cannot read city_paths.json"));
+  EXPECT_TRUE(log.contains("WanderAreaCollection: Yard is not a data asset"));
+  engine::lua::LuaClient::DisposeMainState();
+}
+
 // The default binder drives a real frame-sequence sprite: turning from north (+z) to east (+x)
 // sweeps the headings 180 ... 270, so the frame sets run 12, 11, ... 6 and the sprite ends
 // mirrored (sets past 12 mirror).

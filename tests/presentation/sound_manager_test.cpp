@@ -110,4 +110,21 @@ TEST_F(SoundManagerTest, GetSoundSkipsFinishedOneShotsThenFallsBackToTheLoop) {
   EXPECT_EQ(manager->GetSound("none"), nullptr);
 }
 
+// A one-shot whose clip's data was unloaded (a Stop) waits a frame for it before it plays: asking
+// for the sound meanwhile keeps it, and it plays once the data is there.
+TEST_F(SoundManagerTest, GetSoundKeepsAOneShotWhoseClipIsStillLoading) {
+  auto clip = Clip("theme", 5);
+  clip->UnloadAudioData();
+  Ref<AudioSource> waiting = manager->LoadPlay(1.0f, false, clip);
+  manager->sounds["theme"].push_back(waiting);
+  ASSERT_TRUE(waiting);
+  EXPECT_FALSE(waiting->isPlaying());
+  EXPECT_EQ(manager->GetSound("theme"), nullptr);
+  driver.Step();
+  EXPECT_TRUE(waiting) << "asking for the sound ended it before it started";
+  driver.Step();
+  EXPECT_EQ(manager->GetSound("theme"), waiting.get());
+  EXPECT_TRUE(waiting->isPlaying());
+}
+
 }  // namespace

@@ -76,6 +76,36 @@ TEST_F(SpriteDrawing, GroupMeshHoldsTheCompactedArraysAfterTheFrame) {
   EXPECT_FLOAT_EQ(group->mesh()->vertices()[0].x, 9) << "the second sprite's corners moved to slot 0";
 }
 
+// A still sprite's step only tests flags; what it skips must still happen when it matters.
+TEST_F(SpriteDrawing, AStillSpriteSendsNothingUntilItMovesOrLeavesAndComesBack) {
+  MySprite* sprite = SpriteManager::Instance().CreateSprite();
+  sprite->SetRes(Image("still.png"));
+  sprite->SetSize(1, 1);
+  sprite->transform()->set_position({3, 0, 0});
+  driver.Step(2);
+  RectsGroup* group = SpriteManager::Instance().GetGroup(sprite->res(), sprite->ShaderName(), 0, 0);
+  ASSERT_EQ(group->itemCount(), 1);
+  const int uploads = group->uploads();
+  driver.Step(3);
+  EXPECT_EQ(group->uploads(), uploads) << "nothing changed, nothing sent";
+  sprite->transform()->set_position({5, 0, 0});
+  driver.Step();
+  EXPECT_EQ(group->uploads(), uploads + 1);
+  EXPECT_FLOAT_EQ(group->vertices()[0].x, 4.5f) << "the moved corners reached the group";
+  // Parked and back with nothing else changed, it joins its group again.
+  sprite->gameObject()->SetActive(false);
+  driver.Step();
+  EXPECT_EQ(group->itemCount(), 0);
+  sprite->gameObject()->SetActive(true);
+  driver.Step();
+  ASSERT_EQ(group->itemCount(), 1);
+  EXPECT_FLOAT_EQ(group->vertices()[0].x, 4.5f);
+  // A new colour alone is sent too.
+  sprite->set_Color({1, 0, 0, 1});
+  driver.Step();
+  EXPECT_FLOAT_EQ(group->colors()[0].g, 0);
+}
+
 TEST_F(SpriteDrawing, ChangeToMeshPreparesTheOwnMeshAtOnce) {
   MySprite* sprite = SpriteManager::Instance().CreateSprite();
   sprite->SetGrids(2, 1);

@@ -30,7 +30,8 @@ std::string Milliseconds(double seconds) {
 
 }  // namespace
 
-GameRun::GameRun(Printer print, std::vector<GameRunPart> parts) : print_(std::move(print)), player_(print_) {
+GameRun::GameRun(Printer print, std::vector<GameRunPart> parts)
+    : print_(std::move(print)), player_(print_), fingers_(print_) {
   for (const GameRunPart& part : parts) {
     PartRecord record;
     record.part = part;
@@ -68,6 +69,7 @@ void GameRun::Step(double dt) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++frames_;
   player_.AfterFrame();
+  fingers_.AfterFrame();
   if (part == nullptr) return;
   ++part->frames;
   if (seconds > part->worstSeconds) part->worstSeconds = seconds;

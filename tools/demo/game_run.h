@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo/guide_player.h"
+#include "demo/touch_player.h"
 
 namespace demo {
 
@@ -25,10 +26,13 @@ struct GameRunPart {
 
 // Every part the whole run must play, in the scripts' order.
 inline constexpr GameRunPart kGameRunParts[] = {
-    {"worldmap", "world map: the map, its heights, marches"},
-    {"towerdefence", "tower defence: a level built, a wave walked to the exit, the level cleared"},
-    {"presentation", "presentation: sound-pack sounds, music handed on, a dialog's one-time blur"},
-    {"crowds", "crowds and city paths: zombies on a baked yard, a carriage on a city path"},
+    {"worldmap", "world map: the map, its heights, terrain tiles panned, marches, border walls, an arc"},
+    {"towerdefence",
+     "tower defence: a level built, a tower's range ring, a wave walked to the exit, the level cleared"},
+    {"presentation",
+     "presentation: label code points, panel hooks, touch gestures and script buttons, sound-pack "
+     "sounds, music and a playlist, fog and scanner, a transition, a dialog's one-time blur"},
+    {"crowds", "crowds and city paths: zombies on a baked yard, wanderers, a carriage on a city path"},
     {"guide", "guide: a forced guide of a story and three taps"},
 };
 
@@ -48,7 +52,7 @@ class GameRun {
   bool Start();
   // A short real-time moment for the workers, then one frame of the engine's loop of `dt` seconds,
   // timed in real time; then the player's part
-  // (a tap on what a guide points at).
+  // (a tap on what a guide points at, the touches for a listening gesture component).
   void Step(double dt);
   // The script has said the run is over (or it could not start).
   bool over() const { return over_; }
@@ -69,6 +73,7 @@ class GameRun {
 
   Printer print_;
   GuidePlayer player_;
+  TouchPlayer fingers_;
   std::vector<PartRecord> records_;
   PartRecord* current_ = nullptr;
   std::uint64_t logHandler_ = 0;
