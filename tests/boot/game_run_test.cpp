@@ -71,6 +71,8 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "Presentation: music handed to horn.wav: playing, drum.wav faded out",
            "Presentation: dialog blur: blurSize 3.00, world camera off",
            "Presentation: dialog closed: world camera on",
+           "Presentation: gaussian blur: radius 1.50, last pass _offsets (1.50, 0.00)",
+           "Presentation: screen snap blur on the script's call: _offsets (0.00, 0.00) -> (2.00, 0.00)",
            // Labels: the emoji keeps one slot and a placeholder; the Arabic run is shaped behind
            // its markup tag, and the digits follow the right-to-left order.
            "Presentation: emoji label: in 68 69 20 1f600 21, out 68 69 20 1f600 0 21",

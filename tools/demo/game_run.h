@@ -31,7 +31,7 @@ inline constexpr GameRunPart kGameRunParts[] = {
      "tower defence: a level built, a tower's range ring, a wave walked to the exit, the level cleared"},
     {"presentation",
      "presentation: label code points, panel hooks, touch gestures and script buttons, sound-pack "
-     "sounds, music and a playlist, fog and scanner, a transition, a dialog's one-time blur"},
+     "sounds, music and a playlist, fog and scanner, a transition, blurs and a screen snap"},
     {"crowds", "crowds and city paths: zombies on a baked yard, wanderers, a carriage on a city path"},
     {"guide", "guide: a forced guide of a story and three taps"},
 };
