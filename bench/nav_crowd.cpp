@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "detour_crowd_baseline.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/nav_mesh_world_internal.h"
@@ -82,34 +83,9 @@ void BM_OurCrowdTick(benchmark::State& state) {
 void BM_DetourCrowdUpdate(benchmark::State& state) {
   World w;  // the same mesh, baked and placed the same way
   dtNavMesh* nav = engine::NavMeshWorld::Instance().MeshOf(0)->nav;
-  dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(kAgents, kRadius, nav);
-  dtCrowdAgentParams p{};
-  p.radius = kRadius;
-  p.height = 1;
-  p.maxAcceleration = 8;
-  p.maxSpeed = 3.5f;
-  p.collisionQueryRange = kRadius * 12;
-  p.pathOptimizationRange = kRadius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
-  std::mt19937 rng{5};
-  const dtNavMeshQuery* query = crowd->getNavMeshQuery();
-  const dtQueryFilter* filter = crowd->getFilter(0);
-  const float ext[3] = {1, 1, 1};
-  auto target = [&](int idx) {
-    engine::Vector3 t = RandomPoint(rng);
-    const float pt[3] = {t.x, t.y, t.z};
-    dtPolyRef ref;
-    float nearest[3];
-    query->findNearestPoly(pt, ext, filter, &ref, nearest);
-    if (ref) crowd->requestMoveTarget(idx, ref, nearest);
-  };
-  for (int i = 0; i < kAgents; ++i) {
-    engine::Vector3 s = RandomPoint(rng);
-    const float pos[3] = {s.x, s.y, s.z};
-    int idx = crowd->addAgent(pos, &p);
-    target(idx);
-  }
+  bench::DetourCrowdBaseline base(nav, kAgents, kRadius, 8, 3.5f, &RandomPoint);
+  for (int i = 0; i < kAgents; ++i) base.Add(RandomPoint(base.rng()));
+  dtCrowd* crowd = base.crowd();
   float verts[30 * 3];
   unsigned char flags[30];
   dtPolyRef polys[30];
@@ -117,17 +93,13 @@ void BM_DetourCrowdUpdate(benchmark::State& state) {
     crowd->update(kDt, nullptr);
     for (int i = 0; i < kAgents; ++i) {
       dtCrowdAgent* a = crowd->getEditableAgent(i);
-      int n = a->corridor.findCorners(verts, flags, polys, 30, const_cast<dtNavMeshQuery*>(query), filter);
+      int n = a->corridor.findCorners(verts, flags, polys, 30, base.query(), base.filter());
       benchmark::DoNotOptimize(n);
-      bool waiting = a->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-                     a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                     a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-      if (!waiting && n <= 1 && (n == 0 || dtVdist2DSqr(a->npos, verts) < 1)) target(i);
+      if (!base.Waiting(i) && n <= 1 && (n == 0 || dtVdist2DSqr(a->npos, verts) < 1)) base.Retarget(i);
     }
   };
   for (int i = 0; i < 60; ++i) tick();
   for (auto _ : state) tick();
-  dtFreeCrowd(crowd);
 }
 
 BENCHMARK(BM_OurCrowdTick)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "detour_crowd_baseline.h"
 #include "movement/update_manager.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/nav/nav_mesh_world_internal.h"
@@ -134,33 +135,10 @@ void BM_MonsterStep(benchmark::State& state) {
 void BM_DetourCrowdUpdate(benchmark::State& state) {
   Level level;  // the same mesh, baked and placed the same way
   dtNavMesh* nav = engine::NavMeshWorld::Instance().MeshOf(kType)->nav;
-  dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(kMonsters, kRadius, nav);
-  dtCrowdAgentParams p{};
-  p.radius = kRadius;
-  p.height = 1;
-  p.maxAcceleration = 10000;  // as a walking mover
-  p.maxSpeed = kSpeed;
-  p.collisionQueryRange = kRadius * 12;
-  p.pathOptimizationRange = kRadius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
-  std::mt19937 rng{5};
-  const dtNavMeshQuery* query = crowd->getNavMeshQuery();
-  const dtQueryFilter* filter = crowd->getFilter(0);
-  const float ext[3] = {1, 1, 1};
-  auto target = [&](int idx) {
-    engine::Vector3 t = RandomPoint(rng);
-    const float pt[3] = {t.x, t.y, t.z};
-    dtPolyRef ref;
-    float nearest[3];
-    query->findNearestPoly(pt, ext, filter, &ref, nearest);
-    if (ref) crowd->requestMoveTarget(idx, ref, nearest);
-  };
-  for (TDMonsterMoveAgent* m : level.monsters) {
-    const engine::Vector3 s = m->transform()->position();
-    const float pos[3] = {s.x, s.y, s.z};
-    target(crowd->addAgent(pos, &p));
-  }
+  bench::DetourCrowdBaseline base(nav, kMonsters, kRadius, 10000 /* as a walking mover */, kSpeed,
+                                  &RandomPoint);
+  for (TDMonsterMoveAgent* m : level.monsters) base.Add(m->transform()->position());
+  dtCrowd* crowd = base.crowd();
   float verts[30 * 3];
   unsigned char flags[30];
   dtPolyRef polys[30];
@@ -168,14 +146,11 @@ void BM_DetourCrowdUpdate(benchmark::State& state) {
     crowd->update(kDt, nullptr);
     for (int i = 0; i < kMonsters; ++i) {
       dtCrowdAgent* a = crowd->getEditableAgent(i);
-      int n = a->corridor.findCorners(verts, flags, polys, 29, const_cast<dtNavMeshQuery*>(query), filter);
+      int n = a->corridor.findCorners(verts, flags, polys, 29, base.query(), base.filter());
       float left = n > 0 ? dtVdist(a->npos, verts) : 0;
       for (int k = 1; k < n; ++k) left += dtVdist(verts + (k - 1) * 3, verts + k * 3);
       benchmark::DoNotOptimize(left);
-      bool waiting = a->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-                     a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                     a->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-      if (!waiting && left < 1) target(i);
+      if (!base.Waiting(i) && left < 1) base.Retarget(i);
     }
   };
   for (int i = 0; i < 60; ++i) tick();
@@ -187,7 +162,6 @@ void BM_DetourCrowdUpdate(benchmark::State& state) {
   }
   state.counters["allocs_per_tick"] =
       kCounting ? double(gAllocations.load() - before) / double(ticks ? ticks : 1) : -1;
-  dtFreeCrowd(crowd);
 }
 
 BENCHMARK(BM_MonsterStep)->Unit(benchmark::kMillisecond);

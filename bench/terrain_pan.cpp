@@ -27,6 +27,7 @@
 #include "platform/scene/object_graph.h"
 #include "platform/scene/transform.h"
 #include "ratio_reporter.h"
+#include "terrain_view_fixture.h"
 #include "worldmap/my_terrain.h"
 #include "worldmap/terrain_cache_manager.h"
 #include "worldmap/terrain_grid_mesh.h"
@@ -175,24 +176,11 @@ World& Shared() {
     TerrainManager::SetServices(std::move(services));
 
     World w;
-    w.camera = engine::GameObject::Create("camera")->AddComponent<engine::Camera>();
-    w.camera->set_aspect(1);
-    w.camera->transform()->set_position({580, 16, 580});
-    w.camera->transform()->set_eulerAngles({45, 45, 0});
-    auto* go = engine::GameObject::Create("terrain");
-    auto* view = go->AddComponent<MyTerrain>();
-    auto mesh = [go]<class T>(T*) {
-      auto* child = engine::GameObject::Create("mesh");
-      child->transform()->SetParent(go->transform(), false);
-      child->AddComponent<engine::MeshFilter>();
-      child->AddComponent<engine::MeshRenderer>();
-      return child->AddComponent<T>();
-    };
-    w.ground = mesh(static_cast<TerrainGroundMesh*>(nullptr));
-    view->groundMesh = w.ground;
-    view->gridMesh = mesh(static_cast<TerrainGridMesh*>(nullptr));
-    view->mapCamera = w.camera;
-    w.view = view;
+    const bench::TerrainView parts = bench::MakeTerrainView();
+    w.camera = parts.camera;
+    w.ground = parts.ground;
+    w.view = parts.view;
+    MyTerrain* view = parts.view;
 
     auto* managerObject = engine::GameObject::Create("TerrainManager");
     managerObject->SetActive(false);

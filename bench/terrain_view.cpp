@@ -16,6 +16,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "ratio_reporter.h"
+#include "terrain_view_fixture.h"
 #include "worldmap/my_terrain.h"
 #include "worldmap/terrain_grid_mesh.h"
 #include "worldmap/terrain_ground_mesh.h"
@@ -50,25 +51,10 @@ World& Shared() {
     TerrainMapData::SetCurrentMapData(std::make_shared<TerrainMapData>(kMap, kMap, std::move(words)));
 
     World w;
-    auto* cam = engine::GameObject::Create("camera")->AddComponent<engine::Camera>();
-    cam->set_aspect(1);
-    cam->transform()->set_position({580, 16, 580});
-    cam->transform()->set_eulerAngles({45, 45, 0});
-    auto* go = engine::GameObject::Create("terrain");
-    auto* view = go->AddComponent<MyTerrain>();
-    auto mesh = [go]<class T>(T*) {
-      auto* child = engine::GameObject::Create("mesh");
-      child->transform()->SetParent(go->transform(), false);
-      child->AddComponent<engine::MeshFilter>();
-      child->AddComponent<engine::MeshRenderer>();
-      return child->AddComponent<T>();
-    };
-    w.ground = mesh(static_cast<TerrainGroundMesh*>(nullptr));
-    view->groundMesh = w.ground;
-    view->gridMesh = mesh(static_cast<TerrainGridMesh*>(nullptr));
-    view->mapCamera = cam;
-    view->Initiate(kMap, 400, 0, 10, kWindow, 0.5f);
-    w.view = view;
+    const bench::TerrainView parts = bench::MakeTerrainView();
+    w.ground = parts.ground;
+    w.view = parts.view;
+    w.view->Initiate(kMap, 400, 0, 10, kWindow, 0.5f);
     return w;
   }();
   return world;

@@ -1,7 +1,9 @@
 #pragma once
 // The tutorial guide's content as the game's bundles carry it: the guide root, the arrow and the
-// story panel templates in one bundle "guide", and the scripts those templates host. The guide
-// demo and the guide tests both use it.
+// story panel templates in one bundle "guide", and the scripts those templates host, read from
+// the sample content (content/bundles/guide and the scripts' folder "Guide" of
+// content/bundles/luagame). The guide demo and the guide tests both use it; a file missing there
+// is an error naming it.
 #include <filesystem>
 #include <string>
 #include <utility>

@@ -27,11 +27,37 @@ bool HasMetatable(lua_State* L, int index, const char* meta) {
   return same;
 }
 
+void RequireValue(lua_State* L, int index, const char* meta, const char* typeName) {
+  if (!HasMetatable(L, index, meta))
+    throw std::runtime_error("bad argument #" + std::to_string(index) + " (" + typeName + " expected)");
+}
+
 float NumberField(lua_State* L, int index, const char* key) {
   lua_getfield(L, index, key);
   const float value = static_cast<float>(lua_tonumber(L, -1));
   lua_pop(L, 1);
   return value;
+}
+
+engine::Vector3 VectorField(CallContext& c, int index, const char* key) {
+  lua_State* L = c.state();
+  lua_getfield(L, index, key);
+  const engine::Vector3 value = VectorArg(c, lua_gettop(L));
+  lua_pop(L, 1);
+  return value;
+}
+
+void SetVectorField(CallContext& c, const char* key, engine::Vector3 value) {
+  PushVector(c, value);
+  lua_setfield(c.state(), -2, key);
+}
+
+// Gives the value table on top its type's metatable, once its fields are written (the metatable's
+// handlers never see them being set).
+int SetValueMetatable(lua_State* L, const char* meta) {
+  luaL_getmetatable(L, meta);
+  lua_setmetatable(L, -2);
+  return 1;
 }
 
 // --- Quaternion ---
@@ -49,8 +75,7 @@ void PushQuaternionRaw(lua_State* L, engine::Quaternion q) {
     lua_pushnumber(L, v[i]);
     lua_setfield(L, -2, keys[i]);
   }
-  luaL_getmetatable(L, kQuaternionMeta);
-  lua_setmetatable(L, -2);
+  SetValueMetatable(L, kQuaternionMeta);
 }
 
 void PushVectorRaw(lua_State* L, engine::Vector3 v) {
@@ -135,26 +160,17 @@ struct PlaneValue {
 };
 
 PlaneValue PlaneArg(CallContext& c, int index) {
-  lua_State* L = c.state();
-  if (!HasMetatable(L, index, kPlaneMeta))
-    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Plane expected)");
-  lua_getfield(L, index, "normal");
-  const int top = lua_gettop(L);
-  const engine::Vector3 normal = VectorArg(c, top);
-  lua_pop(L, 1);
-  return {normal, NumberField(L, index, "distance")};
+  RequireValue(c.state(), index, kPlaneMeta, "engine.Plane");
+  return {VectorField(c, index, "normal"), NumberField(c.state(), index, "distance")};
 }
 
 int PushPlane(CallContext& c, const PlaneValue& p) {
   lua_State* L = c.state();
   lua_createtable(L, 0, 2);
-  PushVector(c, p.normal);
-  lua_setfield(L, -2, "normal");
+  SetVectorField(c, "normal", p.normal);
   lua_pushnumber(L, p.distance);
   lua_setfield(L, -2, "distance");
-  luaL_getmetatable(L, kPlaneMeta);
-  lua_setmetatable(L, -2);
-  return 1;
+  return SetValueMetatable(L, kPlaneMeta);
 }
 
 // Plane(normal, point) or Plane(normal, distance): the normal is made unit length.
@@ -269,8 +285,7 @@ double Tan(double v) { return std::tan(v); }
 }  // namespace
 
 engine::Quaternion QuaternionArg(CallContext& c, int index) {
-  if (!HasMetatable(c.state(), index, kQuaternionMeta))
-    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Quaternion expected)");
+  RequireValue(c.state(), index, kQuaternionMeta, "engine.Quaternion");
   return ReadQuaternion(c.state(), index);
 }
 
@@ -280,27 +295,16 @@ int PushQuaternion(CallContext& c, engine::Quaternion q) {
 }
 
 engine::Ray RayArg(CallContext& c, int index) {
-  lua_State* L = c.state();
-  if (!HasMetatable(L, index, kRayMeta))
-    throw std::runtime_error("bad argument #" + std::to_string(index) + " (engine.Ray expected)");
-  lua_getfield(L, index, "origin");
-  const engine::Vector3 origin = VectorArg(c, lua_gettop(L));
-  lua_getfield(L, index, "direction");
-  const engine::Vector3 direction = VectorArg(c, lua_gettop(L));
-  lua_pop(L, 2);
-  return engine::Ray(origin, direction);
+  RequireValue(c.state(), index, kRayMeta, "engine.Ray");
+  const engine::Vector3 origin = VectorField(c, index, "origin");
+  return engine::Ray(origin, VectorField(c, index, "direction"));
 }
 
 int PushRay(CallContext& c, const engine::Ray& ray) {
-  lua_State* L = c.state();
-  lua_createtable(L, 0, 2);
-  PushVector(c, ray.origin);
-  lua_setfield(L, -2, "origin");
-  PushVector(c, ray.direction);
-  lua_setfield(L, -2, "direction");
-  luaL_getmetatable(L, kRayMeta);
-  lua_setmetatable(L, -2);
-  return 1;
+  lua_createtable(c.state(), 0, 2);
+  SetVectorField(c, "origin", ray.origin);
+  SetVectorField(c, "direction", ray.direction);
+  return SetValueMetatable(c.state(), kRayMeta);
 }
 
 void RegisterEngineQuaternion(ClassRegistry& r) {

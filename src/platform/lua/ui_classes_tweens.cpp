@@ -84,6 +84,16 @@ int PlayTweenCurrent(CallContext& c) {
   return 1;
 }
 
+// A tween of one value: the tweener base, the value's ends `from` and `to`, and its Begin.
+template <class T>
+void RegisterFromTo(ClassRegistry& r, const char* name, NativeFunction begin) {
+  EngineClass<T>(r, name)
+      .template Base<UITweener>()
+      .Property("from", &Get<&T::from>, &Set<&T::from>)
+      .Property("to", &Get<&T::to>, &Set<&T::to>)
+      .Method("Begin", begin);
+}
+
 }  // namespace
 
 void RegisterUITweener(ClassRegistry& r) {
@@ -117,68 +127,29 @@ void RegisterUITweenerStyle(ClassRegistry& r) {
   RegisterEnum(r, "UITweener.Style", {{"Once", 0}, {"Loop", 1}, {"PingPong", 2}});
 }
 
-void RegisterTweenAlpha(ClassRegistry& r) {
-  EngineClass<TweenAlpha>(r, "TweenAlpha")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenAlpha::from>, &Set<&TweenAlpha::from>)
-      .Property("to", &Get<&TweenAlpha::to>, &Set<&TweenAlpha::to>)
-      .Method("Begin", &AlphaBegin);
-}
-
+void RegisterTweenAlpha(ClassRegistry& r) { RegisterFromTo<TweenAlpha>(r, "TweenAlpha", &AlphaBegin); }
 void RegisterTweenColor(ClassRegistry& r) {
-  EngineClass<TweenColor>(r, "TweenColor")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenColor::from>, &Set<&TweenColor::from>)
-      .Property("to", &Get<&TweenColor::to>, &Set<&TweenColor::to>)
-      .Method("Begin", &Begin<TweenColor, engine::Color, &NowColor, &ColorArg>);
+  RegisterFromTo<TweenColor>(r, "TweenColor", &Begin<TweenColor, engine::Color, &NowColor, &ColorArg>);
 }
-
 void RegisterTweenWidth(ClassRegistry& r) {
-  EngineClass<TweenWidth>(r, "TweenWidth")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenWidth::from>, &Set<&TweenWidth::from>)
-      .Property("to", &Get<&TweenWidth::to>, &Set<&TweenWidth::to>)
-      .Method("Begin", &Begin<TweenWidth, int, &NowWidth, &IntArg>);
+  RegisterFromTo<TweenWidth>(r, "TweenWidth", &Begin<TweenWidth, int, &NowWidth, &IntArg>);
 }
-
 void RegisterTweenHeight(ClassRegistry& r) {
-  EngineClass<TweenHeight>(r, "TweenHeight")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenHeight::from>, &Set<&TweenHeight::from>)
-      .Property("to", &Get<&TweenHeight::to>, &Set<&TweenHeight::to>)
-      .Method("Begin", &Begin<TweenHeight, int, &NowHeight, &IntArg>);
+  RegisterFromTo<TweenHeight>(r, "TweenHeight", &Begin<TweenHeight, int, &NowHeight, &IntArg>);
 }
-
 void RegisterTweenPosition(ClassRegistry& r) {
-  EngineClass<TweenPosition>(r, "TweenPosition")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenPosition::from>, &Set<&TweenPosition::from>)
-      .Property("to", &Get<&TweenPosition::to>, &Set<&TweenPosition::to>)
-      .Method("Begin", &Begin<TweenPosition, engine::Vector3, &NowPosition, &VectorArg>);
+  RegisterFromTo<TweenPosition>(r, "TweenPosition",
+                                &Begin<TweenPosition, engine::Vector3, &NowPosition, &VectorArg>);
 }
-
 void RegisterTweenRotation(ClassRegistry& r) {
-  EngineClass<TweenRotation>(r, "TweenRotation")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenRotation::from>, &Set<&TweenRotation::from>)
-      .Property("to", &Get<&TweenRotation::to>, &Set<&TweenRotation::to>)
-      .Method("Begin", &Begin<TweenRotation, engine::Vector3, &NowRotation, &VectorArg>);
+  RegisterFromTo<TweenRotation>(r, "TweenRotation",
+                                &Begin<TweenRotation, engine::Vector3, &NowRotation, &VectorArg>);
 }
-
 void RegisterTweenScale(ClassRegistry& r) {
-  EngineClass<TweenScale>(r, "TweenScale")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenScale::from>, &Set<&TweenScale::from>)
-      .Property("to", &Get<&TweenScale::to>, &Set<&TweenScale::to>)
-      .Method("Begin", &Begin<TweenScale, engine::Vector3, &NowScale, &VectorArg>);
+  RegisterFromTo<TweenScale>(r, "TweenScale", &Begin<TweenScale, engine::Vector3, &NowScale, &VectorArg>);
 }
-
 void RegisterTweenTransform(ClassRegistry& r) {
-  EngineClass<TweenTransform>(r, "TweenTransform")
-      .Base<UITweener>()
-      .Property("from", &Get<&TweenTransform::from>, &Set<&TweenTransform::from>)
-      .Property("to", &Get<&TweenTransform::to>, &Set<&TweenTransform::to>)
-      .Method("Begin", &TransformBegin);
+  RegisterFromTo<TweenTransform>(r, "TweenTransform", &TransformBegin);
 }
 
 void RegisterUIPlayTween(ClassRegistry& r) {
