@@ -33,6 +33,29 @@ bool SegmentTouches(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, st
          SegmentInt::ClipTest(dy, f(b.bottom - fromY), t0, t1);
 }
 
+// Spreads the bits of v to the even places: a column's (or, shifted once, a row's) share of a
+// Z-order key.
+std::uint32_t SpreadBits(std::uint32_t v) {
+  v &= 0x0000ffffu;
+  v = (v | (v << 8)) & 0x00ff00ffu;
+  v = (v | (v << 4)) & 0x0f0f0f0fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  return (v | (v << 1)) & 0x55555555u;
+}
+
+// The first index in [0, n) whose value passes, where values fail and then pass.
+template <class Passes>
+std::uint32_t FirstPassing(std::uint32_t n, const Passes& passes) {
+  std::uint32_t lo = 0, len = n;  // the answer lies in [lo, lo + len]
+  while (len > 0) {
+    const std::uint32_t half = len / 2;
+    const bool pass = passes(lo + half);  // chosen without a branch: the halves are unpredictable
+    lo = pass ? lo : lo + half + 1;
+    len = pass ? half : len - half - 1;
+  }
+  return lo;
+}
+
 }  // namespace
 
 bool RectInt::IsSame(const Intersector* other) const {
@@ -136,7 +159,7 @@ template <class CellTest, class Visit>
 void QTree::Walk(const Place& p, const CellTest& touches, const Visit& visit) {
   if (!touches(CellBox(p))) return;
   if (IsLeaf(p)) {
-    visit(p);
+    visit(p.key);
     return;
   }
   for (std::uint32_t which = 0; which < 4; ++which) Walk(Child(p, which), touches, visit);
@@ -162,40 +185,55 @@ qtree_detail::Entry QTree::EntryOf(const Leaf& leaf) {
   return {leaf.id, 0, 0, 0, 0, leaf.slot, Entry::Other};
 }
 
-bool QTree::Insert(const Leaf& leaf) {
-  const Entry entry = EntryOf(leaf);
+template <class Visit>
+bool QTree::ForEachLeaf(const Entry& e, const Visit& visit) {
+  const Place root{0, 0, 0, 0};
+  if (e.kind == Entry::Rect) {
+    const Box r{e.a, e.b, std::int64_t{e.a} + e.c, std::int64_t{e.b} + e.d};
+    const Box whole = CellBox(root);
+    if (!Overlaps(r.left, r.top, r.right, r.bottom, whole)) return false;
+    if (grid_) {
+      // The leaf cells a rectangle overlaps are one range of columns by one range of rows.
+      std::uint32_t x0, x1, y0, y1;
+      MeetingRange(r, x0, x1, y0, y1);
+      for (std::uint32_t y = y0; y < y1; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x) visit(SpreadBits(x) | (SpreadBits(y) << 1));
+      return true;
+    }
+    Walk(
+        root, [&](const Box& c) { return Overlaps(r.left, r.top, r.right, r.bottom, c); }, visit);
+    return true;
+  }
   bool touched = false;
-  Walk(
-      {0, 0, 0, 0},
-      [&](const Box& cell) {
-        const bool t = Touches(entry, cell);
-        touched = touched || t;
-        return t;
-      },
-      [&](const Place& p) {
-        Bucket& bucket = BucketOf(p.key);
-        const std::uint32_t at = p.key % Bucket::kCells;
-        bucket.entries.insert(bucket.entries.begin() + bucket.runs[at + 1], entry);
-        for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) ++bucket.runs[k];
-      });
+  auto touches = [&](const Box& c) {
+    const bool t = e.kind == Entry::Segment ? SegmentTouches(e.a, e.b, e.c, e.d, c) : Touches(e, c);
+    touched = touched || t;
+    return t;
+  };
+  Walk(root, touches, visit);
   return touched;
 }
 
-void QTree::Erase(const Leaf& leaf) {
-  const Entry entry = EntryOf(leaf);
-  Walk(
-      {0, 0, 0, 0}, [&](const Box& cell) { return Touches(entry, cell); },
-      [&](const Place& p) {
-        // Order is kept: queries report ids in insertion order within a cell.
-        Bucket& bucket = BucketOf(p.key);
-        const std::uint32_t at = p.key % Bucket::kCells;
-        auto first = bucket.entries.begin() + bucket.runs[at],
-             end = bucket.entries.begin() + bucket.runs[at + 1];
-        auto found = std::find_if(first, end, [&](const Entry& e) { return e.slot == leaf.slot; });
-        if (found == end) return;
-        bucket.entries.erase(found);
-        for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) --bucket.runs[k];
-      });
+bool QTree::Insert(const Entry& entry) {
+  return ForEachLeaf(entry, [&](std::uint32_t key) {
+    Bucket& bucket = BucketOf(key);
+    const std::uint32_t at = key % Bucket::kCells;
+    bucket.entries.insert(bucket.entries.begin() + bucket.runs[at + 1], entry);
+    for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) ++bucket.runs[k];
+  });
+}
+
+void QTree::Erase(const Entry& entry) {
+  ForEachLeaf(entry, [&](std::uint32_t key) {
+    // Order is kept: queries report ids in insertion order within a cell.
+    Bucket& bucket = BucketOf(key);
+    const std::uint32_t at = key % Bucket::kCells;
+    auto first = bucket.entries.begin() + bucket.runs[at], end = bucket.entries.begin() + bucket.runs[at + 1];
+    auto found = std::find_if(first, end, [&](const Entry& e) { return e.slot == entry.slot; });
+    if (found == end) return;
+    bucket.entries.erase(found);
+    for (std::uint32_t k = at + 1; k <= Bucket::kCells; ++k) --bucket.runs[k];
+  });
 }
 
 void QTree::AddRect(std::int64_t id, std::int32_t left, std::int32_t top, std::int32_t width,
@@ -222,12 +260,14 @@ void QTree::Add(std::int64_t id, std::shared_ptr<const Intersector> shape) {
   } else {
     slot = static_cast<std::uint32_t>(slotLeaf_.size());
     slotLeaf_.push_back(nullptr);
+    slotEntry_.emplace_back();
     stamps_.push_back(0);
   }
   // Map nodes never move, so the slot can point at the leaf inside its node.
   auto made = leafMap_.emplace(id, Leaf{id, std::move(shape), slot}).first;
   slotLeaf_[slot] = &made->second;
-  if (!Insert(made->second)) {
+  slotEntry_[slot] = EntryOf(made->second);
+  if (!Insert(slotEntry_[slot])) {
     slotLeaf_[slot] = nullptr;
     freeSlots_.push_back(slot);
     leafMap_.erase(made);
@@ -237,7 +277,7 @@ void QTree::Add(std::int64_t id, std::shared_ptr<const Intersector> shape) {
 void QTree::Remove(std::int64_t id) {
   auto stored = leafMap_.find(id);
   if (stored == leafMap_.end()) return;
-  Erase(stored->second);
+  Erase(slotEntry_[stored->second.slot]);
   slotLeaf_[stored->second.slot] = nullptr;
   freeSlots_.push_back(stored->second.slot);
   leafMap_.erase(stored);
@@ -339,19 +379,17 @@ std::uint32_t PlacesIn(std::uint32_t from, std::uint32_t to, std::uint32_t first
   return ((1u << hi) - 1) & ~((1u << lo) - 1);
 }
 
-// The first index in [0, n) whose value passes, where values fail and then pass.
-template <class Passes>
-std::uint32_t FirstPassing(std::uint32_t n, const Passes& passes) {
-  std::uint32_t lo = 0, len = n;  // the answer lies in [lo, lo + len]
-  while (len > 0) {
-    const std::uint32_t half = len / 2;
-    const bool pass = passes(lo + half);  // chosen without a branch: the halves are unpredictable
-    lo = pass ? lo : lo + half + 1;
-    len = pass ? half : len - half - 1;
-  }
-  return lo;
-}
 }  // namespace
+
+void QTree::MeetingRange(const Box& a, std::uint32_t& x0, std::uint32_t& x1, std::uint32_t& y0,
+                         std::uint32_t& y1) const {
+  const std::size_t level = std::size_t{1} << depth_;
+  const std::uint32_t n = 1u << depth_;
+  x0 = FirstPassing(n, [&](std::uint32_t c) { return columnRight_[level + c] > a.left; });
+  x1 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.right; });
+  y0 = FirstPassing(n, [&](std::uint32_t r) { return rowBottom_[level + r] > a.top; });
+  y1 = FirstPassing(n, [&](std::uint32_t r) { return rowTop_[level + r] >= a.bottom; });
+}
 
 void QTree::CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::uint32_t y, std::uint32_t key) {
   const std::uint32_t x0 = x << levels, x1 = (x + 1) << levels, y0 = y << levels, y1 = (y + 1) << levels;
@@ -438,10 +476,7 @@ void QTree::GetInterects(const RectInt& rect, std::vector<std::int64_t>& out) {
     const Box& a = q.area;
     const std::size_t level = std::size_t{1} << depth_;
     const std::uint32_t n = 1u << depth_;
-    q.meetX0 = FirstPassing(n, [&](std::uint32_t c) { return columnRight_[level + c] > a.left; });
-    q.meetX1 = FirstPassing(n, [&](std::uint32_t c) { return columnLeft_[level + c] >= a.right; });
-    q.meetY0 = FirstPassing(n, [&](std::uint32_t r) { return rowBottom_[level + r] > a.top; });
-    q.meetY1 = FirstPassing(n, [&](std::uint32_t r) { return rowTop_[level + r] >= a.bottom; });
+    MeetingRange(a, q.meetX0, q.meetX1, q.meetY0, q.meetY1);
     if (q.meetX0 >= q.meetX1 || q.meetY0 >= q.meetY1) {
       out.resize(0);
       return;
@@ -479,6 +514,7 @@ void QTree::Clear() {
   }
   leafMap_.clear();
   slotLeaf_.clear();
+  slotEntry_.clear();
   stamps_.clear();
   freeSlots_.clear();
 }

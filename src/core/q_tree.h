@@ -213,8 +213,14 @@ class QTree : public QTreeNode {
   void CollectGrid(Query& q, std::uint32_t levels, std::uint32_t x, std::uint32_t y, std::uint32_t key);
   static qtree_detail::Entry EntryOf(const Leaf& leaf);
   bool Touches(const qtree_detail::Entry& e, const qtree_detail::Box& area) const;
-  bool Insert(const Leaf& leaf);
-  void Erase(const Leaf& leaf);
+  // Visits the key of each leaf cell the item touches; false when it touches nothing of the tree.
+  template <class Visit>
+  bool ForEachLeaf(const qtree_detail::Entry& e, const Visit& visit);
+  bool Insert(const qtree_detail::Entry& entry);
+  void Erase(const qtree_detail::Entry& entry);
+  // On an even grid: the columns [x0, x1) and rows [y0, y1) of the leaf cells that meet the area.
+  void MeetingRange(const qtree_detail::Box& a, std::uint32_t& x0, std::uint32_t& x1, std::uint32_t& y0,
+                    std::uint32_t& y1) const;
   qtree_detail::Bucket& BucketOf(std::uint32_t key) { return buckets_[key / qtree_detail::Bucket::kCells]; }
 
   std::int32_t depth_ = 0;  // of the deepest leaf cells
@@ -230,8 +236,9 @@ class QTree : public QTreeNode {
   bool grid_ = true;  // even, and no cell of negative height: the leaf cells' edges grow along the grid
   std::vector<qtree_detail::Bucket> buckets_;  // sized once: leaf cells point into it
   std::unordered_map<std::int64_t, Leaf> leafMap_;
-  std::vector<const Leaf*> slotLeaf_;  // by slot
-  std::vector<std::uint32_t> stamps_;  // by slot: the last query that reported the item
+  std::vector<const Leaf*> slotLeaf_;           // by slot
+  std::vector<qtree_detail::Entry> slotEntry_;  // by slot: the item as the cells keep it
+  std::vector<std::uint32_t> stamps_;           // by slot: the last query that reported the item
   std::vector<std::uint32_t> freeSlots_;
   std::uint32_t queries_ = 0;      // numbers the queries for the stamps
   std::vector<std::int64_t> set_;  // the result buffer the returning query fills

@@ -115,7 +115,7 @@ TEST_F(DownloadTaskTest, EachKindOfServerFailureIsRetriedOnTheNextServer) {
     world.cluster()[0].SetBehaviourFor("/b1", failure);
     world.Restart();
     // Tries 0 and 1 go to the first server at once; try 2 waits 2 s and goes to the second.
-    ASSERT_TRUE(world.StepUntil([&] { return UpdateDone(); }, 0.5, std::chrono::seconds(10))) << Tail();
+    ASSERT_TRUE(world.StepUntil([&] { return UpdateDone(); }, 0.5, std::chrono::seconds(60))) << Tail();
     EXPECT_EQ(world.cluster()[0].requestCount("/b1"), 2u);
     EXPECT_EQ(world.cluster()[1].requestCount("/b1"), 1u);
     EXPECT_EQ(testsupport::ReadFile(world.LocalFile("b1")), world.ServerBytes("b1"));

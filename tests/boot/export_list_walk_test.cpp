@@ -566,6 +566,41 @@ TEST_F(ExportListWalkTest, EveryMemberTheClassesOfferIsThere) {
   }
 }
 
+// What the scripts read answers without an error: the static members on the class, and the
+// properties of a component fresh on a new object (before any set-up a script would do).
+TEST_F(ExportListWalkTest, TheMembersReadWithoutAnError) {
+  std::string rows;
+  for (const Offered& offered : kOffered) {
+    rows += "{'" + std::string(offered.cls) + "', {";
+    for (const std::string& member : offered.members)
+      if (member.back() != '=') rows += "'" + member + "',";
+    rows += "}},";
+  }
+  auto r = state_->DoString(
+      "local failures = {}\n"
+      "for _, row in ipairs({" +
+          rows +
+          "}) do\n"
+          "  local cls = _G\n"
+          "  for part in row[1]:gmatch('[^.]+') do cls = cls[part] end\n"
+          "  local go = engine.GameObject('walk ' .. row[1])\n"
+          "  local added, component = pcall(function() return go:AddComponent(row[1]) end)\n"
+          "  for _, member in ipairs(row[2]) do\n"
+          "    local ok, err = pcall(function() return cls[member] end)\n"
+          "    if (not ok or err == nil) and added and component ~= nil then\n"
+          "      ok, err = pcall(function() return component[member] end)\n"
+          "    end\n"
+          "    if not ok then failures[#failures + 1] = row[1] .. '.' .. member .. ': ' .. tostring(err) "
+          "end\n"
+          "  end\n"
+          "  engine.Object.DestroyImmediate(go)\n"
+          "end\n"
+          "return table.concat(failures, '\\n')",
+      "read");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ((*r)[0], LuaValue(""));
+}
+
 // Members the scripts were offered but could not reach before: the package catalogue from a
 // catalogue text, the tower-defence unit square, and a frame sequence's update mode.
 TEST_F(ExportListWalkTest, ThePackageCatalogueAndTheUnitSquareReachTheScripts) {

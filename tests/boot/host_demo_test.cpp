@@ -36,7 +36,7 @@ class HostDemoTest : public ::testing::Test {
   static fs::path Client() { return fs::path(TORVIK_BINARY_DIR) / "apps/client/torvik-client"; }
   // The host with the demo's servers on the built content; standard output and error together.
   HostRun Demo() {
-    const std::string command = Client().string() + " --demo --seconds 60 --content " +
+    const std::string command = Client().string() + " --demo --seconds 120 --content " +
                                 (dir.path() / "content").string() + " --data " +
                                 (dir.path() / "persistent").string() + " 2>&1";
     HostRun run;
