@@ -131,8 +131,11 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
            "Crowds: soldier at its camp, reported its way, arrived 1 time(s)",
            "Crowds: city path at 4.5 s: position (10.00, 0.50, 5.00) yaw 0.0",
            "Guide: the story is read and closed",
+           // The drag step advances on the drop, and the toolkit leaves the gem on its slot.
+           "Guide: step 4 left",
            "Guide: guide result 1",
-           "Guide: 4 steps done, input unlocked",
+           "Guide: dragged Gem onto Slot",
+           "Guide: 5 steps done, input unlocked",
        })
     EXPECT_TRUE(Has(line)) << line << "\n" << Joined();
   // The zombies walk to random points and take a new one on arrival, so a zombie may stand for a
@@ -184,6 +187,9 @@ TEST_F(GameRunTest, EveryPartRunsThroughTheScriptsAndTheSummarySaysSo) {
   for (const std::string& line : printed)
     if (line.starts_with("[player] taps ")) taps.push_back(line.substr(14, line.find(' ', 14) - 14));
   EXPECT_EQ(taps, (std::vector<std::string>{"Play", "Build", "Claim"}));
+  // Then the drag step's gem pressed where it shows and released over the slot.
+  EXPECT_TRUE(Printed("[player] drags Gem from screen (")) << Joined();
+  EXPECT_TRUE(Printed(") onto Slot at screen (")) << Joined();
   // The player's fingers on the gesture pad: its two buttons, then the gestures beside them.
   std::vector<std::string> touched;
   for (const std::string& line : printed)

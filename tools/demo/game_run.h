@@ -33,7 +33,7 @@ inline constexpr GameRunPart kGameRunParts[] = {
      "presentation: label code points, panel hooks, touch gestures and script buttons, sound-pack "
      "sounds, music and a playlist, fog and scanner, a transition, blurs and a screen snap"},
     {"crowds", "crowds and city paths: zombies on a baked yard, wanderers, a carriage on a city path"},
-    {"guide", "guide: a forced guide of a story and three taps"},
+    {"guide", "guide: a forced guide of a story, three taps and a drag onto a drop target"},
 };
 
 class GameRun {
@@ -52,7 +52,8 @@ class GameRun {
   bool Start();
   // A short real-time moment for the workers, then one frame of the engine's loop of `dt` seconds,
   // timed in real time; then the player's part
-  // (a tap on what a guide points at, the touches for a listening gesture component).
+  // (a tap on what a guide points at or a drag of its source onto its drop target, the touches
+  // for a listening gesture component).
   void Step(double dt);
   // The script has said the run is over (or it could not start).
   bool over() const { return over_; }
