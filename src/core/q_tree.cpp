@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -103,6 +104,14 @@ QTreeNode::QTreeNode(std::int32_t left, std::int32_t top, std::int32_t width, st
   (*nodes_)[3] = std::make_unique<QTreeNode>(x1, y1, w1, h1, dimentions);
 }
 
+void QTree::CheckedEdges(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  if (std::int64_t{left} + width > kMax || std::int64_t{top} + height > kMax)
+    throw std::invalid_argument("a quadtree's area (" + std::to_string(left) + ", " + std::to_string(top) +
+                                ", " + std::to_string(width) + " x " + std::to_string(height) +
+                                ") ends past the 32-bit coordinate range");
+}
+
 std::int64_t QTree::CheckedCellCount(std::int32_t width, std::int32_t dimentions) {
   if (dimentions < 1)
     throw std::invalid_argument("a quadtree's leaf size must be at least 1 (got " +
@@ -122,7 +131,9 @@ std::int64_t QTree::CheckedCellCount(std::int32_t width, std::int32_t dimentions
 
 QTree::QTree(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
              std::int32_t dimentions)
-    : QTreeNode(left, top, (CheckedCellCount(width, dimentions), width), height, dimentions) {
+    : QTreeNode(left, top,
+                (CheckedEdges(left, top, width, height), CheckedCellCount(width, dimentions), width), height,
+                dimentions) {
   for (const QTreeNode* n = this; !n->IsLeafCell(); n = (*n->nodes_)[1].get()) ++depth_;
   const std::size_t tables = std::size_t{2} << depth_;
   columnLeft_.resize(tables);

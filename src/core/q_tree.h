@@ -176,6 +176,8 @@ class QTree : public QTreeNode {
   // The number of cells a tree over that width would have; throws for a leaf size below 1 or
   // more than kMaxCells.
   static std::int64_t CheckedCellCount(std::int32_t width, std::int32_t dimentions);
+  // Refuses an area whose right or bottom edge lies past the 32-bit range: its cells' edges would wrap.
+  static void CheckedEdges(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 
  private:
   // A cell as the walks see it: depth, column and row at that depth, and the Z-order number of its

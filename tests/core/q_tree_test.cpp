@@ -54,6 +54,10 @@ TEST(QTree, RefusesLeafSizesAndAreasThatCannotBeBuilt) {
   EXPECT_THROW(QTree(0, 0, 100, 100, 0), std::invalid_argument);
   EXPECT_THROW(QTree(0, 0, 100, 100, -5), std::invalid_argument);
   EXPECT_THROW(QTree(0, 0, INT32_MAX, INT32_MAX, 1), std::invalid_argument);
+  // Edges past the 32-bit range would wrap the cells' coordinates; the last one in range is fine.
+  EXPECT_THROW(QTree(INT32_MAX - 10, 0, 100, 100, 50), std::invalid_argument);
+  EXPECT_THROW(QTree(0, INT32_MAX - 10, 100, 100, 50), std::invalid_argument);
+  EXPECT_NO_THROW(QTree(INT32_MAX - 100, INT32_MAX - 100, 100, 100, 50));
   EXPECT_NO_THROW(QTree(0, 0, 0, 0, 1));  // an empty area is one leaf cell
   EXPECT_EQ(QTree::CheckedCellCount(100, 49), 21);
 }
