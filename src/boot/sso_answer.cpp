@@ -55,6 +55,9 @@ SSOAnswer SSOAnswer::Parse(std::string_view text) {
   } catch (const json::parse_error& e) {
     throw std::runtime_error("sign-on answer is not JSON (at byte " + std::to_string(e.byte) + " of " +
                              std::to_string(text.size()) + ")");
+  } catch (const json::exception&) {
+    // A number too large for any type (its exponent) is refused while parsing, as out of range.
+    throw std::runtime_error("sign-on answer holds a number out of range");
   }
   if (!o.is_object()) throw std::runtime_error("sign-on answer is not a JSON object");
   SSOAnswer a;

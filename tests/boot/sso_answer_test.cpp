@@ -169,7 +169,8 @@ TEST_F(SSOAnswerTest, OpenLogShowsTheLogViewerOncePerProcess) {
 }
 
 TEST_F(SSOAnswerTest, AnswersThatAreNoRecordAreRejected) {
-  for (const char* text : {"", "[1,2]", "\"text\"", "{\"succ\":true", "{\"err\":1.5}", "{\"uid\":\"7\"}"}) {
+  for (const char* text : {"", "[1,2]", "\"text\"", "{\"succ\":true", "{\"err\":1.5}", "{\"uid\":\"7\"}",
+                           "{\"succ\":8E91397625}"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(Apply(text), std::runtime_error);
   }
